@@ -1,0 +1,15 @@
+#pragma once
+// Writes a font as C source: a struct font_head initialiser named THISFONT and
+// the two UWORD arrays off_table and dat_table, for code that includes
+// "portab.h" and "fontdef.h".
+
+#include "font_record.h"
+
+namespace glyphmint {
+
+// Writes font to filename in text mode; the path also appears in the opening
+// comment exactly as given. Throws fatal_error on an open, write or close
+// failure.
+void write_c_font(const font_record& font, const char* filename);
+
+}  // namespace glyphmint

@@ -1,0 +1,196 @@
+#include "fnt_file.h"
+
+#include <array>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "glyphmint.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr std::size_t HEADER_SIZE = 88;
+
+// Header field positions.
+constexpr std::size_t AT_FONT_ID = 0;
+constexpr std::size_t AT_POINT = 2;
+constexpr std::size_t AT_NAME = 4;
+constexpr std::size_t AT_FIRST_ADE = 36;
+constexpr std::size_t AT_HOR_TABLE = 68;
+constexpr std::size_t AT_OFF_TABLE = 72;
+constexpr std::size_t AT_DAT_TABLE = 76;
+constexpr std::size_t AT_FORM_WIDTH = 80;
+constexpr std::size_t AT_FORM_HEIGHT = 82;
+constexpr std::size_t AT_NEXT_FONT = 84;
+
+// The sixteen consecutive 16-bit fields first_ade .. flags, in file order.
+std::array<std::uint16_t*, 16> header_fields(font_record& f) {
+    return {&f.first_ade,      &f.last_ade,     &f.top,         &f.ascent,
+            &f.half,           &f.descent,      &f.bottom,      &f.max_char_width,
+            &f.max_cell_width, &f.left_offset,  &f.right_offset, &f.thicken,
+            &f.ul_size,        &f.lighten,      &f.skew,        &f.flags};
+}
+
+std::array<std::uint16_t, 16> header_values(const font_record& f) {
+    return {f.first_ade,      f.last_ade,     f.top,          f.ascent,
+            f.half,           f.descent,      f.bottom,       f.max_char_width,
+            f.max_cell_width, f.left_offset,  f.right_offset, f.thicken,
+            f.ul_size,        f.lighten,      f.skew,         f.flags};
+}
+
+struct byte_order {
+    bool big_endian;
+    std::uint16_t u16(const std::uint8_t* p) const {
+        return static_cast<std::uint16_t>(big_endian ? get_u16_be(p) : get_u16_le(p));
+    }
+    std::uint32_t u32(const std::uint8_t* p) const {
+        return big_endian ? get_u32_be(p) : get_u32_le(p);
+    }
+};
+
+// Table offsets are file positions taken as signed 32-bit numbers.
+void seek_to(std::FILE* stream, std::uint32_t offset) {
+    const auto position = static_cast<std::int32_t>(offset);
+    if (position < 0 || std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) {
+        fatal("seek");
+    }
+}
+
+void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size) {
+    if (size != 0 && std::fread(buffer, 1, size, stream) != size) {
+        fatal("short read");
+    }
+}
+
+}  // namespace
+
+std::int16_t get_u16_be(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+}
+
+std::int16_t get_u16_le(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[1] << 8 | p[0]));
+}
+
+std::uint32_t get_u32_be(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+}
+
+std::uint32_t get_u32_le(const std::uint8_t* p) {
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 |
+           std::uint32_t{p[0]};
+}
+
+void put_u16_be(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 8);
+    p[1] = static_cast<std::uint8_t>(v);
+}
+
+void put_u32_be(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+font_record read_fnt_font(const char* filename) {
+    font_record font;
+    const file_ptr stream(std::fopen(filename, "rb"));
+    if (!stream) {
+        fatal("fopen");
+    }
+    std::array<std::uint8_t, HEADER_SIZE> header{};
+    if (std::fread(header.data(), 1, header.size(), stream.get()) != header.size()) {
+        fatal("short fread");
+    }
+
+    // Only the point field decides: big-endian when, read little-endian, it
+    // is 256 or more, that is when its second byte is 0x01..0x7F.
+    const byte_order order{get_u16_le(&header[AT_POINT]) >= 256};
+    font.font_id = static_cast<std::int16_t>(order.u16(&header[AT_FONT_ID]));
+    font.point = static_cast<std::int16_t>(order.u16(&header[AT_POINT]));
+    std::memcpy(font.name.data(), &header[AT_NAME], font.name.size());
+    std::size_t at = AT_FIRST_ADE;
+    for (std::uint16_t* field : header_fields(font)) {
+        *field = order.u16(&header[at]);
+        at += 2;
+    }
+    const std::uint32_t off_table_at = order.u32(&header[AT_OFF_TABLE]);
+    const std::uint32_t dat_table_at = order.u32(&header[AT_DAT_TABLE]);
+    font.form_width = order.u16(&header[AT_FORM_WIDTH]);
+    font.form_height = order.u16(&header[AT_FORM_HEIGHT]);
+
+    if ((font.flags & 2u) != 0) {
+        fatal("horizontal offsets not handled");
+    }
+    if (font.last_ade > 255 || font.first_ade >= font.last_ade) {
+        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
+    }
+    if (font.max_cell_width >= 40 || font.form_height >= 40) {
+        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+    }
+
+    seek_to(stream.get(), off_table_at);
+    font.off_table.fill(OFF_ABSENT);
+    const std::size_t entries = std::size_t{font.last_ade} - font.first_ade + 2;
+    std::array<std::uint8_t, 2 * 257> raw{};
+    read_exactly(stream.get(), raw.data(), 2 * entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        font.off_table[font.first_ade + i] = order.u16(&raw[2 * i]);
+    }
+
+    // A width reaches from a character's start to the next present entry;
+    // the first start counts from 0, whatever the first entry holds.
+    std::size_t previous_code = font.first_ade;
+    std::uint16_t previous_start = 0;
+    for (std::size_t c = std::size_t{font.first_ade} + 1; c <= std::size_t{font.last_ade} + 1; ++c) {
+        if (font.off_table[c] != OFF_ABSENT) {
+            font.width_table[previous_code] =
+                static_cast<std::uint16_t>(font.off_table[c] - previous_start);
+            previous_start = font.off_table[c];
+            previous_code = c;
+        }
+    }
+
+    seek_to(stream.get(), dat_table_at);
+    font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
+    read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size());
+    return font;
+}
+
+void write_fnt_font(const font_record& font, const char* filename) {
+    output_file out(filename, "wb");
+    const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
+
+    std::array<std::uint8_t, HEADER_SIZE> header{};
+    put_u16_be(&header[AT_FONT_ID], static_cast<std::uint16_t>(font.font_id));
+    put_u16_be(&header[AT_POINT], static_cast<std::uint16_t>(font.point));
+    std::memcpy(&header[AT_NAME], font.name.data(), font.name.size());
+    std::size_t at = AT_FIRST_ADE;
+    for (const std::uint16_t value : header_values(font)) {
+        put_u16_be(&header[at], value);
+        at += 2;
+    }
+    put_u32_be(&header[AT_HOR_TABLE], HEADER_SIZE);
+    put_u32_be(&header[AT_OFF_TABLE], HEADER_SIZE);
+    put_u32_be(&header[AT_DAT_TABLE], HEADER_SIZE + 2 * entries);
+    put_u16_be(&header[AT_FORM_WIDTH], font.form_width);
+    put_u16_be(&header[AT_FORM_HEIGHT], font.form_height);
+    put_u32_be(&header[AT_NEXT_FONT], 0);
+    out.write(header.data(), header.size());
+
+    for (std::size_t c = font.first_ade; c <= std::size_t{font.last_ade} + 1; ++c) {
+        std::array<std::uint8_t, 2> entry{};
+        put_u16_be(entry.data(), font.off_table[c]);
+        out.write(entry.data(), entry.size());
+    }
+    const std::size_t form_size = std::size_t{font.form_width} * font.form_height;
+    assert(font.dat_table.size() >= form_size);
+    out.write(font.dat_table.data(), form_size);
+    out.close();
+}
+
+}  // namespace glyphmint

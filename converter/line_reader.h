@@ -1,0 +1,51 @@
+#pragma once
+// Reads a text font file as significant lines: 512-byte chunks through a
+// fixed window with 10 bytes of history, CR LF folded to LF, line numbers
+// counted, comment lines dropped, blanks trimmed, overlong lines dropped with
+// a warning. An empty or blank line ends the lines just as the end of file.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "glyphmint.h"
+
+namespace glyphmint {
+
+inline constexpr int WINDOW_HISTORY = 10;
+inline constexpr int WINDOW_CHUNK = 512;
+
+struct line_reader {
+    int line_no = 1;        // line being read; one ahead once its LF is read
+    std::string file_name;  // for messages
+    file_ptr stream;
+    std::uint8_t window[WINDOW_HISTORY + WINDOW_CHUNK] = {};
+    int fill = 0;  // valid bytes in window
+    int next = 0;  // index of the next byte to deliver
+};
+
+// Opens filename for binary reading; nullptr (and no message) if it can't be
+// opened.
+std::unique_ptr<line_reader> reader_open(const char* filename);
+
+// Closes the file; the reader is released with its unique_ptr.
+void reader_close(line_reader& reader);
+
+// The next raw byte 0..255, or -1 at the end of the file (and after it).
+int reader_getc(line_reader& reader);
+
+// Steps back over the byte reader_getc last delivered; fatal("too far
+// backward") at the start of the window.
+void reader_ungetc(line_reader& reader);
+
+// The next byte with CR LF folded into LF and line feeds counted, or -1.
+int reader_getc_nl(line_reader& reader);
+
+// Fills line_buf (NUL-terminated, at most size - 1 bytes) with the next
+// significant line and returns 1, or returns 0 at the end of the file or at an
+// empty or blank line.
+int reader_next_line(line_reader& reader, std::span<char> line_buf);
+
+}  // namespace glyphmint

@@ -1,0 +1,3 @@
+#include "glyphmint.h"
+
+int main(int argc, char** argv) { return glyphmint::run(argc, argv); }

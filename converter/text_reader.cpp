@@ -1,0 +1,213 @@
+#include "text_reader.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "field_scanners.h"
+#include "glyphmint.h"
+#include "line_reader.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr std::size_t LINE_CAPACITY = MAX_ROW_CELLS + 1;
+
+struct text_source {
+    std::unique_ptr<line_reader> reader;
+    std::array<char, LINE_CAPACITY> line{};
+
+    // The failure line names the last line read, whose line feed has already
+    // moved the counter on by one.
+    [[noreturn]] void syntax_failure() {
+        char message[64];
+        std::snprintf(message, sizeof message, " line %d\n", reader->line_no - 1);
+        std::string text = "fatal error file " + reader->file_name + message;
+        reader_close(*reader);
+        throw syntax_error(text);
+    }
+
+    // The next significant line; a syntax failure if there is none.
+    const char* next_line() {
+        if (reader_next_line(*reader, line) == 0) {
+            syntax_failure();
+        }
+        return line.data();
+    }
+
+    void expect_exactly(const char* text) {
+        if (std::strcmp(next_line(), text) != 0) {
+            syntax_failure();
+        }
+    }
+
+    // A line "keyword value" with a number value; returns its low 16 bits.
+    std::uint16_t number_line(const char* keyword) {
+        const char* mark = next_line();
+        std::int32_t value = 0;
+        if (scan_keyword(mark, keyword) == 0 || scan_blanks(mark) == 0 ||
+            scan_number(mark, value) == 0 || scan_end(mark) == 0) {
+            syntax_failure();
+        }
+        return static_cast<std::uint16_t>(value);
+    }
+
+    void name_line(font_record& font) {
+        const char* mark = next_line();
+        if (scan_keyword(mark, "name") == 0 || scan_blanks(mark) == 0 ||
+            scan_string(mark, font.name) == 0 || scan_end(mark) == 0) {
+            syntax_failure();
+        }
+    }
+};
+
+void read_header(text_source& in, font_record& font) {
+    in.expect_exactly("GDOSFONT");
+    in.expect_exactly("version 1.0");
+    font.font_id = static_cast<std::int16_t>(in.number_line("font_id"));
+    font.point = static_cast<std::int16_t>(in.number_line("point"));
+    in.name_line(font);
+    font.first_ade = in.number_line("first_ade");
+    font.last_ade = in.number_line("last_ade");
+    font.top = in.number_line("top");
+    font.ascent = in.number_line("ascent");
+    font.half = in.number_line("half");
+    font.descent = in.number_line("descent");
+    font.bottom = in.number_line("bottom");
+    font.max_char_width = in.number_line("max_char_width");
+    font.max_cell_width = in.number_line("max_cell_width");
+    font.left_offset = in.number_line("left_offset");
+    font.right_offset = in.number_line("right_offset");
+    font.thicken = in.number_line("thicken");
+    font.ul_size = in.number_line("ul_size");
+    font.lighten = in.number_line("lighten");
+    font.skew = in.number_line("skew");
+    font.flags = in.number_line("flags");
+    font.form_height = in.number_line("form_height");
+}
+
+void check_header(const font_record& font) {
+    if ((font.flags & 2u) != 0) {
+        fatal("horizontal offsets not handled");
+    }
+    if (font.last_ade > 255 || font.first_ade > font.last_ade) {
+        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
+    }
+    if (font.max_cell_width >= 40 || font.form_height >= 40) {
+        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+    }
+}
+
+// Every character keeps its picture here until "endfont", one run of bits
+// row after row. A slot holds the widest rows the line reader can deliver, so
+// no row, however much wider than max_cell_width, reaches past it.
+struct glyph_store {
+    std::size_t slot_size;
+    std::vector<std::uint8_t> bits;
+
+    glyph_store(const font_record& font)
+        : slot_size((std::size_t{MAX_ROW_CELLS} * font.form_height + 7) / 8),
+          bits(alloc_zeroed(slot_size * (std::size_t{font.last_ade} - font.first_ade + 1))) {}
+
+    std::uint8_t* slot(const font_record& font, std::size_t code) {
+        return bits.data() + (code - font.first_ade) * slot_size;
+    }
+};
+
+// Reads the rows and "endchar" of one character block into its slot.
+void read_character(text_source& in, font_record& font, glyph_store& store, std::size_t code,
+                    std::uint16_t& width) {
+    std::uint8_t* slot = store.slot(font, code);
+    std::size_t k = 0;
+    for (std::size_t r = 0; r < font.form_height; ++r) {
+        const char* row = in.next_line();
+        std::uint16_t cells = 0;
+        for (const char* p = row; *p != '\0'; ++p, ++k, ++cells) {
+            if (*p == 'X') {
+                set_bit(slot, k);
+            } else if (*p != '.') {
+                in.syntax_failure();
+            }
+        }
+        if (r == 0) {
+            width = cells;
+        } else if (cells != width) {
+            warn("bitmap lines of different lengths\n");
+            in.syntax_failure();
+        }
+    }
+    in.expect_exactly("endchar");
+}
+
+void pack_form(font_record& font, glyph_store& store) {
+    std::uint16_t t = 0;
+    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] != OFF_ABSENT) {
+            font.off_table[c] = t;
+            t = static_cast<std::uint16_t>(t + font.width_table[c]);
+        }
+    }
+    font.off_table[std::size_t{font.last_ade} + 1] = t;
+    font.form_width = static_cast<std::uint16_t>((t + 7u) / 8u);
+    font.dat_table = alloc_zeroed(std::size_t{font.form_height} * font.form_width);
+    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] == OFF_ABSENT) {
+            continue;
+        }
+        const std::uint8_t* slot = store.slot(font, c);
+        const std::size_t w = font.width_table[c];
+        for (std::size_t r = 0; r < font.form_height; ++r) {
+            std::uint8_t* row = font.dat_table.data() + r * font.form_width;
+            for (std::size_t j = 0; j < w; ++j) {
+                if (get_bit(slot, r * w + j) != 0) {
+                    set_bit(row, font.off_table[c] + j);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+font_record read_text_font(const char* filename) {
+    font_record font;
+    text_source in;
+    in.reader = reader_open(filename);
+    if (!in.reader) {
+        fatal("fopen");
+    }
+    read_header(in, font);
+    check_header(font);
+
+    glyph_store store(font);
+    for (std::size_t c = 0; c < 256; ++c) {
+        font.off_table[c] = OFF_ABSENT;
+    }
+    // One width for the whole file: a block without rows keeps the last one.
+    std::uint16_t width = 0;
+    for (;;) {
+        const char* mark = in.next_line();
+        if (std::strcmp(mark, "endfont") == 0) {
+            break;
+        }
+        std::int32_t n = 0;
+        if (scan_keyword(mark, "char") == 0 || scan_blanks(mark) == 0 ||
+            scan_number(mark, n) == 0 || scan_end(mark) == 0) {
+            in.syntax_failure();
+        }
+        if (n < font.first_ade || n > font.last_ade) {
+            warn("wrong character number %d\n", n);
+            in.syntax_failure();
+        }
+        const auto code = static_cast<std::size_t>(n);
+        read_character(in, font, store, code, width);
+        font.width_table[code] = width;
+        font.off_table[code] = 0;
+    }
+    reader_close(*in.reader);
+    pack_form(font, store);
+    return font;
+}
+
+}  // namespace glyphmint
