@@ -1,1 +1,269 @@
-// placeholder
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace glyphmint_test {
+
+namespace fs = std::filesystem;
+
+temp_dir::temp_dir() {
+    std::random_device device;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            base / ("glyphmint-test-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(device()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string source_file(const std::string& relative) {
+    const auto bytes = read_file(fs::path(GLYPHMINT_SOURCE_DIR) / relative);
+    if (!bytes) {
+        throw std::runtime_error("missing source file " + relative);
+    }
+    return *bytes;
+}
+
+run_result run_glyphmint(const std::vector<std::string>& args, const fs::path& cwd) {
+    const temp_dir capture;
+    const fs::path err_path = capture / "stderr";
+    const fs::path out_path = capture / "stdout";
+
+    std::vector<std::string> argv_strings{GLYPHMINT_BINARY};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    // The child runs in the case folder so that relative paths, and the
+    // path echoed into generated C, stay short and fixed.
+    const fs::path previous = fs::current_path();
+    fs::current_path(cwd);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start glyphmint");
+    }
+    int wait_status = 0;
+    if (waitpid(pid, &wait_status, 0) != pid) {
+        throw std::runtime_error("lost the glyphmint process");
+    }
+    run_result result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.err = read_file(err_path).value_or("");
+    result.out = read_file(out_path).value_or("");
+    return result;
+}
+
+fnt_bytes::fnt_bytes() {
+    point(10).name("Test").first_ade(65).last_ade(68).max_char_width(8).max_cell_width(8);
+    form_width(4).form_height(2);
+    entries({0, 8, 16, 24, 32});
+    form(std::string("\x18\x3c\x7e\xff\x81\x42\x24\x18", 8));
+}
+
+fnt_bytes& fnt_bytes::name(const std::string& bytes) {
+    name_ = bytes.substr(0, 32);
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::field(std::size_t at, std::uint16_t v) {
+    fields16_[at] = v;
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::field32(std::size_t at, std::uint32_t v) {
+    fields32_[at] = v;
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::off_table_at(std::uint32_t v) {
+    off_set_ = true;
+    return field32(72, v);
+}
+
+fnt_bytes& fnt_bytes::dat_table_at(std::uint32_t v) {
+    dat_set_ = true;
+    return field32(76, v);
+}
+
+fnt_bytes& fnt_bytes::entries(const std::vector<std::uint16_t>& v) {
+    entries_ = v;
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::form(const std::string& bytes) {
+    form_ = bytes;
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::little_endian(bool on) {
+    little_ = on;
+    return *this;
+}
+
+fnt_bytes& fnt_bytes::gap(const std::string& bytes) {
+    gap_ = bytes;
+    return *this;
+}
+
+std::string fnt_bytes::build() const {
+    std::string file(88, '\0');
+    auto put16 = [&](std::string& s, std::size_t at, std::uint16_t v) {
+        const auto hi = static_cast<char>(v >> 8);
+        const auto lo = static_cast<char>(v & 0xFF);
+        s[at] = little_ ? lo : hi;
+        s[at + 1] = little_ ? hi : lo;
+    };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<char>((v >> (8 * (little_ ? i : 3 - i))) & 0xFF);
+            file[at + static_cast<std::size_t>(i)] = byte;
+        }
+    };
+    for (const auto& [at, v] : fields16_) {
+        put16(file, at, v);
+    }
+    file.replace(4, name_.size(), name_);
+    const auto table_size = static_cast<std::uint32_t>(2 * entries_.size());
+    std::map<std::size_t, std::uint32_t> fields32 = fields32_;
+    if (!off_set_) {
+        fields32[72] = 88;
+    }
+    if (!dat_set_) {
+        fields32[76] = 88 + table_size + static_cast<std::uint32_t>(gap_.size());
+    }
+    if (fields32.find(68) == fields32.end()) {
+        fields32[68] = 88;
+    }
+    for (const auto& [at, v] : fields32) {
+        put32(at, v);
+    }
+    std::string table(table_size, '\0');
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        put16(table, 2 * i, entries_[i]);
+    }
+    return file + table + gap_ + form_;
+}
+
+std::ostream& operator<<(std::ostream& os, const cli_case& c) { return os << c.name; }
+
+namespace {
+
+std::string escaped(const std::string& bytes) {
+    std::ostringstream os;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            os << "\\n";
+        } else if (c == '\t') {
+            os << "\\t";
+        } else if (c == '\\') {
+            os << "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            os << ch;
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            os << "\\x" << digits[c >> 4] << digits[c & 15];
+        }
+    }
+    return os.str();
+}
+
+}  // namespace
+
+std::string describe_difference(const std::string& expected, const std::string& actual) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        ++at;
+    }
+    const std::size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+    const int line = static_cast<int>(std::count(expected.begin(),
+                                                 expected.begin() + static_cast<long>(from), '\n')) +
+                     1;
+    std::ostringstream os;
+    os << "first difference at byte " << at << " (line " << line << ")\n"
+       << "  expected: \"" << escaped(expected.substr(from, 120)) << "\"\n"
+       << "  actual:   \"" << escaped(actual.substr(from, 120)) << "\"\n"
+       << "  sizes: expected " << expected.size() << ", actual " << actual.size();
+    return os.str();
+}
+
+void check_cli_case(const cli_case& c) {
+    SCOPED_TRACE(c.name);
+    const temp_dir dir;
+    for (const auto& [name, bytes] : c.inputs) {
+        write_file(dir / name, bytes);
+    }
+    const run_result result = run_glyphmint(c.args, dir.path());
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.err == c.err) << "standard error differs: "
+                                     << describe_difference(c.err, result.err);
+    EXPECT_EQ(result.out, "") << "standard output must stay empty";
+    for (const auto& [name, expected] : c.outputs) {
+        const auto actual = read_file(dir / name);
+        if (!expected) {
+            EXPECT_FALSE(actual.has_value()) << name << " must not exist";
+        } else if (!actual) {
+            ADD_FAILURE() << name << " was not written";
+        } else {
+            EXPECT_TRUE(*actual == *expected)
+                << name << " differs: " << describe_difference(*expected, *actual);
+        }
+    }
+}
+
+}  // namespace glyphmint_test
