@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "fnt_file.h"
+
+namespace glyphmint {
+namespace {
+
+struct u16_case {
+    std::string name;
+    std::array<std::uint8_t, 2> bytes;
+    std::int16_t big;
+    std::int16_t little;
+};
+
+std::ostream& operator<<(std::ostream& os, const u16_case& c) { return os << c.name; }
+
+class U16Getters : public testing::TestWithParam<u16_case> {};
+
+// The 16-bit getters give signed values; the byte-order decision depends on it.
+TEST_P(U16Getters, AssembleBothOrdersWithSign) {
+    const u16_case& c = GetParam();
+    EXPECT_EQ(get_u16_be(c.bytes.data()), c.big);
+    EXPECT_EQ(get_u16_le(c.bytes.data()), c.little);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrder, U16Getters,
+    testing::Values(u16_case{"zero", {0x00, 0x00}, 0, 0},
+                    u16_case{"ten_point", {0x00, 0x0A}, 10, 2560},
+                    u16_case{"low_byte_high_bit", {0x00, 0x90}, 144, -28672},
+                    u16_case{"one_two", {0x01, 0x02}, 258, 513},
+                    u16_case{"high_byte_high_bit", {0x80, 0x01}, -32767, 384},
+                    u16_case{"all_ones", {0xFF, 0xFF}, -1, -1},
+                    u16_case{"max_positive", {0x7F, 0xFF}, 32767, -129}),
+    [](const auto& row) { return row.param.name; });
+
+struct u32_case {
+    std::string name;
+    std::array<std::uint8_t, 4> bytes;
+    std::uint32_t big;
+    std::uint32_t little;
+};
+
+std::ostream& operator<<(std::ostream& os, const u32_case& c) { return os << c.name; }
+
+class U32Getters : public testing::TestWithParam<u32_case> {};
+
+TEST_P(U32Getters, AssembleBothOrders) {
+    const u32_case& c = GetParam();
+    EXPECT_EQ(get_u32_be(c.bytes.data()), c.big);
+    EXPECT_EQ(get_u32_le(c.bytes.data()), c.little);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrder, U32Getters,
+    testing::Values(u32_case{"header_size", {0x00, 0x00, 0x00, 0x58}, 88u, 0x58000000u},
+                    u32_case{"distinct_bytes", {0x01, 0x02, 0x03, 0x04}, 0x01020304u, 0x04030201u},
+                    u32_case{"top_bit", {0x80, 0x00, 0x00, 0xFF}, 0x800000FFu, 0xFF000080u},
+                    u32_case{"all_ones", {0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFu, 0xFFFFFFFFu}),
+    [](const auto& row) { return row.param.name; });
+
+// The writers set exactly their own bytes, most significant first, and leave
+// the neighbours alone.
+TEST(ByteOrder, PuttersWriteBigEndianInPlace) {
+    std::array<std::uint8_t, 8> buffer{};
+    buffer.fill(0xAA);
+    put_u16_be(&buffer[1], 0x1280);
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{0xAA, 0x12, 0x80, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+
+    buffer.fill(0xAA);
+    put_u32_be(&buffer[2], 0x80FF0102u);
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x80, 0xFF, 0x01, 0x02, 0xAA, 0xAA}));
+
+    put_u16_be(buffer.data(), 0xFFFF);
+    EXPECT_EQ(get_u16_be(buffer.data()), -1);
+    put_u32_be(&buffer[4], 88);
+    EXPECT_EQ(get_u32_be(&buffer[4]), 88u);
+}
+
+}  // namespace
+}  // namespace glyphmint
