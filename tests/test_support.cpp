@@ -243,11 +243,16 @@ std::string describe_difference(const std::string& expected, const std::string& 
 }
 
 void check_cli_case(const cli_case& c) {
+    check_cli_case(c, [](const fs::path&) {});
+}
+
+void check_cli_case(const cli_case& c, const std::function<void(const fs::path&)>& prepare) {
     SCOPED_TRACE(c.name);
     const temp_dir dir;
     for (const auto& [name, bytes] : c.inputs) {
         write_file(dir / name, bytes);
     }
+    prepare(dir.path());
     const run_result result = run_glyphmint(c.args, dir.path());
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(result.err == c.err) << "standard error differs: "

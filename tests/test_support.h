@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -112,6 +113,12 @@ std::ostream& operator<<(std::ostream& os, const cli_case& c);
 
 // Runs c in a fresh folder and reports every difference through gtest.
 void check_cli_case(const cli_case& c);
+
+// As above, with prepare(folder) called once the inputs are written and
+// before the run: for what plain files can't give, such as a sub-folder or a
+// symbolic link to a device.
+void check_cli_case(const cli_case& c,
+                    const std::function<void(const std::filesystem::path&)>& prepare);
 
 // A short, readable difference between two byte strings (first differing
 // line, with escapes), for failure messages.
