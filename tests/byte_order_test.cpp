@@ -17,7 +17,9 @@ struct u16_case {
     std::int16_t little;
 };
 
-std::ostream& operator<<(std::ostream& os, const u16_case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const u16_case& c) {
+    return os << c.name;
+}
 
 class U16Getters : public testing::TestWithParam<u16_case> {};
 
@@ -28,16 +30,15 @@ TEST_P(U16Getters, AssembleBothOrdersWithSign) {
     EXPECT_EQ(get_u16_le(c.bytes.data()), c.little);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByteOrder, U16Getters,
-    testing::Values(u16_case{"zero", {0x00, 0x00}, 0, 0},
-                    u16_case{"ten_point", {0x00, 0x0A}, 10, 2560},
-                    u16_case{"low_byte_high_bit", {0x00, 0x90}, 144, -28672},
-                    u16_case{"one_two", {0x01, 0x02}, 258, 513},
-                    u16_case{"high_byte_high_bit", {0x80, 0x01}, -32767, 384},
-                    u16_case{"all_ones", {0xFF, 0xFF}, -1, -1},
-                    u16_case{"max_positive", {0x7F, 0xFF}, 32767, -129}),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(ByteOrder, U16Getters,
+                         testing::Values(u16_case{"zero", {0x00, 0x00}, 0, 0},
+                                         u16_case{"ten_point", {0x00, 0x0A}, 10, 2560},
+                                         u16_case{"low_byte_high_bit", {0x00, 0x90}, 144, -28672},
+                                         u16_case{"one_two", {0x01, 0x02}, 258, 513},
+                                         u16_case{"high_byte_high_bit", {0x80, 0x01}, -32767, 384},
+                                         u16_case{"all_ones", {0xFF, 0xFF}, -1, -1},
+                                         u16_case{"max_positive", {0x7F, 0xFF}, 32767, -129}),
+                         [](const auto& row) { return row.param.name; });
 
 struct u32_case {
     std::string name;
@@ -46,7 +47,9 @@ struct u32_case {
     std::uint32_t little;
 };
 
-std::ostream& operator<<(std::ostream& os, const u32_case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const u32_case& c) {
+    return os << c.name;
+}
 
 class U32Getters : public testing::TestWithParam<u32_case> {};
 
@@ -70,11 +73,13 @@ TEST(ByteOrder, PuttersWriteBigEndianInPlace) {
     std::array<std::uint8_t, 8> buffer{};
     buffer.fill(0xAA);
     put_u16_be(&buffer[1], 0x1280);
-    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{0xAA, 0x12, 0x80, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(buffer,
+              (std::array<std::uint8_t, 8>{0xAA, 0x12, 0x80, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
 
     buffer.fill(0xAA);
     put_u32_be(&buffer[2], 0x80FF0102u);
-    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x80, 0xFF, 0x01, 0x02, 0xAA, 0xAA}));
+    EXPECT_EQ(buffer,
+              (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x80, 0xFF, 0x01, 0x02, 0xAA, 0xAA}));
 
     put_u16_be(buffer.data(), 0xFFFF);
     EXPECT_EQ(get_u16_be(buffer.data()), -1);

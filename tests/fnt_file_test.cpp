@@ -46,7 +46,9 @@ std::string written(const font_record& font) {
     return read_file(path).value_or("(not written)");
 }
 
-std::string bytes_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string bytes_of(const std::vector<std::uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
 
 void expect_same_record(const font_record& a, const font_record& b) {
     EXPECT_EQ(a.font_id, b.font_id);
@@ -105,7 +107,9 @@ struct order_case {
     std::optional<std::int16_t> point;  // the point read, or nullopt for refused
 };
 
-std::ostream& operator<<(std::ostream& os, const order_case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const order_case& c) {
+    return os << c.name;
+}
 
 class ByteOrderDecision : public testing::TestWithParam<order_case> {};
 
@@ -131,27 +135,27 @@ TEST_P(ByteOrderDecision, FollowsThePointBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     FntReader, ByteOrderDecision,
-    testing::Values(
-        order_case{"big_00_0a", fnt_bytes().point(10), 10},
-        order_case{"little_0a_00", fnt_bytes().little_endian().point(10), 10},
-        order_case{"big_00_01", fnt_bytes().point(1), 1},
-        order_case{"little_01_00", fnt_bytes().little_endian().point(1), 1},
-        order_case{"big_00_7f", fnt_bytes().point(127), 127},
-        order_case{"big_01_01", fnt_bytes().point(257), 257},
-        order_case{"big_7f_7f", fnt_bytes().point(0x7F7F), 0x7F7F},
-        order_case{"big_00_90_misread", fnt_bytes().point(144), std::nullopt},
-        order_case{"little_90_00", fnt_bytes().little_endian().point(144), 144},
-        order_case{"big_00_80_misread", fnt_bytes().point(128), std::nullopt},
-        order_case{"big_01_00_misread", fnt_bytes().point(256), std::nullopt},
-        order_case{"big_00_00_misread", fnt_bytes().point(0), std::nullopt},
-        order_case{"little_00_00", fnt_bytes().little_endian().point(0), 0},
-        order_case{"little_00_01_misread", fnt_bytes().little_endian().point(256), std::nullopt},
-        order_case{"little_00_90", fnt_bytes().little_endian().point(0x9000), -28672},
-        order_case{"little_00_ff", fnt_bytes().little_endian().point(0xFF00), -256},
-        order_case{"little_ff_ff", fnt_bytes().little_endian().point(0xFFFF), -1},
-        order_case{"big_flags_ignored", fnt_bytes().point(10).flags(0x0100), 10},
-        order_case{"little_flags_ignored", fnt_bytes().little_endian().point(10).flags(0x0100),
-                   10}),
+    testing::Values(order_case{"big_00_0a", fnt_bytes().point(10), 10},
+                    order_case{"little_0a_00", fnt_bytes().little_endian().point(10), 10},
+                    order_case{"big_00_01", fnt_bytes().point(1), 1},
+                    order_case{"little_01_00", fnt_bytes().little_endian().point(1), 1},
+                    order_case{"big_00_7f", fnt_bytes().point(127), 127},
+                    order_case{"big_01_01", fnt_bytes().point(257), 257},
+                    order_case{"big_7f_7f", fnt_bytes().point(0x7F7F), 0x7F7F},
+                    order_case{"big_00_90_misread", fnt_bytes().point(144), std::nullopt},
+                    order_case{"little_90_00", fnt_bytes().little_endian().point(144), 144},
+                    order_case{"big_00_80_misread", fnt_bytes().point(128), std::nullopt},
+                    order_case{"big_01_00_misread", fnt_bytes().point(256), std::nullopt},
+                    order_case{"big_00_00_misread", fnt_bytes().point(0), std::nullopt},
+                    order_case{"little_00_00", fnt_bytes().little_endian().point(0), 0},
+                    order_case{"little_00_01_misread", fnt_bytes().little_endian().point(256),
+                               std::nullopt},
+                    order_case{"little_00_90", fnt_bytes().little_endian().point(0x9000), -28672},
+                    order_case{"little_00_ff", fnt_bytes().little_endian().point(0xFF00), -256},
+                    order_case{"little_ff_ff", fnt_bytes().little_endian().point(0xFFFF), -1},
+                    order_case{"big_flags_ignored", fnt_bytes().point(10).flags(0x0100), 10},
+                    order_case{"little_flags_ignored",
+                               fnt_bytes().little_endian().point(10).flags(0x0100), 10}),
     [](const auto& row) { return row.param.name; });
 
 // A font written with point 0 reads back in the wrong order.
@@ -208,11 +212,13 @@ TEST(FntReader, StoresEveryHeaderField) {
 
 struct width_case {
     std::string name;
-    std::vector<std::uint16_t> entries;       // codes 65..68 and the end entry
-    std::array<std::uint16_t, 4> widths;      // codes 65..68
+    std::vector<std::uint16_t> entries;   // codes 65..68 and the end entry
+    std::array<std::uint16_t, 4> widths;  // codes 65..68
 };
 
-std::ostream& operator<<(std::ostream& os, const width_case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const width_case& c) {
+    return os << c.name;
+}
 
 class WidthDerivation : public testing::TestWithParam<width_case> {};
 
@@ -261,8 +267,8 @@ TEST(FntReader, FollowsTableOffsets) {
     };
     const layout layouts[] = {
         {"gap between", fnt_bytes().gap("garbage").build()},
-        {"form first", header_for_form_first + "xxxxx" + form + std::string(9, '\xFF') + table +
-                           "trailing"},
+        {"form first",
+         header_for_form_first + "xxxxx" + form + std::string(9, '\xFF') + table + "trailing"},
         {"little-endian far away",
          fnt_bytes().little_endian().off_table_at(300).dat_table_at(200).build().substr(0, 88) +
              std::string(112, 'a') + form + std::string(92, 'b') +
@@ -296,9 +302,14 @@ TEST(FntReader, FullCodeRange) {
         entries.push_back(static_cast<std::uint16_t>(2 * c));
     }
     const temp_dir dir;
-    const font_record font = read_bytes(
-        dir, fnt_bytes().first_ade(0).last_ade(255).entries(entries).form_width(64).form_height(1)
-                 .form(std::string(64, '\x5A')).build());
+    const font_record font = read_bytes(dir, fnt_bytes()
+                                                 .first_ade(0)
+                                                 .last_ade(255)
+                                                 .entries(entries)
+                                                 .form_width(64)
+                                                 .form_height(1)
+                                                 .form(std::string(64, '\x5A'))
+                                                 .build());
     EXPECT_EQ(font.off_table[256], 512);
     EXPECT_EQ(font.width_table[0], 2);
     EXPECT_EQ(font.width_table[255], 2);
@@ -380,8 +391,16 @@ TEST(FntWriter, OneCharacterFontIsWrittenButNotReadBack) {
     font.form_height = 1;
     font.dat_table = {0xFF};
     const std::string bytes = written(font);
-    EXPECT_EQ(bytes, fnt_bytes().first_ade(65).last_ade(65).max_char_width(0).max_cell_width(0)
-                         .name("").form_width(1).form_height(1).entries({0, 8}).form("\xff")
+    EXPECT_EQ(bytes, fnt_bytes()
+                         .first_ade(65)
+                         .last_ade(65)
+                         .max_char_width(0)
+                         .max_cell_width(0)
+                         .name("")
+                         .form_width(1)
+                         .form_height(1)
+                         .entries({0, 8})
+                         .form("\xff")
                          .build());
     EXPECT_EQ(failure_of(bytes), "wrong char range : first = 65, last = 65");
 }
