@@ -38,106 +38,58 @@ void check_values(scanner scan, const std::vector<value_case>& cases) {
 }
 
 TEST(FieldScanners, NumberForms) {
-    check_values(scan_number, {
-                                  {"65", true, 65, ""},
-                                  {"0x41", true, 65, ""},
-                                  {"033", true, 27, ""},
-                                  {"0xAb", true, 171, ""},
-                                  {"0xfF", true, 255, ""},
-                                  {"0", true, 0, ""},
-                                  {"7 rest", true, 7, " rest"},
-                                  {"0X41", true, 0, "X41"},
-                                  {"0x", false, 0, ""},
-                                  {"0xg", true, 0, "g"},
-                                  {"0x 1", true, 0, " 1"},
-                                  {"12ab", true, 12, "ab"},
-                                  {"09", true, 0, "9"},
-                                  {"08", true, 0, "8"},
-                                  {"0178", true, 15, "8"},
-                                  {"+1", false, 0, ""},
-                                  {"-1", false, 0, ""},
-                                  {"", false, 0, ""},
-                                  {" 1", false, 0, ""},
-                                  {"x1", false, 0, ""},
-                              });
+    const std::vector<value_case> cases = {
+        {"65", true, 65, ""},         {"0x41", true, 65, ""},   {"033", true, 27, ""},
+        {"0xAb", true, 171, ""},      {"0xfF", true, 255, ""},  {"0", true, 0, ""},
+        {"7 rest", true, 7, " rest"}, {"0X41", true, 0, "X41"}, {"0x", false, 0, ""},
+        {"0xg", true, 0, "g"},        {"0x 1", true, 0, " 1"},  {"12ab", true, 12, "ab"},
+        {"09", true, 0, "9"},         {"08", true, 0, "8"},     {"0178", true, 15, "8"},
+        {"+1", false, 0, ""},         {"-1", false, 0, ""},     {"", false, 0, ""},
+        {" 1", false, 0, ""},         {"x1", false, 0, ""},
+    };
+    check_values(scan_number, cases);
 }
 
 TEST(FieldScanners, NumbersWrapAt32Bits) {
-    check_values(scan_number, {
-                                  {"4294967295", true, -1, ""},
-                                  {"4294967296", true, 0, ""},
-                                  {"4294967361", true, 65, ""},
-                                  {"2147483647", true, 2147483647, ""},
-                                  {"2147483648", true, INT32_MIN, ""},
-                                  {"65601", true, 65601, ""},
-                                  {"0xFFFFFFFF", true, -1, ""},
-                                  {"0x123456789", true, 0x23456789, ""},
-                                  {"0x100000041", true, 65, ""},
-                                  {"037777777777", true, -1, ""},
-                                  {"040000000101", true, 65, ""},
-                              });
+    const std::vector<value_case> cases = {
+        {"4294967295", true, -1, ""},        {"4294967296", true, 0, ""},
+        {"4294967361", true, 65, ""},        {"2147483647", true, 2147483647, ""},
+        {"2147483648", true, INT32_MIN, ""}, {"65601", true, 65601, ""},
+        {"0xFFFFFFFF", true, -1, ""},        {"0x123456789", true, 0x23456789, ""},
+        {"0x100000041", true, 65, ""},       {"037777777777", true, -1, ""},
+        {"040000000101", true, 65, ""},
+    };
+    check_values(scan_number, cases);
 }
 
 TEST(FieldScanners, CharacterLiterals) {
-    check_values(scan_number, {
-                                  {"'A'", true, 65, ""},
-                                  {"' '", true, 32, ""},
-                                  {"'~'", true, 126, ""},
-                                  {"'\"'", true, 34, ""},
-                                  {"'A' x", true, 65, " x"},
-                                  {"'\\n'", true, 10, ""},
-                                  {"'\\101'", true, 65, ""},
-                                  {"'\\777'", true, 511, ""},
-                                  {"'\\0'", true, 0, ""},
-                                  {"'\\''", true, 39, ""},
-                                  {"'\\\\'", true, 92, ""},
-                                  {"'\\\xe9'", true, -23, ""},
-                                  {"'\\x'", true, 'x', ""},
-                                  {"''", false, 0, ""},
-                                  {"'A", false, 0, ""},
-                                  {"'AB'", false, 0, ""},
-                                  {"'\\'", false, 0, ""},
-                                  {"'\\x41'", false, 0, ""},
-                                  {"'\\1012'", false, 0, ""},
-                                  {"'\xe9'", false, 0, ""},
-                                  {"'\x7f'", false, 0, ""},
-                                  {"'\x1f'", false, 0, ""},
-                                  {"'\t'", false, 0, ""},
-                                  {"'", false, 0, ""},
-                              });
+    const std::vector<value_case> cases = {
+        {"'A'", true, 65, ""},      {"' '", true, 32, ""},      {"'~'", true, 126, ""},
+        {"'\"'", true, 34, ""},     {"'A' x", true, 65, " x"},  {"'\\n'", true, 10, ""},
+        {"'\\101'", true, 65, ""},  {"'\\777'", true, 511, ""}, {"'\\0'", true, 0, ""},
+        {"'\\''", true, 39, ""},    {"'\\\\'", true, 92, ""},   {"'\\\xe9'", true, -23, ""},
+        {"'\\x'", true, 'x', ""},   {"''", false, 0, ""},       {"'A", false, 0, ""},
+        {"'AB'", false, 0, ""},     {"'\\'", false, 0, ""},     {"'\\x41'", false, 0, ""},
+        {"'\\1012'", false, 0, ""}, {"'\xe9'", false, 0, ""},   {"'\x7f'", false, 0, ""},
+        {"'\x1f'", false, 0, ""},   {"'\t'", false, 0, ""},     {"'", false, 0, ""},
+    };
+    check_values(scan_number, cases);
 }
 
 TEST(FieldScanners, Escapes) {
-    check_values(scan_escape, {
-                                  {"\\a", true, 7, ""},
-                                  {"\\b", true, 8, ""},
-                                  {"\\f", true, 12, ""},
-                                  {"\\n", true, 10, ""},
-                                  {"\\r", true, 13, ""},
-                                  {"\\t", true, 9, ""},
-                                  {"\\v", true, 11, ""},
-                                  {"\\\\", true, 92, ""},
-                                  {"\\'", true, 39, ""},
-                                  {"\\\"", true, 34, ""},
-                                  {"\\0", true, 0, ""},
-                                  {"\\7x", true, 7, "x"},
-                                  {"\\12", true, 10, ""},
-                                  {"\\123", true, 83, ""},
-                                  {"\\1234", true, 83, "4"},
-                                  {"\\400", true, 256, ""},
-                                  {"\\777", true, 511, ""},
-                                  {"\\8", true, '8', ""},
-                                  {"\\x41", true, 'x', "41"},
-                                  {"\\q", true, 'q', ""},
-                                  {"\\ ", true, ' ', ""},
-                                  {"\\\x7f", true, 127, ""},
-                                  {"\\\x80", true, -128, ""},
-                                  {"\\\xff", true, -1, ""},
-                                  {"\\\xe9z", true, -23, "z"},
-                                  {"\\", false, 0, ""},
-                                  {"n", false, 0, ""},
-                                  {"", false, 0, ""},
-                              });
+    const std::vector<value_case> cases = {
+        {"\\a", true, 7, ""},        {"\\b", true, 8, ""},       {"\\f", true, 12, ""},
+        {"\\n", true, 10, ""},       {"\\r", true, 13, ""},      {"\\t", true, 9, ""},
+        {"\\v", true, 11, ""},       {"\\\\", true, 92, ""},     {"\\'", true, 39, ""},
+        {"\\\"", true, 34, ""},      {"\\0", true, 0, ""},       {"\\7x", true, 7, "x"},
+        {"\\12", true, 10, ""},      {"\\123", true, 83, ""},    {"\\1234", true, 83, "4"},
+        {"\\400", true, 256, ""},    {"\\777", true, 511, ""},   {"\\8", true, '8', ""},
+        {"\\x41", true, 'x', "41"},  {"\\q", true, 'q', ""},     {"\\ ", true, ' ', ""},
+        {"\\\x7f", true, 127, ""},   {"\\\x80", true, -128, ""}, {"\\\xff", true, -1, ""},
+        {"\\\xe9z", true, -23, "z"}, {"\\", false, 0, ""},       {"n", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    check_values(scan_escape, cases);
 }
 
 struct string_case {
@@ -204,7 +156,9 @@ struct mark_case {
     std::string rest;
 };
 
-int keyword_top(const char*& mark) { return scan_keyword(mark, "top"); }
+int keyword_top(const char*& mark) {
+    return scan_keyword(mark, "top");
+}
 
 TEST(FieldScanners, KeywordsBlanksAndEnd) {
     const mark_case cases[] = {

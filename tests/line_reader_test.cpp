@@ -70,7 +70,9 @@ std::string with_path(const std::string& text, const std::string& path) {
     return out;
 }
 
-std::string repeated(char c, std::size_t n) { return std::string(n, c); }
+std::string repeated(char c, std::size_t n) {
+    return std::string(n, c);
+}
 
 void check_lines(const lines_case& c) {
     SCOPED_TRACE(c.name);
@@ -109,17 +111,22 @@ TEST(LineReader, DeliversSignificantLines) {
          "first\n" + repeated('a', 80) + "\nnext\n",
          {{1, "first", 2}, {1, "next", 4}},
          "file @, line 2 too long\n"},
-        {"80 bytes with cr lf", "first\r\n" + repeated('a', 80) + "\r\nnext\r\n",
+        {"80 bytes with cr lf",
+         "first\r\n" + repeated('a', 80) + "\r\nnext\r\n",
          {{1, "first", 2}, {1, "next", 4}},
          "file @, line 2 too long\n"},
-        {"78 bytes and the cr of cr cr lf fit", repeated('a', 78) + "\r\r\nx\n",
+        {"78 bytes and the cr of cr cr lf fit",
+         repeated('a', 78) + "\r\r\nx\n",
          {{1, repeated('a', 78) + "\r", 2}, {1, "x", 3}},
          ""},
         {"leading blanks do not count", "   " + l79 + "\n", {{1, l79, 2}}, ""},
         {"a trailing blank counts", l79 + " \nok\n", {{1, "ok", 3}}, "file @, line 1 too long\n"},
-        {"overlong last line without lf", "ok\n" + repeated('b', 90), {{1, "ok", 2}},
+        {"overlong last line without lf",
+         "ok\n" + repeated('b', 90),
+         {{1, "ok", 2}},
          "file @, line 2 too long\n"},
-        {"two overlong lines in a row", repeated('a', 81) + "\n" + repeated('b', 100) + "\nc\n",
+        {"two overlong lines in a row",
+         repeated('a', 81) + "\n" + repeated('b', 100) + "\nc\n",
          {{1, "c", 4}},
          "file @, line 1 too long\nfile @, line 2 too long\n"},
         {"long comment is silent", "#" + repeated('c', 199) + "\nab\n", {{1, "ab", 3}}, ""},
@@ -128,17 +135,18 @@ TEST(LineReader, DeliversSignificantLines) {
         {"blanks trimmed at both ends", "  GDOSFONT \t\n", {{1, "GDOSFONT", 2}}, ""},
         {"inner blanks kept", "version \t 1.0\n", {{1, "version \t 1.0", 2}}, ""},
         {"empty line in the middle", "ab\n\ncd\n", {{1, "ab", 2}, {0, "", 3}, {1, "cd", 4}}, ""},
-        {"blank line in the middle", "ab\n \t\ncd\n", {{1, "ab", 2}, {0, "", 3}, {1, "cd", 4}},
-         ""},
+        {"blank line in the middle", "ab\n \t\ncd\n", {{1, "ab", 2}, {0, "", 3}, {1, "cd", 4}}, ""},
         {"empty first line", "\nab\n", {{0, "", 2}, {1, "ab", 3}}, ""},
         {"comment then empty line", "#c\n\nab\n", {{0, "", 3}, {1, "ab", 4}}, ""},
         {"last line without lf", "a\nb\nc", {{1, "a", 2}, {1, "b", 3}, {1, "c", 3}}, ""},
-        {"lf of line 3 read", "a\nb\nc\nd", {{1, "a", 2}, {1, "b", 3}, {1, "c", 4}, {1, "d", 4}},
+        {"lf of line 3 read",
+         "a\nb\nc\nd",
+         {{1, "a", 2}, {1, "b", 3}, {1, "c", 4}, {1, "d", 4}},
          ""},
         {"last line a comment without lf", "ab\n#c", {{1, "ab", 2}}, ""},
         {"last line blanks without lf", "ab\n  ", {{1, "ab", 2}}, ""},
         {"empty file", "", {}, ""},
-        {"byte ff", "a\xff" "b\nc\n", {{1, "a\xff" "b", 2}, {1, "c", 3}}, ""},
+        {"byte ff", "a\377b\nc\n", {{1, "a\377b", 2}, {1, "c", 3}}, ""},
         {"nul byte stored", std::string("a\0b\n", 4), {{1, std::string("a\0b", 3), 2}}, ""},
         {"nul then blanks", std::string("a\0 \n", 4), {{1, std::string("a\0", 2), 2}}, ""},
     };
@@ -170,7 +178,8 @@ TEST(LineReader, RefillsAcrossChunks) {
         {"cr cr lf split", "a\r\r\nzz\n", {{1, "a\r", 53}, {1, "zz", 54}}},
         {"lone cr is the last byte", "a\r", {{1, "a\r", 52}}},
         {"comment across the boundary", "#" + repeated('c', 600) + "\nzz\n", {{1, "zz", 54}}},
-        {"overlong line across the boundary", "q" + repeated('x', 100) + "\r\nzz\r\n",
+        {"overlong line across the boundary",
+         "q" + repeated('x', 100) + "\r\nzz\r\n",
          {{1, "zz", 54}}},
     };
     for (const boundary_case& bc : cases) {
