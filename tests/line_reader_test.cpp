@@ -218,6 +218,37 @@ TEST(LineReader, RawBytesAndSteppingBack) {
     reader_close(*reader);
 }
 
+// At the end of the file the window keeps the last 10 bytes read, and no
+// more, to step back into.
+TEST(LineReader, TenBytesOfHistoryAfterTheEnd) {
+    const temp_dir dir;
+    const std::string path = (dir / "long.txt").string();
+    std::string bytes;
+    for (int i = 0; i < 600; ++i) {
+        bytes.push_back(static_cast<char>('a' + i % 26));
+    }
+    write_file(path, bytes);
+    auto reader = reader_open(path.c_str());
+    ASSERT_TRUE(reader);
+    std::string read;
+    for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
+        read.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(read, bytes);
+    for (int i = 0; i < 10; ++i) {
+        reader_ungetc(*reader);
+    }
+    std::string again;
+    for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
+        again.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(again, bytes.substr(590));
+    for (int i = 0; i < 10; ++i) {
+        reader_ungetc(*reader);
+    }
+    EXPECT_THROW(reader_ungetc(*reader), fatal_error);
+}
+
 TEST(LineReader, StepBackAtTheStartIsFatal) {
     const temp_dir dir;
     const std::string path = (dir / "f.txt").string();

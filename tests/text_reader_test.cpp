@@ -183,6 +183,12 @@ TEST(TextReader, HeaderChecksAfterTheLastHeaderLine) {
                 "unreasonable font size 40x2" + aborted),
         failing("form height 40", txt_font().set(22, "form_height 40").text(),
                 "unreasonable font size 4x40" + aborted),
+        {"missing file",
+         {"in.txt", "-o", "out.fnt"},
+         {},
+         1,
+         "fopen" + aborted,
+         {{"out.fnt", std::nullopt}}},
         failing("syntax before the checks",
                 txt_font().set(7, "last_ade 300").set(22, "form_height two").text(), syntax_at(22)),
     };
@@ -339,6 +345,19 @@ TEST(TextReader, AcceptedForms) {
         to_txt("lines after endfont are never read",
                base + "garbage\n" + std::string(100, 'q') + "\n\n\xff\n", base),
         to_txt("endfont without line feed", without_last_lf(base), base),
+        to_txt("name of 31 bytes",
+               txt_font().set(5, "name \"" + std::string(31, 'n') + "\"").text(),
+               txt_font().set(5, "name \"" + std::string(31, 'n') + "\"").text()),
+        to_txt("name escapes", txt_font().set(5, "name \"A\\\"B\\n\t\\x\"").text(),
+               txt_font().set(5, "name \"A\\042B\\012\\011x\"").text()),
+        // A NUL byte ends the line for everything that reads it.
+        to_txt("nul byte ends a line",
+               txt_font()
+                   .set(8, std::string("top 2\0 junk", 12))
+                   .set(24, std::string("X.X\0x", 6))
+                   .set(31, std::string("endfont\0!", 9))
+                   .text(),
+               base),
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
