@@ -1,0 +1,192 @@
+// In-process cost of every reader, every writer and every conversion on a
+// small font and on the largest fonts the formats allow. Readers count the
+// bytes they read, writers the bytes they write, conversions the bytes of
+// their source. Files go to a scratch folder in the system's temporary
+// folder, so the figures include opening, writing and closing them.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_fonts.h"
+#include "c_writer.h"
+#include "fnt_file.h"
+#include "glyphmint.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct bench_font {
+    std::string name;
+    std::string path;  // source file
+    bool text;         // true for a text font, false for a binary one
+};
+
+fs::path scratch_folder() {
+    static const fs::path folder = [] {
+        fs::path p = fs::temp_directory_path() /
+                     ("glyphmint-bench-" + std::to_string(static_cast<long>(::getpid())));
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+void save(const fs::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The first bundled example font that reads back, if there is one.
+std::string example_text_font() {
+    const fs::path examples = fs::path(GLYPHMINT_SOURCE_DIR) / "examples";
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    for (const auto& entry : fs::directory_iterator(examples, ec)) {
+        if (entry.path().extension() == ".txt") {
+            candidates.push_back(entry.path());
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& candidate : candidates) {
+        try {
+            (void)glyphmint::read_text_font(candidate.c_str());
+            return candidate.string();
+        } catch (const std::exception&) {
+        }
+    }
+    return {};
+}
+
+std::vector<bench_font> make_fonts() {
+    using namespace glyphmint_bench;
+    const fs::path folder = scratch_folder();
+    std::vector<bench_font> fonts;
+
+    std::string small = example_text_font();
+    std::string small_name = "example_text";
+    if (small.empty()) {
+        const std::string text = text_font(SMALL_TEXT);
+        small = (folder / "small.txt").string();
+        save(small, text.data(), text.size());
+        small_name = "small_text";
+    }
+    fonts.push_back({small_name, small, true});
+
+    const std::string largest_text = text_font(LARGEST_TEXT);
+    fonts.push_back({"largest_text", (folder / "largest.txt").string(), true});
+    save(fonts.back().path, largest_text.data(), largest_text.size());
+
+    const auto largest_binary = binary_font(LARGEST_BINARY, LARGEST_FORM_WIDTH);
+    fonts.push_back({"largest_binary", (folder / "largest.fnt").string(), false});
+    save(fonts.back().path, largest_binary.data(), largest_binary.size());
+
+    const auto cells39 = binary_font(CELLS39_BINARY);
+    fonts.push_back({"cells39_binary", (folder / "cells39.fnt").string(), false});
+    save(fonts.back().path, cells39.data(), cells39.size());
+
+    // The small font as a binary file too, so both readers see a small input.
+    const auto small_record = glyphmint::read_text_font(small.c_str());
+    const std::string small_fnt = (folder / "small.fnt").string();
+    glyphmint::write_fnt_font(small_record, small_fnt.c_str());
+    fonts.push_back({small_name + "_as_binary", small_fnt, false});
+    return fonts;
+}
+
+glyphmint::font_record read_font(const bench_font& font) {
+    return font.text ? glyphmint::read_text_font(font.path.c_str())
+                     : glyphmint::read_fnt_font(font.path.c_str());
+}
+
+using writer = void (*)(const glyphmint::font_record&, const char*);
+
+struct destination {
+    const char* name;
+    const char* extension;
+    writer write;
+};
+
+const destination DESTINATIONS[] = {
+    {"fnt", ".fnt", glyphmint::write_fnt_font},
+    {"txt", ".txt", glyphmint::write_text_font},
+    {"c", ".c", glyphmint::write_c_font},
+};
+
+std::int64_t file_size(const std::string& path) {
+    return static_cast<std::int64_t>(fs::file_size(path));
+}
+
+void register_all(const std::vector<bench_font>& fonts) {
+    for (const bench_font& font : fonts) {
+        const std::string reader_name = font.text ? "read_text_font/" : "read_fnt_font/";
+        benchmark::RegisterBenchmark((reader_name + font.name).c_str(),
+                                     [font](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             auto record = read_font(font);
+                                             benchmark::DoNotOptimize(record.dat_table.data());
+                                         }
+                                         state.SetBytesProcessed(state.iterations() *
+                                                                 file_size(font.path));
+                                     });
+    }
+    for (const bench_font& font : fonts) {
+        for (const destination& dest : DESTINATIONS) {
+            const std::string out = (scratch_folder() / (font.name + "_out" + dest.extension))
+                                        .string();
+            benchmark::RegisterBenchmark(
+                (std::string("write_") + dest.name + "_font/" + font.name).c_str(),
+                [font, dest, out](benchmark::State& state) {
+                    const auto record = read_font(font);
+                    for (auto _ : state) {
+                        dest.write(record, out.c_str());
+                    }
+                    state.SetBytesProcessed(state.iterations() * file_size(out));
+                });
+        }
+    }
+    for (const bench_font& font : fonts) {
+        for (const destination& dest : DESTINATIONS) {
+            const std::string out = (scratch_folder() / (font.name + "_conv" + dest.extension))
+                                        .string();
+            benchmark::RegisterBenchmark(
+                (std::string("convert_") + (font.text ? "txt" : "fnt") + "_to_" + dest.name +
+                 "/" + font.name)
+                    .c_str(),
+                [font, dest, out](benchmark::State& state) {
+                    for (auto _ : state) {
+                        const auto record = read_font(font);
+                        dest.write(record, out.c_str());
+                    }
+                    state.SetBytesProcessed(state.iterations() * file_size(font.path));
+                });
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The text writer's warnings would flood the report; none of these fonts
+    // has a character outside its form, so nothing should be printed anyway.
+    const std::vector<bench_font> fonts = make_fonts();
+    register_all(fonts);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(scratch_folder(), ec);
+    return 0;
+}
