@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -89,20 +90,31 @@ std::string without_last_lf(const std::string& text) {
     return text.substr(0, text.size() - 1);
 }
 
+// The text font in.txt converted to out (a .fnt or .txt name), ending with
+// status, standard error err and the output bytes, or no output at all.
+cli_case conversion(const std::string& name, const std::string& input, const std::string& out,
+                    int status, const std::string& err, std::optional<std::string> output) {
+    cli_case c;
+    c.name = name;
+    c.args = {"in.txt", "-o", out};
+    c.inputs = {{"in.txt", input}};
+    c.status = status;
+    c.err = err;
+    c.outputs = {{out, std::move(output)}};
+    return c;
+}
+
 cli_case failing(const std::string& name, const std::string& input, const std::string& err) {
-    return {name, {"in.txt", "-o", "out.fnt"}, {{"in.txt", input}}, 1,
-            err,  {{"out.fnt", std::nullopt}}};
+    return conversion(name, input, "out.fnt", 1, err, std::nullopt);
 }
 
 cli_case to_txt(const std::string& name, const std::string& input, const std::string& expected,
                 const std::string& warnings = "") {
-    return {name, {"in.txt", "-o", "out.txt"}, {{"in.txt", input}},
-            0,    warnings + "done.\n",        {{"out.txt", expected}}};
+    return conversion(name, input, "out.txt", 0, warnings + "done.\n", expected);
 }
 
 cli_case to_fnt(const std::string& name, const std::string& input, const std::string& expected) {
-    return {name,      {"in.txt", "-o", "out.fnt"}, {{"in.txt", input}}, 0,
-            "done.\n", {{"out.fnt", expected}}};
+    return conversion(name, input, "out.fnt", 0, "done.\n", expected);
 }
 
 // The base font as a binary file: A (3 wide) at column 0, B (2 wide) at 3.
@@ -183,12 +195,11 @@ TEST(TextReader, HeaderChecksAfterTheLastHeaderLine) {
                 "unreasonable font size 40x2" + aborted),
         failing("form height 40", txt_font().set(22, "form_height 40").text(),
                 "unreasonable font size 4x40" + aborted),
-        {"missing file",
-         {"in.txt", "-o", "out.fnt"},
-         {},
-         1,
-         "fopen" + aborted,
-         {{"out.fnt", std::nullopt}}},
+        [&] {
+            cli_case c = failing("missing file", "", "fopen" + aborted);
+            c.inputs.clear();
+            return c;
+        }(),
         failing("syntax before the checks",
                 txt_font().set(7, "last_ade 300").set(22, "form_height two").text(), syntax_at(22)),
     };
