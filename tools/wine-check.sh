@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs the Windows build of glyphmint under wine on the example fonts and
+# compares it with a native build: TXT -> FNT gives the same bytes, the text
+# fonts it writes have CR LF line ends and otherwise equal the examples, and
+# they read back to the same FNT bytes. Run tools/mingw-build.sh first; the
+# Windows build is looked for in $GLYPHMINT_MINGW_BUILD (default build-mingw).
+# Exits non-zero on failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+fail() {
+    echo "wine-check: $*" >&2
+    exit 1
+}
+
+build=${GLYPHMINT_MINGW_BUILD:-build-mingw}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+exe="$build/glyphmint.exe"
+[ -f "$exe" ] || fail "$exe not found; run tools/mingw-build.sh first"
+
+if ! command -v wine >/dev/null 2>&1; then
+    echo "== installing wine"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq wine wine64 >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
+
+echo "== native Release build for comparison"
+cmake -S . -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DGLYPHMINT_TESTS=OFF >/dev/null
+cmake --build "$work/native" --parallel >/dev/null
+native="$work/native/glyphmint"
+
+# Runs the Windows program in $work with relative paths; its messages go to
+# $work/err, and the exit status is returned.
+win() {
+    (cd "$work" && wine "$exe" "$@" 2>err)
+}
+
+echo "== Windows glyphmint under wine"
+# The first run creates the wine prefix and talks about it on stderr.
+wine "$exe" >/dev/null 2>&1 || true
+for font in examples/*.txt; do
+    base=$(basename "$font" .txt)
+    cp "$font" "$work/$base.txt"
+    "$native" "$font" -o "$work/$base.native.fnt" 2>/dev/null
+
+    win "$base.txt" -o "$base.fnt" || fail "$base.txt -o $base.fnt: $(cat "$work/err")"
+    printf 'done.\r\n' | cmp -s - "$work/err" || fail "unexpected messages: $(cat "$work/err")"
+    cmp "$work/$base.fnt" "$work/$base.native.fnt" || fail "$base: FNT differs from the native build"
+
+    win "$base.fnt" -o "$base.win.txt" || fail "$base.fnt -o $base.win.txt: $(cat "$work/err")"
+    lines=$(wc -l < "$work/$base.win.txt")
+    crlf=$(grep -c $'\r$' "$work/$base.win.txt" || true)
+    [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "$base: $crlf of $lines lines end in CR LF"
+    tr -d '\r' < "$work/$base.win.txt" | cmp -s - "$font" ||
+        fail "$base: the text written under Windows is not the example with CR LF ends"
+
+    win "$base.win.txt" -o "$base.back.fnt" || fail "$base.win.txt -o $base.back.fnt: $(cat "$work/err")"
+    cmp "$work/$base.back.fnt" "$work/$base.native.fnt" ||
+        fail "$base: the CR LF text font does not read back to the same FNT"
+    "$native" "$work/$base.win.txt" -o "$work/$base.linux.fnt" 2>/dev/null
+    cmp "$work/$base.linux.fnt" "$work/$base.native.fnt" ||
+        fail "$base: the native build reads the CR LF text font differently"
+    echo "   $font: FNT identical to native, TXT in CR LF reads back to the same FNT"
+done
+
+if win missing.fnt -o x.txt; then
+    fail "a missing source did not fail"
+fi
+printf 'fopen\r\naborted.\r\n' | cmp -s - "$work/err" || fail "missing source said: $(cat "$work/err")"
+echo "   missing source: fopen, aborted., exit status 1"
+
+echo "== wine-check: passed"
