@@ -21,7 +21,8 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    (not all combinations are allowed.)\n";
 
-std::string vformat(const char* format, std::va_list args) {
+__attribute__((format(printf, 1, 0))) std::string vformat(const char* format,
+                                                          std::va_list args) {
     std::va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
