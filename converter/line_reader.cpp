@@ -29,10 +29,28 @@ void refill(line_reader& reader) {
 }
 
 // Reads up to and including the next line feed, or to the end of the file.
+// A CR before it changes nothing (CR LF is one line end, a lone CR an
+// ordinary byte), so this searches the window for the line feed itself and
+// refills only where reader_getc would.
 void skip_rest_of_line(line_reader& reader) {
-    int c = reader_getc_nl(reader);
-    while (c != LF && c != -1) {
-        c = reader_getc_nl(reader);
+    for (;;) {
+        const auto* start = reader.window + reader.next;
+        const auto* lf = static_cast<const std::uint8_t*>(
+            std::memchr(start, LF, static_cast<std::size_t>(reader.fill - reader.next)));
+        if (lf != nullptr) {
+            reader.next = static_cast<int>(lf - reader.window) + 1;
+            ++reader.line_no;
+            return;
+        }
+        reader.next = reader.fill;
+        const int c = reader_getc(reader);
+        if (c == -1) {
+            return;
+        }
+        if (c == LF) {
+            ++reader.line_no;
+            return;
+        }
     }
 }
 
@@ -110,6 +128,19 @@ int reader_next_line(line_reader& reader, std::span<char> line_buf) {
                 break;
             }
             line_buf[length++] = static_cast<char>(c);
+            // The bytes that reader_getc_nl would hand over unchanged (neither
+            // CR nor LF, already in the window) are copied straight from it
+            // while they fit; the check for an overlong line stays below.
+            int next = reader.next;
+            while (next < reader.fill && length + 1 < cap) {
+                const std::uint8_t byte = reader.window[next];
+                if (byte == CR || byte == LF) {
+                    break;
+                }
+                line_buf[length++] = static_cast<char>(byte);
+                ++next;
+            }
+            reader.next = next;
             c = reader_getc_nl(reader);
         }
         if (too_long) {
