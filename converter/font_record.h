@@ -44,10 +44,15 @@ struct font_record {
 };
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
-// The caller guarantees i / 8 < bits.size().
-int get_bit(const std::uint8_t* bits, std::size_t i);
+// The caller guarantees i / 8 < bits.size(). Inline, since the readers and
+// writers call it once per pixel.
+inline int get_bit(const std::uint8_t* bits, std::size_t i) {
+    return (bits[i / 8] & (0x80u >> (i % 8))) != 0 ? 1 : 0;
+}
 
 // Sets bit i of bits (same numbering); never clears a bit.
-void set_bit(std::uint8_t* bits, std::size_t i);
+inline void set_bit(std::uint8_t* bits, std::size_t i) {
+    bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (0x80u >> (i % 8)));
+}
 
 }  // namespace glyphmint

@@ -115,6 +115,17 @@ struct glyph_store {
     }
 };
 
+// What each byte of a bitmap row stands for: "X" a set cell, "." a clear
+// one, anything else no cell at all.
+constexpr unsigned NOT_A_CELL = 2;
+constexpr std::array<std::uint8_t, 256> CELL_KINDS = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds.fill(NOT_A_CELL);
+    kinds['X'] = 1;
+    kinds['.'] = 0;
+    return kinds;
+}();
+
 // Reads the rows and "endchar" of one character block into its slot.
 void read_character(text_source& in, font_record& font, glyph_store& store, std::size_t code,
                     std::uint16_t& width) {
@@ -123,12 +134,23 @@ void read_character(text_source& in, font_record& font, glyph_store& store, std:
     for (std::size_t r = 0; r < font.form_height; ++r) {
         const char* row = in.next_line();
         std::uint16_t cells = 0;
+        // Looked up rather than compared, so that no branch depends on the
+        // cell's value: to the branch predictor a picture is close to random.
+        // The cells of one slot byte are gathered first and set together.
+        unsigned gathered = 0;
         for (const char* p = row; *p != '\0'; ++p, ++k, ++cells) {
-            if (*p == 'X') {
-                set_bit(slot, k);
-            } else if (*p != '.') {
+            const unsigned kind = CELL_KINDS[static_cast<unsigned char>(*p)];
+            if (kind == NOT_A_CELL) {
                 in.syntax_failure();
             }
+            gathered |= (kind & 1u) << (7 - k % 8);
+            if (k % 8 == 7) {
+                slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
+                gathered = 0;
+            }
+        }
+        if (k % 8 != 0) {
+            slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
         }
         if (r == 0) {
             width = cells;
@@ -138,6 +160,30 @@ void read_character(text_source& in, font_record& font, glyph_store& store, std:
         }
     }
     in.expect_exactly("endchar");
+}
+
+// Sets in dst every bit that is set in the n bits of src from bit position
+// from, at bit position to onwards (the numbering of get_bit), eight bits at a
+// time. It touches only the bytes that hold those bits.
+void or_bits(std::uint8_t* dst, std::size_t to, const std::uint8_t* src, std::size_t from,
+             std::size_t n) {
+    while (n > 0) {
+        const std::size_t take = n < 8 ? n : 8;
+        unsigned bits = unsigned{src[from / 8]} << 8;
+        if (from % 8 + take > 8) {
+            bits |= src[from / 8 + 1];
+        }
+        // The take bits, left-aligned in the low byte.
+        bits = (bits << (from % 8) >> 8) & (0xFF00u >> take) & 0xFFu;
+        const unsigned placed = bits << 8 >> (to % 8);
+        dst[to / 8] = static_cast<std::uint8_t>(dst[to / 8] | placed >> 8);
+        if (to % 8 + take > 8) {
+            dst[to / 8 + 1] = static_cast<std::uint8_t>(dst[to / 8 + 1] | (placed & 0xFFu));
+        }
+        from += take;
+        to += take;
+        n -= take;
+    }
 }
 
 void pack_form(font_record& font, glyph_store& store) {
@@ -159,11 +205,7 @@ void pack_form(font_record& font, glyph_store& store) {
         const std::size_t w = font.width_table[c];
         for (std::size_t r = 0; r < font.form_height; ++r) {
             std::uint8_t* row = font.dat_table.data() + r * font.form_width;
-            for (std::size_t j = 0; j < w; ++j) {
-                if (get_bit(slot, r * w + j) != 0) {
-                    set_bit(row, font.off_table[c] + j);
-                }
-            }
+            or_bits(row, font.off_table[c], slot, r * w, w);
         }
     }
 }
