@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang in build-fuzz/ and runs each for a
+# bounded time against the committed seeds. Exits non-zero on any finding
+# (crash, sanitizer report, failed check, timeout, out-of-memory), which is
+# kept in the build folder's findings/.
+#
+# Environment, for longer campaigns:
+#   GLYPHMINT_FUZZ_TIME   seconds per harness (default 60)
+#   GLYPHMINT_FUZZ_JOBS   fuzzing processes per harness (default 1; more than
+#                         one runs libFuzzer's fork mode)
+#   GLYPHMINT_FUZZ_ONLY   space-separated harness names to run (default all)
+#   GLYPHMINT_FUZZ_BUILD  build folder (default build-fuzz)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+HARNESSES=${GLYPHMINT_FUZZ_ONLY:-"fnt_reader text_reader scanners round_trip"}
+TIME=${GLYPHMINT_FUZZ_TIME:-60}
+JOBS=${GLYPHMINT_FUZZ_JOBS:-1}
+BUILD=${GLYPHMINT_FUZZ_BUILD:-build-fuzz}
+FINDINGS=$BUILD/findings
+SCRATCH=fuzz/corpus-scratch
+
+have_libfuzzer() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local probe
+    probe=$(mktemp -d)
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+        >"$probe/probe.cpp"
+    clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
+        >/dev/null 2>&1
+    local status=$?
+    rm -rf "$probe"
+    return $status
+}
+
+if ! have_libfuzzer; then
+    echo "== installing clang and the libFuzzer runtime"
+    SUDO=""
+    if [ "$(id -u)" != 0 ] && command -v sudo >/dev/null 2>&1; then
+        SUDO=sudo
+    fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+    have_libfuzzer || { echo "fuzz: clang++ cannot link -fsanitize=fuzzer" >&2; exit 1; }
+fi
+
+echo "== building the fuzz harnesses in $BUILD"
+GENERATOR=()
+if command -v ninja >/dev/null 2>&1; then
+    GENERATOR=(-G Ninja)
+fi
+CXX=clang++ cmake -S . -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGLYPHMINT_FUZZ=ON -DGLYPHMINT_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --parallel
+
+rm -rf "$FINDINGS"
+mkdir -p "$FINDINGS"
+failed=()
+for harness in $HARNESSES; do
+    mkdir -p "$SCRATCH/$harness"
+    options=(-max_total_time="$TIME" -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2
+             -print_final_stats=1 -artifact_prefix="$FINDINGS/$harness-")
+    case $harness in
+        text_reader) options+=(-dict=fuzz/text_font.dict -max_len=8192) ;;
+        scanners) options+=(-dict=fuzz/text_font.dict) ;;
+    esac
+    if [ "$JOBS" -gt 1 ]; then
+        options+=(-fork="$JOBS")
+    fi
+    echo "== fuzzing $harness for ${TIME}s with $JOBS process(es)"
+    log=$BUILD/$harness.log
+    # The scratch folder comes first: libFuzzer adds new inputs to the first
+    # folder only, so the committed seeds stay as they are.
+    if "$BUILD/fuzz/fuzz_$harness" "${options[@]}" "$SCRATCH/$harness" \
+        "fuzz/corpus/$harness" >"$log" 2>&1; then
+        status=0
+    else
+        status=$?
+    fi
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+    if [ "$status" -ne 0 ] || compgen -G "$FINDINGS/$harness-*" >/dev/null; then
+        echo "fuzz: $harness FAILED (status $status); log $log, inputs in $FINDINGS" >&2
+        grep -E 'ERROR|SUMMARY|glyphmint fuzz finding|runtime error' "$log" | head -n 20 >&2 || true
+        failed+=("$harness")
+    fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "fuzz: findings in ${failed[*]}" >&2
+    exit 1
+fi
+echo "== fuzz: no findings"

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the fuzz harnesses: one scratch file per process and
+// purpose (the readers and writers take paths), checks that abort with a
+// message so that libFuzzer keeps the input, and the record invariants that
+// every reader promises.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "font_record.h"
+
+namespace glyphmint_fuzz {
+
+// A path in /dev/shm (or the temporary folder) unique to this process, removed
+// at exit. The same stem and extension give the same path within one process.
+std::string scratch_path(const char* stem, const char* extension);
+
+void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
+std::string read_bytes(const std::string& path);
+
+// Prints what went wrong and aborts: a finding.
+[[noreturn]] void fail(const char* what);
+
+inline void expect(bool ok, const char* what) {
+    if (!ok) {
+        fail(what);
+    }
+}
+
+// The promises every reader makes about the record it returns.
+void check_invariants(const glyphmint::font_record& font);
+
+// Header fields, name bytes up to the first NUL, widths of the code range,
+// offsets of the code range and its end entry, form size and form bytes.
+bool same_font(const glyphmint::font_record& a, const glyphmint::font_record& b);
+
+}  // namespace glyphmint_fuzz

@@ -1,0 +1,113 @@
+// The input as a text font file. Whatever the reader accepts must meet the
+// record invariants, be packed (present characters side by side from column 0
+// in code order, nothing outside them set), and go through all three writers.
+// When every character is 1 to 79 columns wide, the form has rows and the name
+// line fits the line limit, the text the writer makes reads back to the same
+// record.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "c_writer.h"
+#include "fnt_file.h"
+#include "font_record.h"
+#include "fuzz_support.h"
+#include "glyphmint.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+using namespace glyphmint;
+using namespace glyphmint_fuzz;
+
+namespace {
+
+void check_packing(const font_record& font) {
+    unsigned t = 0;
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] == OFF_ABSENT) {
+            expect(font.width_table[c] == 0, "absent character with a width");
+            continue;
+        }
+        expect(font.off_table[c] == t, "character not packed");
+        expect(font.width_table[c] <= MAX_ROW_CELLS, "character wider than a line");
+        t += font.width_table[c];
+    }
+    expect(font.off_table[std::size_t{font.last_ade} + 1] == t, "wrong end entry");
+    expect(font.form_width == (t + 7) / 8, "wrong form_width");
+    for (std::size_t r = 0; r < font.form_height; ++r) {
+        const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
+        for (std::size_t x = t; x < 8u * font.form_width; ++x) {
+            expect(get_bit(row, x) == 0, "pixel set after the last character");
+        }
+    }
+}
+
+// What the text writer makes of the name, with its line around it.
+std::size_t name_line_length(const font_record& font) {
+    std::string quoted;
+    append_quoted_name(quoted, font);
+    return quoted.size() + 7;
+}
+
+bool reads_back_exactly(const font_record& font) {
+    if (font.form_height == 0 || name_line_length(font) > MAX_ROW_CELLS) {
+        return false;
+    }
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] != OFF_ABSENT && font.width_table[c] == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string input = scratch_path("txt-in", "txt");
+    static const std::string as_fnt = scratch_path("txt-out", "fnt");
+    static const std::string as_txt = scratch_path("txt-out", "txt");
+    static const std::string as_c = scratch_path("txt-out", "c");
+
+    write_bytes(input, data, size);
+    font_record font;
+    try {
+        font = read_text_font(input.c_str());
+    } catch (const fatal_error&) {
+        return 0;
+    } catch (const syntax_error&) {
+        return 0;
+    }
+    check_invariants(font);
+    check_packing(font);
+
+    try {
+        write_fnt_font(font, as_fnt.c_str());
+        write_text_font(font, as_txt.c_str());
+        write_c_font(font, as_c.c_str());
+    } catch (const fatal_error&) {
+        fail("a writer refused a font the text reader accepted");
+    }
+
+    if (reads_back_exactly(font)) {
+        try {
+            const font_record again = read_text_font(as_txt.c_str());
+            expect(same_font(font, again), "written text font reads back differently");
+        } catch (const fatal_error&) {
+            fail("the text reader refused a file the text writer made");
+        } catch (const syntax_error&) {
+            fail("the text reader found a syntax failure in a file the text writer made");
+        }
+    }
+
+    // The binary form may be refused (one character, or a point field that
+    // swaps the byte order), but reading it must end normally.
+    try {
+        const font_record binary = read_fnt_font(as_fnt.c_str());
+        check_invariants(binary);
+    } catch (const fatal_error&) {
+    }
+    return 0;
+}
