@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace glyphmint {
@@ -131,16 +132,18 @@ int reader_next_line(line_reader& reader, std::span<char> line_buf) {
             // The bytes that reader_getc_nl would hand over unchanged (neither
             // CR nor LF, already in the window) are copied straight from it
             // while they fit; the check for an overlong line stays below.
-            int next = reader.next;
-            while (next < reader.fill && length + 1 < cap) {
-                const std::uint8_t byte = reader.window[next];
-                if (byte == CR || byte == LF) {
-                    break;
-                }
-                line_buf[length++] = static_cast<char>(byte);
-                ++next;
+            const std::uint8_t* from = reader.window + reader.next;
+            std::size_t run = std::min(static_cast<std::size_t>(reader.fill - reader.next),
+                                       cap - 1 - length);
+            if (const void* lf = std::memchr(from, LF, run); lf != nullptr) {
+                run = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - from);
             }
-            reader.next = next;
+            if (const void* cr = std::memchr(from, CR, run); cr != nullptr) {
+                run = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - from);
+            }
+            std::memcpy(line_buf.data() + length, from, run);
+            length += run;
+            reader.next += static_cast<int>(run);
             c = reader_getc_nl(reader);
         }
         if (too_long) {

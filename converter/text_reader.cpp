@@ -126,6 +126,55 @@ constexpr std::array<std::uint8_t, 256> CELL_KINDS = [] {
     return kinds;
 }();
 
+// Sets the bits of one bitmap row in slot from bit k on, moves k past them and
+// counts its cells; false if the row holds a byte that is not a cell. Cells
+// are looked up rather than compared, so that no branch depends on their
+// values (to the branch predictor a picture is close to random), and eight of
+// them at a time make one byte.
+bool take_row(const char* row, std::uint8_t* slot, std::size_t& k, std::uint16_t& cells) {
+    const auto* p = reinterpret_cast<const unsigned char*>(row);
+    const std::size_t n = std::strlen(row);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8, k += 8) {
+        const unsigned kinds[8] = {CELL_KINDS[p[i]],     CELL_KINDS[p[i + 1]],
+                                   CELL_KINDS[p[i + 2]], CELL_KINDS[p[i + 3]],
+                                   CELL_KINDS[p[i + 4]], CELL_KINDS[p[i + 5]],
+                                   CELL_KINDS[p[i + 6]], CELL_KINDS[p[i + 7]]};
+        unsigned all = 0;
+        unsigned byte = 0;
+        for (const unsigned kind : kinds) {
+            all |= kind;
+            byte = byte << 1 | (kind & 1u);
+        }
+        if ((all & NOT_A_CELL) != 0) {
+            return false;
+        }
+        const std::size_t shift = k % 8;
+        slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | byte >> shift);
+        if (shift != 0) {
+            slot[k / 8 + 1] = static_cast<std::uint8_t>(slot[k / 8 + 1] | (byte << (8 - shift) & 0xFFu));
+        }
+    }
+    // The last few cells one at a time, gathered per slot byte.
+    unsigned gathered = 0;
+    for (; i < n; ++i, ++k) {
+        const unsigned kind = CELL_KINDS[p[i]];
+        if (kind == NOT_A_CELL) {
+            return false;
+        }
+        gathered |= (kind & 1u) << (7 - k % 8);
+        if (k % 8 == 7) {
+            slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
+            gathered = 0;
+        }
+    }
+    if (k % 8 != 0) {
+        slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
+    }
+    cells = static_cast<std::uint16_t>(n);
+    return true;
+}
+
 // Reads the rows and "endchar" of one character block into its slot.
 void read_character(text_source& in, font_record& font, glyph_store& store, std::size_t code,
                     std::uint16_t& width) {
@@ -134,23 +183,8 @@ void read_character(text_source& in, font_record& font, glyph_store& store, std:
     for (std::size_t r = 0; r < font.form_height; ++r) {
         const char* row = in.next_line();
         std::uint16_t cells = 0;
-        // Looked up rather than compared, so that no branch depends on the
-        // cell's value: to the branch predictor a picture is close to random.
-        // The cells of one slot byte are gathered first and set together.
-        unsigned gathered = 0;
-        for (const char* p = row; *p != '\0'; ++p, ++k, ++cells) {
-            const unsigned kind = CELL_KINDS[static_cast<unsigned char>(*p)];
-            if (kind == NOT_A_CELL) {
-                in.syntax_failure();
-            }
-            gathered |= (kind & 1u) << (7 - k % 8);
-            if (k % 8 == 7) {
-                slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
-                gathered = 0;
-            }
-        }
-        if (k % 8 != 0) {
-            slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
+        if (!take_row(row, slot, k, cells)) {
+            in.syntax_failure();
         }
         if (r == 0) {
             width = cells;
