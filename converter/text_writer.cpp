@@ -1,11 +1,40 @@
 #include "text_writer.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "glyphmint.h"
 
 namespace glyphmint {
+
+namespace {
+
+// The cells of the eight columns that a byte value holds, most significant
+// bit first.
+constexpr std::array<std::array<char, 8>, 256> CELL_TEXT = [] {
+    std::array<std::array<char, 8>, 256> text{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            text[byte][bit] = (byte & (0x80u >> bit)) != 0 ? 'X' : '.';
+        }
+    }
+    return text;
+}();
+
+// Columns x .. x + 7 of a form row as one byte, column x in the top bit. Reads
+// the byte after x's only when those columns reach into it.
+unsigned eight_columns(const std::uint8_t* row, std::size_t x) {
+    const std::size_t shift = x % 8;
+    unsigned bits = unsigned{row[x / 8]} << 8;
+    if (shift != 0) {
+        bits |= row[x / 8 + 1];
+    }
+    return (bits << shift >> 8) & 0xFFu;
+}
+
+}  // namespace
 
 void append_field(std::string& out, const char* format, ...) {
     // Every field the writers format is a number or a short heading.
@@ -82,12 +111,21 @@ void write_text_font(const font_record& font, const char* filename) {
         } else {
             append_field(out, "char '%c'\n", c);
         }
+        // The rows are drawn in place, eight cells from each byte's worth of
+        // columns, with the last few one at a time.
+        const std::size_t heading = out.size();
+        out.resize(heading + std::size_t{font.form_height} * (w + 1));
+        char* cell = out.data() + heading;
         for (std::size_t r = 0; r < font.form_height; ++r) {
             const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
-            for (unsigned k = 0; k < w; ++k) {
-                out.push_back(get_bit(row, off + k) != 0 ? 'X' : '.');
+            unsigned k = 0;
+            for (; k + 8 <= w; k += 8, cell += 8) {
+                std::memcpy(cell, CELL_TEXT[eight_columns(row, off + k)].data(), 8);
             }
-            out.push_back('\n');
+            for (; k < w; ++k) {
+                *cell++ = get_bit(row, off + k) != 0 ? 'X' : '.';
+            }
+            *cell++ = '\n';
         }
         out += "endchar\n";
         // Each block goes to the stream before the next warning can be
