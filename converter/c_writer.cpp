@@ -1,12 +1,39 @@
 #include "c_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "glyphmint.h"
 #include "text_writer.h"
 
 namespace glyphmint {
+
+namespace {
+
+// Bytes of "0x%04x, ", the text of one array entry.
+constexpr std::size_t WORD_TEXT = 8;
+
+// Output is handed to the file once this much has been formatted.
+constexpr std::size_t OUTPUT_PIECE = 64 * 1024;
+
+// Writes what "0x%04x, " prints for value (below 0x10000) at text; returns
+// its length.
+std::size_t put_word(char* text, unsigned value) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    text[0] = '0';
+    text[1] = 'x';
+    text[2] = HEX[value >> 12 & 15u];
+    text[3] = HEX[value >> 8 & 15u];
+    text[4] = HEX[value >> 4 & 15u];
+    text[5] = HEX[value & 15u];
+    text[6] = ',';
+    text[7] = ' ';
+    return WORD_TEXT;
+}
+
+}  // namespace
 
 void write_c_font(const font_record& font, const char* filename) {
     output_file file(filename, "w");
@@ -49,7 +76,8 @@ void write_c_font(const font_record& font, const char* filename) {
     // Line breaks follow the character code, not a count of entries.
     out += "static UWORD off_table[] =\n{\n    ";
     for (unsigned j = font.first_ade; j <= font.last_ade + 1u; ++j) {
-        append_field(out, "0x%04x, ", font.off_table[j]);
+        char entry[WORD_TEXT];
+        out.append(entry, put_word(entry, font.off_table[j]));
         if ((j & 7u) == 7u) {
             out += "\n    ";
         }
@@ -57,18 +85,27 @@ void write_c_font(const font_record& font, const char* filename) {
     out += "\n};\n\n";
 
     // The form as big-endian words; an odd last byte takes the high half of
-    // a final word, so no pixel of the form is lost.
+    // a final word, so no pixel of the form is lost. Words are formatted a
+    // line of eight at a time (a line break follows every word j with j & 7
+    // equal to 7) and handed to the file in large pieces.
     out += "static UWORD dat_table[] =\n{\n    ";
     const std::size_t form_size = std::size_t{font.form_width} * font.form_height;
     const std::size_t words = (form_size + 1) / 2;
-    for (std::size_t j = 0; j < words; ++j) {
-        const unsigned high = font.dat_table[2 * j];
-        const unsigned low = 2 * j + 1 < form_size ? font.dat_table[2 * j + 1] : 0u;
-        append_field(out, "0x%04x, ", high << 8 | low);
-        if ((j & 7u) == 7u) {
-            out += "\n    ";
+    for (std::size_t j = 0; j < words;) {
+        char line[8 * WORD_TEXT + 5];
+        char* end = line;
+        const std::size_t line_end = std::min(words, j + 8);
+        for (; j < line_end; ++j) {
+            const unsigned high = font.dat_table[2 * j];
+            const unsigned low = 2 * j + 1 < form_size ? font.dat_table[2 * j + 1] : 0u;
+            end += put_word(end, high << 8 | low);
         }
-        if (out.size() >= 4096) {
+        if (((j - 1) & 7u) == 7u) {
+            std::memcpy(end, "\n    ", 5);
+            end += 5;
+        }
+        out.append(line, static_cast<std::size_t>(end - line));
+        if (out.size() >= OUTPUT_PIECE) {
             file.write(out);
             out.clear();
         }
