@@ -4,6 +4,11 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "c_writer.h"
 #include "fnt_file.h"
 #include "text_reader.h"
@@ -67,6 +72,28 @@ void write_destination(const font_record& font, const char* destination) {
     fatal("wrong file type");
 }
 
+// A large block comes from the kernel one page at a time, each on its first
+// touch; a form of a few megabytes costs more in those faults than in
+// reading it. Where the system can map all its pages in one call, ask for
+// that before the block is zeroed; anywhere else this does nothing.
+void prefault([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t LARGE_BLOCK = 256 * 1024;
+    if (size < LARGE_BLOCK) {
+        return;
+    }
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (page_size <= 0) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(page_size);
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t start = first & ~(page - 1);
+    // A failure (an older kernel) leaves the faults to happen as before.
+    (void)madvise(reinterpret_cast<void*>(start), first + size - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 void print_raw(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
@@ -90,7 +117,11 @@ void warn(const char* format, ...) {
 
 std::vector<std::uint8_t> alloc_zeroed(std::size_t nbytes) {
     try {
-        return std::vector<std::uint8_t>(nbytes);
+        std::vector<std::uint8_t> block;
+        block.reserve(nbytes);
+        prefault(block.data(), nbytes);
+        block.resize(nbytes);
+        return block;
     } catch (const std::bad_alloc&) {
         fatal("memory");
     }
