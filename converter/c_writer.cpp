@@ -15,8 +15,11 @@ namespace {
 // Bytes of "0x%04x, ", the text of one array entry.
 constexpr std::size_t WORD_TEXT = 8;
 
-// Output is handed to the file once this much has been formatted.
-constexpr std::size_t OUTPUT_PIECE = 64 * 1024;
+// Output is handed to the file once this much has been formatted. Each write
+// system call costs the file system more than its bytes do. Any size of at
+// least the stream's own buffer keeps the failures as they were: a file of
+// less than a buffer fails at the close, a larger one at its first write.
+constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
 
 // Writes what "0x%04x, " prints for value (below 0x10000) at text; returns
 // its length.
