@@ -39,8 +39,9 @@ std::string c_array(const std::vector<unsigned>& values, unsigned first_index) {
 std::vector<unsigned> form_words(const std::string& form, std::size_t count) {
     std::vector<unsigned> words;
     for (std::size_t j = 0; j < count; ++j) {
-        words.push_back(static_cast<unsigned char>(form[2 * j]) << 8 |
-                        static_cast<unsigned char>(form[2 * j + 1]));
+        const unsigned high = static_cast<unsigned char>(form[2 * j]);
+        const unsigned low = static_cast<unsigned char>(form[2 * j + 1]);
+        words.push_back(high << 8 | low);
     }
     return words;
 }
