@@ -1,6 +1,7 @@
 #include "text_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -126,6 +127,16 @@ constexpr std::array<std::uint8_t, 256> CELL_KINDS = [] {
     return kinds;
 }();
 
+// Constants for taking eight cells at a time as one 64-bit word. GATHER
+// moves the low bit of each byte into the top byte, the cell at the lowest
+// address to the most significant bit, whichever byte order the host has.
+constexpr std::uint64_t LOW_BITS = 0x0101010101010101u;
+constexpr std::uint64_t ALL_DOTS = LOW_BITS * '.';
+constexpr std::uint64_t DOT_TO_X = 'X' ^ '.';
+constexpr std::uint64_t GATHER =
+    std::endian::native == std::endian::little ? 0x8040201008040201u : 0x0102040810204080u;
+static_assert((DOT_TO_X >> 1 & 1u) == 1u, "a set cell shows in bit 1 of its difference");
+
 // Sets the bits of one bitmap row in slot from bit k on, moves k past them and
 // counts its cells; false if the row holds a byte that is not a cell. Cells
 // are looked up rather than compared, so that no branch depends on their
@@ -136,19 +147,16 @@ bool take_row(const char* row, std::uint8_t* slot, std::size_t& k, std::uint16_t
     const std::size_t n = std::strlen(row);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8, k += 8) {
-        const unsigned kinds[8] = {CELL_KINDS[p[i]],     CELL_KINDS[p[i + 1]],
-                                   CELL_KINDS[p[i + 2]], CELL_KINDS[p[i + 3]],
-                                   CELL_KINDS[p[i + 4]], CELL_KINDS[p[i + 5]],
-                                   CELL_KINDS[p[i + 6]], CELL_KINDS[p[i + 7]]};
-        unsigned all = 0;
-        unsigned byte = 0;
-        for (const unsigned kind : kinds) {
-            all |= kind;
-            byte = byte << 1 | (kind & 1u);
-        }
-        if ((all & NOT_A_CELL) != 0) {
+        // Eight cells as one word: relative to ".", a cell differs by 0 or by
+        // "X" ^ "." in each byte, and nothing else is a cell.
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t diff = word ^ ALL_DOTS;
+        const std::uint64_t set = (diff >> 1) & LOW_BITS;
+        if (diff != set * DOT_TO_X) {
             return false;
         }
+        const auto byte = static_cast<unsigned>(set * GATHER >> 56);
         const std::size_t shift = k % 8;
         slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | byte >> shift);
         if (shift != 0) {
