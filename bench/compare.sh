@@ -8,7 +8,8 @@
 #   Without an argument, builds a Release glyphmint (and the in-process
 #   benchmarks, if Google Benchmark is installed) in a temporary folder.
 # Environment: RUNS (hyperfine minimum runs, default 100), WARMUP (default 10),
-#   BUILD_DIR (where to build when no binary is given).
+#   BUILD_DIR (where to build when no binary is given), TIMER=shell (time
+#   with a shell loop even where hyperfine is installed).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +41,8 @@ fonts=$work/fonts
 mkdir -p "$fonts"
 "$work/make_fonts" "$fonts"
 
-if ! command -v hyperfine >/dev/null 2>&1 && [ "$(id -u)" = 0 ] &&
+use_hyperfine() { [ "${TIMER:-}" != shell ] && command -v hyperfine >/dev/null 2>&1; }
+if [ "${TIMER:-}" != shell ] && ! command -v hyperfine >/dev/null 2>&1 && [ "$(id -u)" = 0 ] &&
         command -v apt-get >/dev/null 2>&1; then
     apt-get install -y hyperfine >/dev/null 2>&1 ||
         { apt-get update >/dev/null 2>&1 && apt-get install -y hyperfine >/dev/null 2>&1; } || true
@@ -50,7 +52,7 @@ have_time=0
 
 # mean_ms <command...>: mean wall time of one run in milliseconds.
 mean_ms() {
-    if command -v hyperfine >/dev/null 2>&1; then
+    if use_hyperfine; then
         hyperfine -N --warmup "$warmup" --min-runs "$runs" --export-csv "$work/t.csv" \
             "$(printf '%q ' "$@")" >/dev/null 2>&1
         awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$work/t.csv"
@@ -80,10 +82,10 @@ peak_kb() {
 }
 
 echo "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
-if command -v hyperfine >/dev/null 2>&1; then
+if use_hyperfine; then
     echo "Timer: $(hyperfine --version), -N, $warmup warm-up runs, at least $runs runs"
 else
-    echo "Timer: shell loop of $runs runs (hyperfine not found)"
+    echo "Timer: shell loop of $runs runs after $warmup warm-up runs (hyperfine not used)"
 fi
 echo
 echo "| Conversion | Source | Source bytes | Output bytes | glyphmint ms | cp source ms | ratio | cp output ms | ratio to output copy | peak RSS KiB | cp peak RSS KiB |"
