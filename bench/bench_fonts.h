@@ -87,8 +87,21 @@ inline std::vector<std::uint8_t> binary_font(const font_shape& s, unsigned form_
     for (std::size_t i = 0; i < name.size(); ++i) {
         out[4 + i] = static_cast<std::uint8_t>(name[i]);
     }
-    const unsigned fields[16] = {s.first, s.last, s.height - 2, s.height - 4, s.height / 2, 2,
-                                 1,       s.width, s.max_cell_width, 0, 0, 1, 1, 0x5555, 0xAAAA,
+    const unsigned fields[16] = {s.first,
+                                 s.last,
+                                 s.height - 2,
+                                 s.height - 4,
+                                 s.height / 2,
+                                 2,
+                                 1,
+                                 s.width,
+                                 s.max_cell_width,
+                                 0,
+                                 0,
+                                 1,
+                                 1,
+                                 0x5555,
+                                 0xAAAA,
                                  8};
     for (std::size_t i = 0; i < 16; ++i) {
         put16(out, 36 + 2 * i, fields[i]);

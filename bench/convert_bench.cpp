@@ -129,20 +129,19 @@ std::int64_t file_size(const std::string& path) {
 void register_all(const std::vector<bench_font>& fonts) {
     for (const bench_font& font : fonts) {
         const std::string reader_name = font.text ? "read_text_font/" : "read_fnt_font/";
-        benchmark::RegisterBenchmark((reader_name + font.name).c_str(),
-                                     [font](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             auto record = read_font(font);
-                                             benchmark::DoNotOptimize(record.dat_table.data());
-                                         }
-                                         state.SetBytesProcessed(state.iterations() *
-                                                                 file_size(font.path));
-                                     });
+        benchmark::RegisterBenchmark(
+            (reader_name + font.name).c_str(), [font](benchmark::State& state) {
+                for (auto _ : state) {
+                    auto record = read_font(font);
+                    benchmark::DoNotOptimize(record.dat_table.data());
+                }
+                state.SetBytesProcessed(state.iterations() * file_size(font.path));
+            });
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
-            const std::string out = (scratch_folder() / (font.name + "_out" + dest.extension))
-                                        .string();
+            const std::string out =
+                (scratch_folder() / (font.name + "_out" + dest.extension)).string();
             benchmark::RegisterBenchmark(
                 (std::string("write_") + dest.name + "_font/" + font.name).c_str(),
                 [font, dest, out](benchmark::State& state) {
@@ -156,11 +155,11 @@ void register_all(const std::vector<bench_font>& fonts) {
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
-            const std::string out = (scratch_folder() / (font.name + "_conv" + dest.extension))
-                                        .string();
+            const std::string out =
+                (scratch_folder() / (font.name + "_conv" + dest.extension)).string();
             benchmark::RegisterBenchmark(
-                (std::string("convert_") + (font.text ? "txt" : "fnt") + "_to_" + dest.name +
-                 "/" + font.name)
+                (std::string("convert_") + (font.text ? "txt" : "fnt") + "_to_" + dest.name + "/" +
+                 font.name)
                     .c_str(),
                 [font, dest, out](benchmark::State& state) {
                     for (auto _ : state) {

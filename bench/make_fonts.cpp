@@ -38,10 +38,9 @@ int main(int argc, char** argv) {
     const std::string small_txt = text_font(SMALL_TEXT);
     const auto largest_fnt = binary_font(LARGEST_BINARY, LARGEST_FORM_WIDTH);
     const auto cells39_fnt = binary_font(CELLS39_BINARY);
-    const bool ok =
-        write_bytes(folder + "/largest.txt", largest_txt.data(), largest_txt.size()) &&
-        write_bytes(folder + "/small.txt", small_txt.data(), small_txt.size()) &&
-        write_bytes(folder + "/largest.fnt", largest_fnt.data(), largest_fnt.size()) &&
-        write_bytes(folder + "/cells39.fnt", cells39_fnt.data(), cells39_fnt.size());
+    const bool ok = write_bytes(folder + "/largest.txt", largest_txt.data(), largest_txt.size()) &&
+                    write_bytes(folder + "/small.txt", small_txt.data(), small_txt.size()) &&
+                    write_bytes(folder + "/largest.fnt", largest_fnt.data(), largest_fnt.size()) &&
+                    write_bytes(folder + "/cells39.fnt", cells39_fnt.data(), cells39_fnt.size());
     return ok ? 0 : 1;
 }

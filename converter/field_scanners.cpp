@@ -8,10 +8,16 @@ namespace glyphmint {
 
 namespace {
 
-unsigned byte_at(const char* p) { return static_cast<unsigned char>(*p); }
+unsigned byte_at(const char* p) {
+    return static_cast<unsigned char>(*p);
+}
 
-bool is_octal(unsigned c) { return c >= '0' && c <= '7'; }
-bool is_decimal(unsigned c) { return c >= '0' && c <= '9'; }
+bool is_octal(unsigned c) {
+    return c >= '0' && c <= '7';
+}
+bool is_decimal(unsigned c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_digit(unsigned c) {
     if (c >= '0' && c <= '9') {
@@ -26,7 +32,9 @@ int hex_digit(unsigned c) {
     return -1;
 }
 
-void string_warning(unsigned c) { warn("c='%c'\n", static_cast<int>(c)); }
+void string_warning(unsigned c) {
+    warn("c='%c'\n", static_cast<int>(c));
+}
 
 }  // namespace
 
@@ -51,7 +59,9 @@ int scan_blanks(const char*& mark) {
     return 1;
 }
 
-int scan_end(const char*& mark) { return *mark == '\0' ? 1 : 0; }
+int scan_end(const char*& mark) {
+    return *mark == '\0' ? 1 : 0;
+}
 
 int scan_number(const char*& mark, std::int32_t& val) {
     const char* p = mark;

@@ -27,17 +27,17 @@ constexpr std::size_t AT_NEXT_FONT = 84;
 
 // The sixteen consecutive 16-bit fields first_ade .. flags, in file order.
 std::array<std::uint16_t*, 16> header_fields(font_record& f) {
-    return {&f.first_ade,      &f.last_ade,     &f.top,         &f.ascent,
-            &f.half,           &f.descent,      &f.bottom,      &f.max_char_width,
-            &f.max_cell_width, &f.left_offset,  &f.right_offset, &f.thicken,
-            &f.ul_size,        &f.lighten,      &f.skew,        &f.flags};
+    return {&f.first_ade,      &f.last_ade,    &f.top,          &f.ascent,
+            &f.half,           &f.descent,     &f.bottom,       &f.max_char_width,
+            &f.max_cell_width, &f.left_offset, &f.right_offset, &f.thicken,
+            &f.ul_size,        &f.lighten,     &f.skew,         &f.flags};
 }
 
 std::array<std::uint16_t, 16> header_values(const font_record& f) {
-    return {f.first_ade,      f.last_ade,     f.top,          f.ascent,
-            f.half,           f.descent,      f.bottom,       f.max_char_width,
-            f.max_cell_width, f.left_offset,  f.right_offset, f.thicken,
-            f.ul_size,        f.lighten,      f.skew,         f.flags};
+    return {f.first_ade,      f.last_ade,    f.top,          f.ascent,
+            f.half,           f.descent,     f.bottom,       f.max_char_width,
+            f.max_cell_width, f.left_offset, f.right_offset, f.thicken,
+            f.ul_size,        f.lighten,     f.skew,         f.flags};
 }
 
 struct byte_order {
@@ -146,7 +146,8 @@ font_record read_fnt_font(const char* filename) {
     // the first start counts from 0, whatever the first entry holds.
     std::size_t previous_code = font.first_ade;
     std::uint16_t previous_start = 0;
-    for (std::size_t c = std::size_t{font.first_ade} + 1; c <= std::size_t{font.last_ade} + 1; ++c) {
+    for (std::size_t c = std::size_t{font.first_ade} + 1; c <= std::size_t{font.last_ade} + 1;
+         ++c) {
         if (font.off_table[c] != OFF_ABSENT) {
             font.width_table[previous_code] =
                 static_cast<std::uint16_t>(font.off_table[c] - previous_start);

@@ -26,8 +26,7 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    (not all combinations are allowed.)\n";
 
-__attribute__((format(printf, 1, 0))) std::string vformat(const char* format,
-                                                          std::va_list args) {
+__attribute__((format(printf, 1, 0))) std::string vformat(const char* format, std::va_list args) {
     std::va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -127,7 +126,9 @@ std::vector<std::uint8_t> alloc_zeroed(std::size_t nbytes) {
     }
 }
 
-std::string dup_string(const char* text) { return std::string(text); }
+std::string dup_string(const char* text) {
+    return std::string(text);
+}
 
 file_type file_type_of(std::string_view filename) {
     const std::size_t length = filename.size();

@@ -19,14 +19,14 @@ enum file_type { FT_NONE = 0, FT_C = 1, FT_TXT = 2, FT_FNT = 3 };
 
 // Thrown by fatal(); what() is the message without "\naborted.\n".
 class fatal_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Thrown on a text-font syntax failure; what() is the whole line to print,
 // "fatal error file ... line ...\n", shown as it is and without "aborted.".
 class syntax_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -61,14 +61,14 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 // fatal("fopen"), fatal("write"), fatal("fclose"). If a failure unwinds past
 // it, the stream is closed and the file stays as far as it was written.
 class output_file {
-public:
+  public:
     // mode is "wb" or "w".
     output_file(const char* filename, const char* mode);
     void write(const void* data, std::size_t size);
     void write(std::string_view text) { write(text.data(), text.size()); }
     void close();
 
-private:
+  private:
     file_ptr stream_;
 };
 

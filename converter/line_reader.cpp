@@ -10,22 +10,23 @@ namespace {
 constexpr int CR = 13;
 constexpr int LF = 10;
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
 
 void refill(line_reader& reader) {
     // Keep the last bytes as history, so that a step back right after a
     // refill still finds the byte it steps over.
     if (reader.fill > WINDOW_HISTORY) {
-        std::memmove(reader.window, reader.window + reader.fill - WINDOW_HISTORY,
-                     WINDOW_HISTORY);
+        std::memmove(reader.window, reader.window + reader.fill - WINDOW_HISTORY, WINDOW_HISTORY);
         reader.fill = WINDOW_HISTORY;
         reader.next = WINDOW_HISTORY;
     }
     if (!reader.stream) {
         return;
     }
-    const std::size_t got = std::fread(reader.window + reader.fill, 1, WINDOW_CHUNK,
-                                       reader.stream.get());
+    const std::size_t got =
+        std::fread(reader.window + reader.fill, 1, WINDOW_CHUNK, reader.stream.get());
     reader.fill += static_cast<int>(got);
 }
 
@@ -67,7 +68,9 @@ std::unique_ptr<line_reader> reader_open(const char* filename) {
     return reader;
 }
 
-void reader_close(line_reader& reader) { reader.stream.reset(); }
+void reader_close(line_reader& reader) {
+    reader.stream.reset();
+}
 
 int reader_getc(line_reader& reader) {
     if (reader.next >= reader.fill) {
@@ -133,8 +136,8 @@ int reader_next_line(line_reader& reader, std::span<char> line_buf) {
             // CR nor LF, already in the window) are copied straight from it
             // while they fit; the check for an overlong line stays below.
             const std::uint8_t* from = reader.window + reader.next;
-            std::size_t run = std::min(static_cast<std::size_t>(reader.fill - reader.next),
-                                       cap - 1 - length);
+            std::size_t run =
+                std::min(static_cast<std::size_t>(reader.fill - reader.next), cap - 1 - length);
             if (const void* lf = std::memchr(from, LF, run); lf != nullptr) {
                 run = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - from);
             }

@@ -1,3 +1,5 @@
 #include "glyphmint.h"
 
-int main(int argc, char** argv) { return glyphmint::run(argc, argv); }
+int main(int argc, char** argv) {
+    return glyphmint::run(argc, argv);
+}

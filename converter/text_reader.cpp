@@ -160,7 +160,8 @@ bool take_row(const char* row, std::uint8_t* slot, std::size_t& k, std::uint16_t
         const std::size_t shift = k % 8;
         slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | byte >> shift);
         if (shift != 0) {
-            slot[k / 8 + 1] = static_cast<std::uint8_t>(slot[k / 8 + 1] | (byte << (8 - shift) & 0xFFu));
+            slot[k / 8 + 1] =
+                static_cast<std::uint8_t>(slot[k / 8 + 1] | (byte << (8 - shift) & 0xFFu));
         }
     }
     // The last few cells one at a time, gathered per slot byte.

@@ -10,8 +10,7 @@
 namespace glyphmint {
 
 // Appends what printf would print for format and its arguments.
-void append_field(std::string& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void append_field(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The signed header fields print through "%u" after widening with their sign,
 // so a negative value shows as a ten-digit number that reads back to the same

@@ -97,13 +97,13 @@ bool same_font(const glyphmint::font_record& a, const glyphmint::font_record& b)
         return false;
     }
     if (a.font_id != b.font_id || a.point != b.point || a.first_ade != b.first_ade ||
-        a.last_ade != b.last_ade || a.top != b.top || a.ascent != b.ascent ||
-        a.half != b.half || a.descent != b.descent || a.bottom != b.bottom ||
-        a.max_char_width != b.max_char_width || a.max_cell_width != b.max_cell_width ||
-        a.left_offset != b.left_offset || a.right_offset != b.right_offset ||
-        a.thicken != b.thicken || a.ul_size != b.ul_size || a.lighten != b.lighten ||
-        a.skew != b.skew || a.flags != b.flags || a.form_width != b.form_width ||
-        a.form_height != b.form_height || a.dat_table != b.dat_table) {
+        a.last_ade != b.last_ade || a.top != b.top || a.ascent != b.ascent || a.half != b.half ||
+        a.descent != b.descent || a.bottom != b.bottom || a.max_char_width != b.max_char_width ||
+        a.max_cell_width != b.max_cell_width || a.left_offset != b.left_offset ||
+        a.right_offset != b.right_offset || a.thicken != b.thicken || a.ul_size != b.ul_size ||
+        a.lighten != b.lighten || a.skew != b.skew || a.flags != b.flags ||
+        a.form_width != b.form_width || a.form_height != b.form_height ||
+        a.dat_table != b.dat_table) {
         return false;
     }
     for (std::size_t c = a.first_ade; c <= std::size_t{a.last_ade} + 1; ++c) {

@@ -40,10 +40,10 @@ void build_header(FuzzedDataProvider& in, font_record& font, bool packed) {
     font.first_ade = in.ConsumeIntegralInRange<std::uint16_t>(0, packed ? 255 : 254);
     font.last_ade =
         in.ConsumeIntegralInRange<std::uint16_t>(packed ? font.first_ade : font.first_ade + 1, 255);
-    for (std::uint16_t* field : {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom,
-                                 &font.max_char_width, &font.left_offset, &font.right_offset,
-                                 &font.thicken, &font.ul_size, &font.lighten, &font.skew,
-                                 &font.flags}) {
+    for (std::uint16_t* field :
+         {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom, &font.max_char_width,
+          &font.left_offset, &font.right_offset, &font.thicken, &font.ul_size, &font.lighten,
+          &font.skew, &font.flags}) {
         *field = in.ConsumeIntegral<std::uint16_t>();
     }
     font.flags = static_cast<std::uint16_t>(font.flags & ~2u);

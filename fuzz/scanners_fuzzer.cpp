@@ -24,10 +24,11 @@ namespace {
 constexpr std::size_t LINE_CAPACITY = 80;
 constexpr std::size_t NAME_CAPACITY = 32;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-void check_moved(int ok, const char* before, const char* after, const char* end,
-                 bool may_stay) {
+void check_moved(int ok, const char* before, const char* after, const char* end, bool may_stay) {
     if (ok == 0) {
         expect(after == before, "a failing scanner moved its mark");
         return;

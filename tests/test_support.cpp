@@ -25,9 +25,8 @@ temp_dir::temp_dir() {
     std::random_device device;
     const fs::path base = fs::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate =
-            base / ("glyphmint-test-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(device()));
+        const fs::path candidate = base / ("glyphmint-test-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(device()));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -198,7 +197,9 @@ std::string fnt_bytes::build() const {
     return file + table + gap_ + form_;
 }
 
-std::ostream& operator<<(std::ostream& os, const cli_case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const cli_case& c) {
+    return os << c.name;
+}
 
 namespace {
 
@@ -231,8 +232,8 @@ std::string describe_difference(const std::string& expected, const std::string& 
     }
     const std::size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
     const std::size_t from = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
-    const int line = static_cast<int>(std::count(expected.begin(),
-                                                 expected.begin() + static_cast<long>(from), '\n')) +
+    const int line = static_cast<int>(std::count(
+                         expected.begin(), expected.begin() + static_cast<long>(from), '\n')) +
                      1;
     std::ostringstream os;
     os << "first difference at byte " << at << " (line " << line << ")\n"
@@ -255,8 +256,8 @@ void check_cli_case(const cli_case& c, const std::function<void(const fs::path&)
     prepare(dir.path());
     const run_result result = run_glyphmint(c.args, dir.path());
     EXPECT_EQ(result.status, c.status);
-    EXPECT_TRUE(result.err == c.err) << "standard error differs: "
-                                     << describe_difference(c.err, result.err);
+    EXPECT_TRUE(result.err == c.err)
+        << "standard error differs: " << describe_difference(c.err, result.err);
     EXPECT_EQ(result.out, "") << "standard output must stay empty";
     for (const auto& [name, expected] : c.outputs) {
         const auto actual = read_file(dir / name);

@@ -16,7 +16,7 @@ namespace glyphmint_test {
 
 // A fresh folder below the system's temporary folder, removed with its content.
 class temp_dir {
-public:
+  public:
     temp_dir();
     ~temp_dir();
     temp_dir(const temp_dir&) = delete;
@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -41,14 +41,13 @@ struct run_result {
 };
 
 // Runs the built glyphmint with args (argv[1..]) in the folder cwd.
-run_result run_glyphmint(const std::vector<std::string>& args,
-                         const std::filesystem::path& cwd);
+run_result run_glyphmint(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // A binary font file built field by field; defaults give a small valid font
 // (codes 65..68, 3 x 2 form). Offsets of the two tables follow the header
 // unless set; entries, form and extra bytes are laid out as given.
 class fnt_bytes {
-public:
+  public:
     fnt_bytes();
     fnt_bytes& font_id(std::uint16_t v) { return field(0, v); }
     fnt_bytes& point(std::uint16_t v) { return field(2, v); }
@@ -86,7 +85,7 @@ public:
     fnt_bytes& field(std::size_t at, std::uint16_t v);
     fnt_bytes& field32(std::size_t at, std::uint32_t v);
 
-private:
+  private:
     std::map<std::size_t, std::uint16_t> fields16_;
     std::map<std::size_t, std::uint32_t> fields32_;
     std::string name_;
