@@ -197,6 +197,34 @@ std::string fnt_bytes::build() const {
     return file + table + gap_ + form_;
 }
 
+std::string tiny_5x5_font() {
+    return fnt_bytes()
+        .font_id(3)
+        .point(9)
+        .name("Tiny 5x5")
+        .first_ade(72)
+        .last_ade(74)
+        .top(6)
+        .ascent(5)
+        .half(3)
+        .descent(1)
+        .bottom(2)
+        .max_char_width(5)
+        .max_cell_width(7)
+        .left_offset(11)
+        .right_offset(12)
+        .thicken(13)
+        .ul_size(14)
+        .lighten(0xABCD)
+        .skew(0x00F0)
+        .flags(0x0C)
+        .form_width(1)
+        .form_height(5)
+        .entries({0, 5, 0xFFFF, 8})
+        .form("\x8F\x8A\xFA\x8A\x8F")
+        .build();
+}
+
 std::ostream& operator<<(std::ostream& os, const cli_case& c) {
     return os << c.name;
 }

@@ -97,6 +97,10 @@ class fnt_bytes {
     bool dat_set_ = false;
 };
 
+// H and I drawn in a 1 x 5 form (an odd number of bytes), J absent, every
+// header field distinct, flags 0x0C: the fixture of the whole-file layouts.
+std::string tiny_5x5_font();
+
 // One golden case: arguments, input files, and what must come out.
 struct cli_case {
     std::string name;                           // shown in test listings
