@@ -24,9 +24,13 @@ if [ $# -ge 1 ]; then
     bench_bin=$(dirname "$bin")/bench/glyphmint_bench
 else
     build=${BUILD_DIR:-$work/build}
-    if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    generator=()
+    if command -v ninja >/dev/null 2>&1; then
+        generator=(-G Ninja)
+    fi
+    if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
             -DGLYPHMINT_TESTS=OFF -DGLYPHMINT_BENCH=ON >"$work/cmake.log" 2>&1; then
-        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
             -DGLYPHMINT_TESTS=OFF -DGLYPHMINT_BENCH=OFF >"$work/cmake.log" 2>&1
     fi
     cmake --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
