@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "c_writer.h"
 #include "fnt_file.h"
 #include "fuzz_support.h"
 #include "glyphmint.h"
@@ -32,13 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_invariants(font);
 
-    try {
-        write_fnt_font(font, as_fnt.c_str());
-        write_text_font(font, as_txt.c_str());
-        write_c_font(font, as_c.c_str());
-    } catch (const fatal_error&) {
-        fail("a writer refused a font the binary reader accepted");
-    }
+    write_all_forms(font, as_fnt, as_txt, as_c,
+                    "a writer refused a font the binary reader accepted");
 
     const unsigned point_low = static_cast<std::uint16_t>(font.point) & 0xFFu;
     if (point_low >= 0x01 && point_low <= 0x7F) {

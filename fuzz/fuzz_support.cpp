@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <map>
 
+#include "c_writer.h"
+#include "fnt_file.h"
+#include "glyphmint.h"
+#include "text_writer.h"
+
 namespace glyphmint_fuzz {
 
 namespace {
@@ -115,6 +120,17 @@ bool same_font(const glyphmint::font_record& a, const glyphmint::font_record& b)
         }
     }
     return true;
+}
+
+void write_all_forms(const glyphmint::font_record& font, const std::string& as_fnt,
+                     const std::string& as_txt, const std::string& as_c, const char* refusal) {
+    try {
+        glyphmint::write_fnt_font(font, as_fnt.c_str());
+        glyphmint::write_text_font(font, as_txt.c_str());
+        glyphmint::write_c_font(font, as_c.c_str());
+    } catch (const glyphmint::fatal_error&) {
+        fail(refusal);
+    }
 }
 
 }  // namespace glyphmint_fuzz

@@ -31,6 +31,11 @@ inline void expect(bool ok, const char* what) {
 // The promises every reader makes about the record it returns.
 void check_invariants(const glyphmint::font_record& font);
 
+// Writes font in all three forms to the given paths; a writer that refuses a
+// font some reader accepted is a finding (which names that reader).
+void write_all_forms(const glyphmint::font_record& font, const std::string& as_fnt,
+                     const std::string& as_txt, const std::string& as_c, const char* refusal);
+
 // Header fields, name bytes up to the first NUL, widths of the code range,
 // offsets of the code range and its end entry, form size and form bytes.
 bool same_font(const glyphmint::font_record& a, const glyphmint::font_record& b);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "c_writer.h"
 #include "fnt_file.h"
 #include "font_record.h"
 #include "fuzz_support.h"
@@ -83,13 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_invariants(font);
     check_packing(font);
 
-    try {
-        write_fnt_font(font, as_fnt.c_str());
-        write_text_font(font, as_txt.c_str());
-        write_c_font(font, as_c.c_str());
-    } catch (const fatal_error&) {
-        fail("a writer refused a font the text reader accepted");
-    }
+    write_all_forms(font, as_fnt, as_txt, as_c, "a writer refused a font the text reader accepted");
 
     if (reads_back_exactly(font)) {
         try {
