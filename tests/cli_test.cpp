@@ -50,6 +50,17 @@ cli_case converted(const std::string& name, const std::string& source, const std
             "done.\n", {{"out.fnt", out}}};
 }
 
+// A canonical big-endian file, which converts to itself.
+cli_case unchanged(const std::string& name, const std::string& font) {
+    return converted(name, font, font);
+}
+
+// The little-endian twin of font, which converts to font's big-endian bytes.
+cli_case from_little_endian(const std::string& name, fnt_bytes font) {
+    fnt_bytes twin = font;
+    return converted(name, twin.little_endian().build(), font.build());
+}
+
 // A test name from the case's readable name: letters and digits kept, every
 // run of anything else one underscore.
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
@@ -283,10 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
         converted("big-endian 10 pt", fnt_bytes().point(10).build(), good_font()),
         converted("little-endian 10 pt", fnt_bytes().little_endian().point(10).build(),
                   good_font()),
-        converted("little-endian 144 pt", fnt_bytes().little_endian().point(144).build(),
-                  fnt_bytes().point(144).build()),
-        converted("big-endian 257 pt", fnt_bytes().point(257).build(),
-                  fnt_bytes().point(257).build()),
+        from_little_endian("little-endian 144 pt", fnt_bytes().point(144)),
+        unchanged("big-endian 257 pt", fnt_bytes().point(257).build()),
         converted("gap between the tables", fnt_bytes().gap("skipped").build(), good_font()),
         converted("form before the offset table, bytes around both",
                   fnt_bytes().off_table_at(104).dat_table_at(90).build().substr(0, 88) + "--" +
@@ -303,67 +312,39 @@ INSTANTIATE_TEST_SUITE_P(
         converted("every header field copied",
                   every_field(fnt_bytes().little_endian()).hor_table_at(1).next_font(2).build(),
                   every_field(fnt_bytes()).build()),
-        converted("flags without bit 2 kept", fnt_bytes().flags(0xFFFD).build(),
-                  fnt_bytes().flags(0xFFFD).build()),
-        converted("32-byte name without NUL",
-                  fnt_bytes().name("0123456789abcdef0123456789ABCDEF").build(),
+        unchanged("flags without bit 2 kept", fnt_bytes().flags(0xFFFD).build()),
+        unchanged("32-byte name without NUL",
                   fnt_bytes().name("0123456789abcdef0123456789ABCDEF").build()),
-        converted("name bytes after the NUL kept",
-                  fnt_bytes().name(std::string("ab\0cd\xff", 6)).build(),
+        unchanged("name bytes after the NUL kept",
                   fnt_bytes().name(std::string("ab\0cd\xff", 6)).build()),
-        converted("form height 39", fnt_bytes().form_height(39).form(std::string(156, 'x')).build(),
+        unchanged("form height 39",
                   fnt_bytes().form_height(39).form(std::string(156, 'x')).build()),
-        converted("wide form, no limit on form_width",
-                  fnt_bytes().form_width(3000).form_height(1).form(std::string(3000, 'w')).build(),
+        unchanged("wide form, no limit on form_width",
                   fnt_bytes().form_width(3000).form_height(1).form(std::string(3000, 'w')).build()),
-        converted("form_width 0", fnt_bytes().form_width(0).form("").build(),
-                  fnt_bytes().form_width(0).form("").build()),
-        converted("form_height 0", fnt_bytes().little_endian().form_height(0).form("").build(),
-                  fnt_bytes().form_height(0).form("").build()),
+        unchanged("form_width 0", fnt_bytes().form_width(0).form("").build()),
+        from_little_endian("form_height 0", fnt_bytes().form_height(0).form("")),
         converted("empty form far past the end",
                   fnt_bytes().form_width(0).form("").dat_table_at(100000).build(),
                   fnt_bytes().form_width(0).form("").build()),
         converted("trailing bytes dropped", good_font() + "trailing", good_font()),
-        converted("absent codes kept in place",
-                  fnt_bytes().little_endian().entries({0, 8, 0xFFFF, 16, 24}).build(),
-                  fnt_bytes().entries({0, 8, 0xFFFF, 16, 24}).build()),
-        converted("absent end entry", fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build(),
-                  fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build()),
-        converted("entries out of order", fnt_bytes().entries({24, 0, 16, 8, 2}).build(),
-                  fnt_bytes().entries({24, 0, 16, 8, 2}).build()),
-        converted("codes 32..126",
-                  fnt_bytes()
-                      .little_endian()
-                      .first_ade(32)
-                      .last_ade(126)
-                      .entries(steps(95, 4))
-                      .form_width(48)
-                      .form(std::string(96, '\x0f'))
-                      .build(),
-                  fnt_bytes()
-                      .first_ade(32)
-                      .last_ade(126)
-                      .entries(steps(95, 4))
-                      .form_width(48)
-                      .form(std::string(96, '\x0f'))
-                      .build()),
-        converted("codes 0..255",
-                  fnt_bytes()
-                      .first_ade(0)
-                      .last_ade(255)
-                      .entries(steps(256, 2))
-                      .form_width(64)
-                      .form(std::string(128, '\x3c'))
-                      .build(),
-                  fnt_bytes()
-                      .first_ade(0)
-                      .last_ade(255)
-                      .entries(steps(256, 2))
-                      .form_width(64)
-                      .form(std::string(128, '\x3c'))
-                      .build()),
-        converted("codes 254..255",
-                  fnt_bytes().first_ade(254).last_ade(255).entries({0, 8, 16}).build(),
+        from_little_endian("absent codes kept in place",
+                           fnt_bytes().entries({0, 8, 0xFFFF, 16, 24})),
+        unchanged("absent end entry", fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build()),
+        unchanged("entries out of order", fnt_bytes().entries({24, 0, 16, 8, 2}).build()),
+        from_little_endian("codes 32..126", fnt_bytes()
+                                                .first_ade(32)
+                                                .last_ade(126)
+                                                .entries(steps(95, 4))
+                                                .form_width(48)
+                                                .form(std::string(96, '\x0f'))),
+        unchanged("codes 0..255", fnt_bytes()
+                                      .first_ade(0)
+                                      .last_ade(255)
+                                      .entries(steps(256, 2))
+                                      .form_width(64)
+                                      .form(std::string(128, '\x3c'))
+                                      .build()),
+        unchanged("codes 254..255",
                   fnt_bytes().first_ade(254).last_ade(255).entries({0, 8, 16}).build())),
     case_name);
 
