@@ -50,6 +50,16 @@ inline int get_bit(const std::uint8_t* bits, std::size_t i) {
     return (bits[i / 8] & (0x80u >> (i % 8))) != 0 ? 1 : 0;
 }
 
+// The n bits (1 to 8) from bit i on, left-aligned in one byte: bit i is the
+// value 0x80. Reads the byte after bit i's only when those bits reach into it.
+inline unsigned get_bits8(const std::uint8_t* bits, std::size_t i, std::size_t n) {
+    unsigned pair = unsigned{bits[i / 8]} << 8;
+    if (i % 8 + n > 8) {
+        pair |= bits[i / 8 + 1];
+    }
+    return (pair << (i % 8) >> 8) & (0xFF00u >> n) & 0xFFu;
+}
+
 // Sets bit i of bits (same numbering); never clears a bit.
 inline void set_bit(std::uint8_t* bits, std::size_t i) {
     bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (0x80u >> (i % 8)));

@@ -212,13 +212,7 @@ void or_bits(std::uint8_t* dst, std::size_t to, const std::uint8_t* src, std::si
              std::size_t n) {
     while (n > 0) {
         const std::size_t take = n < 8 ? n : 8;
-        unsigned bits = unsigned{src[from / 8]} << 8;
-        if (from % 8 + take > 8) {
-            bits |= src[from / 8 + 1];
-        }
-        // The take bits, left-aligned in the low byte.
-        bits = (bits << (from % 8) >> 8) & (0xFF00u >> take) & 0xFFu;
-        const unsigned placed = bits << 8 >> (to % 8);
+        const unsigned placed = get_bits8(src, from, take) << 8 >> (to % 8);
         dst[to / 8] = static_cast<std::uint8_t>(dst[to / 8] | placed >> 8);
         if (to % 8 + take > 8) {
             dst[to / 8 + 1] = static_cast<std::uint8_t>(dst[to / 8 + 1] | (placed & 0xFFu));

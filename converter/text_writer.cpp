@@ -23,17 +23,6 @@ constexpr std::array<std::array<char, 8>, 256> CELL_TEXT = [] {
     return text;
 }();
 
-// Columns x .. x + 7 of a form row as one byte, column x in the top bit. Reads
-// the byte after x's only when those columns reach into it.
-unsigned eight_columns(const std::uint8_t* row, std::size_t x) {
-    const std::size_t shift = x % 8;
-    unsigned bits = unsigned{row[x / 8]} << 8;
-    if (shift != 0) {
-        bits |= row[x / 8 + 1];
-    }
-    return (bits << shift >> 8) & 0xFFu;
-}
-
 }  // namespace
 
 void append_field(std::string& out, const char* format, ...) {
@@ -120,7 +109,7 @@ void write_text_font(const font_record& font, const char* filename) {
             const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
             unsigned k = 0;
             for (; k + 8 <= w; k += 8, cell += 8) {
-                std::memcpy(cell, CELL_TEXT[eight_columns(row, off + k)].data(), 8);
+                std::memcpy(cell, CELL_TEXT[get_bits8(row, off + k, 8)].data(), 8);
             }
             for (; k < w; ++k) {
                 *cell++ = get_bit(row, off + k) != 0 ? 'X' : '.';

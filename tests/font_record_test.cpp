@@ -56,5 +56,24 @@ TEST(FontRecord, SetBitOnlySets) {
     EXPECT_EQ(neighbours, (std::array<std::uint8_t, 2>{0xFF, 0xFF}));
 }
 
+// Runs of bits across a byte boundary, of every length the readers and
+// writers take; the last byte of the buffer is read only when the run reaches
+// into it (a sanitizer build catches a read past a one-byte buffer).
+TEST(FontRecord, GetBits8TakesRunsAcrossBytes) {
+    const std::array<std::uint8_t, 2> bits{0xA5, 0x3C};  // 10100101 00111100
+    struct run {
+        std::size_t from;
+        std::size_t n;
+        unsigned expected;
+    };
+    for (const run r : {run{0, 8, 0xA5}, run{8, 8, 0x3C}, run{4, 8, 0x53}, run{7, 8, 0x9E},
+                        run{1, 3, 0x40}, run{6, 4, 0x40}, run{13, 3, 0x80}, run{15, 1, 0x00}}) {
+        EXPECT_EQ(get_bits8(bits.data(), r.from, r.n), r.expected)
+            << "bits " << r.from << " + " << r.n;
+    }
+    const std::array<std::uint8_t, 1> last{0x0F};
+    EXPECT_EQ(get_bits8(last.data(), 4, 4), 0xF0u);
+}
+
 }  // namespace
 }  // namespace glyphmint
