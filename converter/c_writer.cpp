@@ -1,12 +1,13 @@
 #include "c_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "glyphmint.h"
-#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -20,6 +21,22 @@ constexpr std::size_t WORD_TEXT = 8;
 // least the stream's own buffer keeps the failures as they were: a file of
 // less than a buffer fails at the close, a larger one at its first write.
 constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
+
+// The members that stand where the binary header keeps its file positions.
+const char* pointer_member(const header_field& field) {
+    const std::string_view keyword = field.keyword;
+    if (keyword == "hor_table") {
+        return "    0,\t\t\t/*   UBYTE *hor_table\t*/\n";
+    }
+    if (keyword == "off_table") {
+        return "    off_table,\t\t/*   UWORD *off_table\t*/\n";
+    }
+    if (keyword == "dat_table") {
+        return "    dat_table,\t\t/*   UWORD *dat_table\t*/\n";
+    }
+    assert(keyword == "next_font");
+    return "    0,  /* struct font * next_font */\n";
+}
 
 // Writes what "0x%04x, " prints for value (below 0x10000) at text; returns
 // its length.
@@ -36,6 +53,34 @@ std::size_t put_word(char* text, unsigned value) {
     return WORD_TEXT;
 }
 
+// The structure member of one header field. Numbers print as the text writer
+// prints them, the hex ones with a single blank after the comma; the name,
+// the flags and the four file positions have lines of their own.
+void append_member(std::string& out, const font_record& font, const header_field& field) {
+    switch (field.kind) {
+        case NAME:
+            out += "    \"";
+            append_quoted_name(out, font);
+            out += "\",  /*   BYTE name[32]\t*/\n";
+            return;
+        case FLAGS:
+            out += "    F_STDFORM | F_MONOSPACE | F_DEFAULT,  /* flags */\n";
+            return;
+        case FILE_POSITION:
+            out += pointer_member(field);
+            return;
+        case SIGNED_WORD:
+        case WORD:
+        case HEX_WORD:
+            break;
+    }
+    out += "    ";
+    append_header_value(out, font, field);
+    out += field.kind == HEX_WORD ? ", /* " : ",  /* ";
+    out += field.keyword;
+    out += " */\n";
+}
+
 }  // namespace
 
 void write_c_font(const font_record& font, const char* filename) {
@@ -47,33 +92,9 @@ void write_c_font(const font_record& font, const char* filename) {
     out += "\n#include \"portab.h\"\n#include \"fontdef.h\"\n\n";
     out += "static UWORD off_table[], dat_table[];\n\n";
     out += "struct font_head THISFONT = {\n";
-    append_field(out, "    %u,  /* font_id */\n", widen_signed(font.font_id));
-    append_field(out, "    %u,  /* point */\n", widen_signed(font.point));
-    out += "    \"";
-    append_quoted_name(out, font);
-    out += "\",  /*   BYTE name[32]\t*/\n";
-    append_field(out, "    %u,  /* first_ade */\n", font.first_ade);
-    append_field(out, "    %u,  /* last_ade */\n", font.last_ade);
-    append_field(out, "    %u,  /* top */\n", font.top);
-    append_field(out, "    %u,  /* ascent */\n", font.ascent);
-    append_field(out, "    %u,  /* half */\n", font.half);
-    append_field(out, "    %u,  /* descent */\n", font.descent);
-    append_field(out, "    %u,  /* bottom */\n", font.bottom);
-    append_field(out, "    %u,  /* max_char_width */\n", font.max_char_width);
-    append_field(out, "    %u,  /* max_cell_width */\n", font.max_cell_width);
-    append_field(out, "    %u,  /* left_offset */\n", font.left_offset);
-    append_field(out, "    %u,  /* right_offset */\n", font.right_offset);
-    append_field(out, "    %u,  /* thicken */\n", font.thicken);
-    append_field(out, "    %u,  /* ul_size */\n", font.ul_size);
-    append_field(out, "    0x%04x, /* lighten */\n", font.lighten);
-    append_field(out, "    0x%04x, /* skew */\n", font.skew);
-    out += "    F_STDFORM | F_MONOSPACE | F_DEFAULT,  /* flags */\n";
-    out += "    0,\t\t\t/*   UBYTE *hor_table\t*/\n";
-    out += "    off_table,\t\t/*   UWORD *off_table\t*/\n";
-    out += "    dat_table,\t\t/*   UWORD *dat_table\t*/\n";
-    append_field(out, "    %u,  /* form_width */\n", font.form_width);
-    append_field(out, "    %u,  /* form_height */\n", font.form_height);
-    out += "    0,  /* struct font * next_font */\n";
+    for (const header_field& field : HEADER_FIELDS) {
+        append_member(out, font, field);
+    }
     out += "    0   /* UWORD next_seg */\n};\n\n";
 
     // Line breaks follow the character code, not a count of entries.

@@ -11,34 +11,13 @@ namespace glyphmint {
 
 namespace {
 
-constexpr std::size_t HEADER_SIZE = 88;
-
-// Header field positions.
-constexpr std::size_t AT_FONT_ID = 0;
-constexpr std::size_t AT_POINT = 2;
-constexpr std::size_t AT_NAME = 4;
-constexpr std::size_t AT_FIRST_ADE = 36;
-constexpr std::size_t AT_HOR_TABLE = 68;
-constexpr std::size_t AT_OFF_TABLE = 72;
-constexpr std::size_t AT_DAT_TABLE = 76;
-constexpr std::size_t AT_FORM_WIDTH = 80;
-constexpr std::size_t AT_FORM_HEIGHT = 82;
-constexpr std::size_t AT_NEXT_FONT = 84;
-
-// The sixteen consecutive 16-bit fields first_ade .. flags, in file order.
-std::array<std::uint16_t*, 16> header_fields(font_record& f) {
-    return {&f.first_ade,      &f.last_ade,    &f.top,          &f.ascent,
-            &f.half,           &f.descent,     &f.bottom,       &f.max_char_width,
-            &f.max_cell_width, &f.left_offset, &f.right_offset, &f.thicken,
-            &f.ul_size,        &f.lighten,     &f.skew,         &f.flags};
-}
-
-std::array<std::uint16_t, 16> header_values(const font_record& f) {
-    return {f.first_ade,      f.last_ade,    f.top,          f.ascent,
-            f.half,           f.descent,     f.bottom,       f.max_char_width,
-            f.max_cell_width, f.left_offset, f.right_offset, f.thicken,
-            f.ul_size,        f.lighten,     f.skew,         f.flags};
-}
+// Where the header holds what the reader and writer handle apart from the
+// record's own fields.
+constexpr std::size_t AT_POINT = find_header_field("point")->offset;
+constexpr std::size_t AT_HOR_TABLE = find_header_field("hor_table")->offset;
+constexpr std::size_t AT_OFF_TABLE = find_header_field("off_table")->offset;
+constexpr std::size_t AT_DAT_TABLE = find_header_field("dat_table")->offset;
+constexpr std::size_t AT_NEXT_FONT = find_header_field("next_font")->offset;
 
 struct byte_order {
     bool big_endian;
@@ -110,28 +89,16 @@ font_record read_fnt_font(const char* filename) {
     // Only the point field decides: big-endian when, read little-endian, it
     // is 256 or more, that is when its second byte is 0x01..0x7F.
     const byte_order order{get_u16_le(&header[AT_POINT]) >= 256};
-    font.font_id = static_cast<std::int16_t>(order.u16(&header[AT_FONT_ID]));
-    font.point = static_cast<std::int16_t>(order.u16(&header[AT_POINT]));
-    std::memcpy(font.name.data(), &header[AT_NAME], font.name.size());
-    std::size_t at = AT_FIRST_ADE;
-    for (std::uint16_t* field : header_fields(font)) {
-        *field = order.u16(&header[at]);
-        at += 2;
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(font.name.data(), &header[field.offset], font.name.size());
+        } else if (is_header_word(field)) {
+            set_header_word(font, field, order.u16(&header[field.offset]));
+        }
     }
     const std::uint32_t off_table_at = order.u32(&header[AT_OFF_TABLE]);
     const std::uint32_t dat_table_at = order.u32(&header[AT_DAT_TABLE]);
-    font.form_width = order.u16(&header[AT_FORM_WIDTH]);
-    font.form_height = order.u16(&header[AT_FORM_HEIGHT]);
-
-    if ((font.flags & 2u) != 0) {
-        fatal("horizontal offsets not handled");
-    }
-    if (font.last_ade > 255 || font.first_ade >= font.last_ade) {
-        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
-    }
-    if (font.max_cell_width >= 40 || font.form_height >= 40) {
-        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
-    }
+    check_header(font, ONE_CODE_REFUSED);
 
     seek_to(stream.get(), off_table_at);
     font.off_table.fill(OFF_ABSENT);
@@ -167,19 +134,16 @@ void write_fnt_font(const font_record& font, const char* filename) {
     const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
 
     std::array<std::uint8_t, HEADER_SIZE> header{};
-    put_u16_be(&header[AT_FONT_ID], static_cast<std::uint16_t>(font.font_id));
-    put_u16_be(&header[AT_POINT], static_cast<std::uint16_t>(font.point));
-    std::memcpy(&header[AT_NAME], font.name.data(), font.name.size());
-    std::size_t at = AT_FIRST_ADE;
-    for (const std::uint16_t value : header_values(font)) {
-        put_u16_be(&header[at], value);
-        at += 2;
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
+        } else if (is_header_word(field)) {
+            put_u16_be(&header[field.offset], header_word(font, field));
+        }
     }
     put_u32_be(&header[AT_HOR_TABLE], HEADER_SIZE);
     put_u32_be(&header[AT_OFF_TABLE], HEADER_SIZE);
     put_u32_be(&header[AT_DAT_TABLE], HEADER_SIZE + 2 * entries);
-    put_u16_be(&header[AT_FORM_WIDTH], font.form_width);
-    put_u16_be(&header[AT_FORM_HEIGHT], font.form_height);
     put_u32_be(&header[AT_NEXT_FONT], 0);
     out.write(header.data(), header.size());
 

@@ -1,7 +1,55 @@
 #include "font_record.h"
 
+#include "glyphmint.h"
+
 namespace glyphmint {
 
-// get_bit and set_bit are defined inline in the header.
+void append_header_value(std::string& out, const font_record& font, const header_field& field) {
+    const std::uint16_t bits = header_word(font, field);
+    switch (field.kind) {
+        case SIGNED_WORD:
+            append_format(out, "%u",
+                          static_cast<unsigned>(std::int32_t{static_cast<std::int16_t>(bits)}));
+            return;
+        case HEX_WORD:
+            append_format(out, "0x%04x", unsigned{bits});
+            return;
+        case FLAGS:
+            append_format(out, "0x%02x", unsigned{bits});
+            return;
+        case WORD:
+        case NAME:
+        case FILE_POSITION:
+            break;
+    }
+    append_format(out, "%u", unsigned{bits});
+}
+
+void append_quoted_name(std::string& out, const font_record& font) {
+    for (const std::uint8_t byte : font.name) {
+        if (byte == 0) {
+            break;
+        }
+        if (byte >= 0x20 && byte <= 0x7E && byte != '\\' && byte != '"') {
+            out.push_back(static_cast<char>(byte));
+        } else {
+            append_format(out, "\\%03o", unsigned{byte});
+        }
+    }
+}
+
+void check_header(const font_record& font, code_range_rule rule) {
+    if ((font.flags & 2u) != 0) {
+        fatal("horizontal offsets not handled");
+    }
+    const bool empty_range =
+        rule == ONE_CODE_ALLOWED ? font.first_ade > font.last_ade : font.first_ade >= font.last_ade;
+    if (font.last_ade > 255 || empty_range) {
+        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
+    }
+    if (font.max_cell_width >= 40 || font.form_height >= 40) {
+        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+    }
+}
 
 }  // namespace glyphmint

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphmint {
@@ -41,7 +43,160 @@ struct font_record {
     std::vector<std::uint8_t> dat_table;         // the font form, row after row
     std::uint16_t form_width = 0;                // bytes per form row
     std::uint16_t form_height = 0;               // rows
+
+    // Every member equal, name bytes after a NUL and table entries outside
+    // the code range included.
+    bool operator==(const font_record&) const = default;
 };
+
+// The header, described once. Each field of the binary header has an entry in
+// HEADER_FIELDS, in file order; the binary reader and writer, the text reader
+// and the text and C writers all go through the table, so a field is added or
+// renamed here alone. The text format holds the entries marked in_text in
+// table order; the C initialiser holds every entry in table order, then its
+// own next_seg member.
+//
+// Going through every field from another front end: for each entry of
+// HEADER_FIELDS, is_header_word() tells a 16-bit member, read with
+// header_word() and stored with set_header_word() (low 16 bits, as every
+// reader keeps them); kind NAME is font.name; FILE_POSITION has no member.
+// find_header_field() finds an entry by its keyword, and append_header_value()
+// prints a word as the text format does. check_header() then makes the
+// readers' checks.
+//
+// How each kind is read and written:
+// - SIGNED_WORD: a signed 16-bit member; both text forms print it with "%u"
+//   after widening it with its sign to 32 bits, so 0xFFFF prints as
+//   4294967295, which the text reader's 32-bit arithmetic brings back to the
+//   same 16 bits.
+// - WORD: an unsigned 16-bit member, "%u".
+// - HEX_WORD: an unsigned 16-bit member, "0x%04x" (lighten and skew).
+// - FLAGS: the flags member, "0x%02x" in the text format. Irregular in C: the
+//   C writer writes the fixed words "F_STDFORM | F_MONOSPACE | F_DEFAULT" in
+//   its place, whatever the record holds.
+// - NAME: the 32 name bytes, copied as they are in the binary file; irregular
+//   in both text forms, which quote the bytes up to the first NUL
+//   (append_quoted_name).
+// - FILE_POSITION: a 32-bit number of the binary file only, with no member:
+//   the table positions hor_table, off_table and dat_table and the next_font
+//   link. The binary reader follows off_table and dat_table and ignores the
+//   others; the binary writer computes all four. Irregular in C, which writes
+//   a fixed pointer line for each; absent from the text format.
+// Numbers of the binary header are 16-bit words except FILE_POSITION (four
+// bytes); the name takes 32 bytes.
+enum header_kind { SIGNED_WORD, WORD, HEX_WORD, FLAGS, NAME, FILE_POSITION };
+
+struct header_field {
+    const char* keyword;  // the field's name: text keyword and C comment
+    std::size_t offset;   // first byte in the binary header
+    header_kind kind;
+    bool in_text;  // has a line in the text format; form_width has none (derived)
+    std::uint16_t font_record::*word;        // WORD, HEX_WORD, FLAGS; else nullptr
+    std::int16_t font_record::*signed_word;  // SIGNED_WORD; else nullptr
+};
+
+inline constexpr std::size_t HEADER_SIZE = 88;
+
+inline constexpr std::array<header_field, 25> HEADER_FIELDS{{
+    {"font_id", 0, SIGNED_WORD, true, nullptr, &font_record::font_id},
+    {"point", 2, SIGNED_WORD, true, nullptr, &font_record::point},
+    {"name", 4, NAME, true, nullptr, nullptr},
+    {"first_ade", 36, WORD, true, &font_record::first_ade, nullptr},
+    {"last_ade", 38, WORD, true, &font_record::last_ade, nullptr},
+    {"top", 40, WORD, true, &font_record::top, nullptr},
+    {"ascent", 42, WORD, true, &font_record::ascent, nullptr},
+    {"half", 44, WORD, true, &font_record::half, nullptr},
+    {"descent", 46, WORD, true, &font_record::descent, nullptr},
+    {"bottom", 48, WORD, true, &font_record::bottom, nullptr},
+    {"max_char_width", 50, WORD, true, &font_record::max_char_width, nullptr},
+    {"max_cell_width", 52, WORD, true, &font_record::max_cell_width, nullptr},
+    {"left_offset", 54, WORD, true, &font_record::left_offset, nullptr},
+    {"right_offset", 56, WORD, true, &font_record::right_offset, nullptr},
+    {"thicken", 58, WORD, true, &font_record::thicken, nullptr},
+    {"ul_size", 60, WORD, true, &font_record::ul_size, nullptr},
+    {"lighten", 62, HEX_WORD, true, &font_record::lighten, nullptr},
+    {"skew", 64, HEX_WORD, true, &font_record::skew, nullptr},
+    {"flags", 66, FLAGS, true, &font_record::flags, nullptr},
+    {"hor_table", 68, FILE_POSITION, false, nullptr, nullptr},
+    {"off_table", 72, FILE_POSITION, false, nullptr, nullptr},
+    {"dat_table", 76, FILE_POSITION, false, nullptr, nullptr},
+    {"form_width", 80, WORD, false, &font_record::form_width, nullptr},
+    {"form_height", 82, WORD, true, &font_record::form_height, nullptr},
+    {"next_font", 84, FILE_POSITION, false, nullptr, nullptr},
+}};
+
+// Bytes a field takes in the binary header.
+constexpr std::size_t header_size_of(header_kind kind) {
+    return kind == NAME ? 32 : kind == FILE_POSITION ? 4 : 2;
+}
+
+// The entry named keyword, or nullptr. In a constant expression a name that
+// is not in the table does not compile.
+constexpr const header_field* find_header_field(std::string_view keyword) {
+    for (const header_field& field : HEADER_FIELDS) {
+        if (keyword == field.keyword) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the field is one of the record's 16-bit members.
+constexpr bool is_header_word(const header_field& field) {
+    return field.word != nullptr || field.signed_word != nullptr;
+}
+
+// The 16 bits of a word field (a signed one taken as unsigned); the field
+// must satisfy is_header_word.
+constexpr std::uint16_t header_word(const font_record& font, const header_field& field) {
+    return field.word != nullptr ? font.*field.word
+                                 : static_cast<std::uint16_t>(font.*field.signed_word);
+}
+
+// Stores 16 bits into a word field (a signed one takes them as its two's
+// complement); the field must satisfy is_header_word.
+constexpr void set_header_word(font_record& font, const header_field& field, std::uint16_t bits) {
+    if (field.word != nullptr) {
+        font.*field.word = bits;
+    } else {
+        font.*field.signed_word = static_cast<std::int16_t>(bits);
+    }
+}
+
+// The fields lie side by side from byte 0 to the end of the header.
+static_assert([] {
+    std::size_t at = 0;
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.offset != at || (field.kind == SIGNED_WORD) != (field.signed_word != nullptr) ||
+            ((field.kind == WORD || field.kind == HEX_WORD || field.kind == FLAGS) !=
+             (field.word != nullptr))) {
+            return false;
+        }
+        at += header_size_of(field.kind);
+    }
+    return at == HEADER_SIZE;
+}());
+
+// Appends the value of a word field as both text forms print it: "%u" (a
+// signed field widened with its sign), "0x%04x" for HEX_WORD, "0x%02x" for
+// FLAGS. The field must satisfy is_header_word.
+void append_header_value(std::string& out, const font_record& font, const header_field& field);
+
+// Appends the name's bytes as the text and C writers quote them: up to 32
+// bytes, stopping at NUL; printable ASCII but backslash and double quote as
+// itself, every other byte as a backslash and three octal digits.
+void append_quoted_name(std::string& out, const font_record& font);
+
+// What check_header makes of a font whose first_ade equals last_ade: the
+// text reader accepts one, the binary reader refuses it.
+enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
+
+// The checks both readers make on the header fields once they have them, in
+// this order: flags bit 2 ("horizontal offsets not handled"), the code range
+// ("wrong char range : first = %d, last = %d"), max_cell_width and
+// form_height below 40 ("unreasonable font size %dx%d"). Throws fatal_error
+// with the first that fails; a font that passes meets the header invariants.
+void check_header(const font_record& font, code_range_rule rule);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
 // The caller guarantees i / 8 < bits.size(). Inline, since the readers and

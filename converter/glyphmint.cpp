@@ -26,20 +26,6 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    (not all combinations are allowed.)\n";
 
-__attribute__((format(printf, 1, 0))) std::string vformat(const char* format, std::va_list args) {
-    std::va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 font_record read_source(const char* source) {
     switch (file_type_of(source)) {
         case FT_C:
@@ -99,10 +85,32 @@ void print_raw(std::string_view text) {
 
 }  // namespace
 
+void append_vformat(std::string& out, const char* format, std::va_list args) {
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0) {
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(out.data() + at, static_cast<std::size_t>(length) + 1, format, args);
+    out.resize(at + static_cast<std::size_t>(length));
+}
+
+void append_format(std::string& out, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    append_vformat(out, format, args);
+    va_end(args);
+}
+
 void fatal(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::string message = vformat(format, args);
+    std::string message;
+    append_vformat(message, format, args);
     va_end(args);
     throw fatal_error(message);
 }

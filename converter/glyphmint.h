@@ -4,6 +4,7 @@
 // Nothing below run() ends the process: failures travel up as exceptions and
 // run() alone turns them into text on standard error and an exit status.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,15 @@ class syntax_error : public std::runtime_error {
 
 // Never returns: throws fatal_error with the printf-style message.
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Appends what printf prints for format and its arguments, of any length:
+// the formatter behind fatal() and append_format().
+void append_vformat(std::string& out, const char* format, std::va_list args)
+    __attribute__((format(printf, 2, 0)));
+
+// Appends what printf would print for format and its arguments, of any
+// length.
+void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A zero-filled block of nbytes bytes (0 is allowed); fatal("memory") if it
 // cannot be had.

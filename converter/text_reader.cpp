@@ -22,9 +22,8 @@ struct text_source {
     // The failure line names the last line read, whose line feed has already
     // moved the counter on by one.
     [[noreturn]] void syntax_failure() {
-        char message[64];
-        std::snprintf(message, sizeof message, " line %d\n", reader->line_no - 1);
-        std::string text = "fatal error file " + reader->file_name + message;
+        std::string text = "fatal error file " + reader->file_name;
+        append_format(text, " line %d\n", reader->line_no - 1);
         reader_close(*reader);
         throw syntax_error(text);
     }
@@ -54,9 +53,10 @@ struct text_source {
         return static_cast<std::uint16_t>(value);
     }
 
-    void name_line(font_record& font) {
+    // A line "keyword string" into the name.
+    void name_line(const char* keyword, font_record& font) {
         const char* mark = next_line();
-        if (scan_keyword(mark, "name") == 0 || scan_blanks(mark) == 0 ||
+        if (scan_keyword(mark, keyword) == 0 || scan_blanks(mark) == 0 ||
             scan_string(mark, font.name) == 0 || scan_end(mark) == 0) {
             syntax_failure();
         }
@@ -66,37 +66,15 @@ struct text_source {
 void read_header(text_source& in, font_record& font) {
     in.expect_exactly("GDOSFONT");
     in.expect_exactly("version 1.0");
-    font.font_id = static_cast<std::int16_t>(in.number_line("font_id"));
-    font.point = static_cast<std::int16_t>(in.number_line("point"));
-    in.name_line(font);
-    font.first_ade = in.number_line("first_ade");
-    font.last_ade = in.number_line("last_ade");
-    font.top = in.number_line("top");
-    font.ascent = in.number_line("ascent");
-    font.half = in.number_line("half");
-    font.descent = in.number_line("descent");
-    font.bottom = in.number_line("bottom");
-    font.max_char_width = in.number_line("max_char_width");
-    font.max_cell_width = in.number_line("max_cell_width");
-    font.left_offset = in.number_line("left_offset");
-    font.right_offset = in.number_line("right_offset");
-    font.thicken = in.number_line("thicken");
-    font.ul_size = in.number_line("ul_size");
-    font.lighten = in.number_line("lighten");
-    font.skew = in.number_line("skew");
-    font.flags = in.number_line("flags");
-    font.form_height = in.number_line("form_height");
-}
-
-void check_header(const font_record& font) {
-    if ((font.flags & 2u) != 0) {
-        fatal("horizontal offsets not handled");
-    }
-    if (font.last_ade > 255 || font.first_ade > font.last_ade) {
-        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
-    }
-    if (font.max_cell_width >= 40 || font.form_height >= 40) {
-        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+    for (const header_field& field : HEADER_FIELDS) {
+        if (!field.in_text) {
+            continue;
+        }
+        if (field.kind == NAME) {
+            in.name_line(field.keyword, font);
+        } else {
+            set_header_word(font, field, in.number_line(field.keyword));
+        }
     }
 }
 
@@ -257,7 +235,7 @@ font_record read_text_font(const char* filename) {
         fatal("fopen");
     }
     read_header(in, font);
-    check_header(font);
+    check_header(font, ONE_CODE_ALLOWED);
 
     glyph_store store(font);
     for (std::size_t c = 0; c < 256; ++c) {

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "font_record.h"
+#include "glyphmint.h"
 
 namespace glyphmint {
 namespace {
@@ -73,6 +76,117 @@ TEST(FontRecord, GetBits8TakesRunsAcrossBytes) {
     }
     const std::array<std::uint8_t, 1> last{0x0F};
     EXPECT_EQ(get_bits8(last.data(), 4, 4), 0xF0u);
+}
+
+// A record that differs from another in any byte is unequal, even where no
+// writer looks (after the name's NUL, outside the code range).
+TEST(FontRecord, EqualityTakesEveryMember) {
+    font_record a;
+    a.name[0] = 'A';
+    a.dat_table = {1, 2};
+    const std::function<void(font_record&)> changes[] = {
+        [](font_record& f) { f.point = 1; },
+        [](font_record& f) { f.name[5] = 'x'; },
+        [](font_record& f) { f.flags = 8; },
+        [](font_record& f) { f.width_table[255] = 1; },
+        [](font_record& f) { f.off_table[256] = 1; },
+        [](font_record& f) { f.dat_table[1] = 0; },
+        [](font_record& f) { f.form_height = 1; },
+    };
+    EXPECT_EQ(a, font_record(a));
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        font_record b = a;
+        changes[i](b);
+        EXPECT_FALSE(a == b) << "change " << i;
+    }
+}
+
+TEST(FontRecord, HeaderValuesPrintAsBothWritersPrintThem) {
+    font_record font;
+    font.font_id = -1;
+    font.point = -32768;
+    font.top = 65535;
+    font.lighten = 0xABC;
+    font.flags = 8;
+    font.form_height = 39;
+    struct probe {
+        const char* keyword;
+        const char* text;
+    };
+    for (const probe p : {probe{"font_id", "4294967295"}, probe{"point", "4294934528"},
+                          probe{"top", "65535"}, probe{"lighten", "0x0abc"}, probe{"skew", "0x0000"},
+                          probe{"flags", "0x08"}, probe{"form_height", "39"}}) {
+        std::string text;
+        append_header_value(text, font, *find_header_field(p.keyword));
+        EXPECT_EQ(text, p.text) << p.keyword;
+    }
+    font.flags = 0x1234;
+    std::string flags;
+    append_header_value(flags, font, *find_header_field("flags"));
+    EXPECT_EQ(flags, "0x1234");
+    EXPECT_EQ(find_header_field("next_seg"), nullptr);
+}
+
+struct header_check_case {
+    const char* name;
+    std::function<void(font_record&)> change;
+    code_range_rule rule;
+    const char* failure;  // nullptr: passes
+};
+
+// Starts from a header that passes: codes 65..66, 8 x 8 cells.
+TEST(FontRecord, CheckHeaderInOrder) {
+    const header_check_case cases[] = {
+        {"passes", [](font_record&) {}, ONE_CODE_REFUSED, nullptr},
+        {"flags bit 2", [](font_record& f) { f.flags = 2; }, ONE_CODE_ALLOWED,
+         "horizontal offsets not handled"},
+        {"flags bit 2 before the range",
+         [](font_record& f) {
+             f.flags = 0xFFFF;
+             f.last_ade = 300;
+         },
+         ONE_CODE_ALLOWED, "horizontal offsets not handled"},
+        {"other flags", [](font_record& f) { f.flags = 0xFFFD; }, ONE_CODE_REFUSED, nullptr},
+        {"one code allowed", [](font_record& f) { f.last_ade = 65; }, ONE_CODE_ALLOWED, nullptr},
+        {"one code refused", [](font_record& f) { f.last_ade = 65; }, ONE_CODE_REFUSED,
+         "wrong char range : first = 65, last = 65"},
+        {"range reversed", [](font_record& f) { f.first_ade = 67; }, ONE_CODE_ALLOWED,
+         "wrong char range : first = 67, last = 66"},
+        {"last above 255", [](font_record& f) { f.last_ade = 256; }, ONE_CODE_ALLOWED,
+         "wrong char range : first = 65, last = 256"},
+        {"range shown unsigned",
+         [](font_record& f) {
+             f.first_ade = 65535;
+             f.last_ade = 65535;
+         },
+         ONE_CODE_ALLOWED, "wrong char range : first = 65535, last = 65535"},
+        {"range before the size",
+         [](font_record& f) {
+             f.last_ade = 256;
+             f.form_height = 40;
+         },
+         ONE_CODE_ALLOWED, "wrong char range : first = 65, last = 256"},
+        {"cells of 39", [](font_record& f) { f.max_cell_width = 39; }, ONE_CODE_REFUSED, nullptr},
+        {"cells of 40", [](font_record& f) { f.max_cell_width = 40; }, ONE_CODE_REFUSED,
+         "unreasonable font size 40x8"},
+        {"rows of 39", [](font_record& f) { f.form_height = 39; }, ONE_CODE_REFUSED, nullptr},
+        {"rows of 40", [](font_record& f) { f.form_height = 40; }, ONE_CODE_ALLOWED,
+         "unreasonable font size 8x40"},
+    };
+    for (const header_check_case& c : cases) {
+        font_record font;
+        font.first_ade = 65;
+        font.last_ade = 66;
+        font.max_cell_width = 8;
+        font.form_height = 8;
+        c.change(font);
+        try {
+            check_header(font, c.rule);
+            EXPECT_EQ(c.failure, nullptr) << c.name << " passed";
+        } catch (const fatal_error& failure) {
+            EXPECT_EQ(std::string(failure.what()), c.failure ? c.failure : "(passes)") << c.name;
+        }
+    }
 }
 
 }  // namespace
