@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "glyphmint.h"
+#include "output_file.h"
 
 namespace glyphmint {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "glyphmint.h"
+#include "output_file.h"
 
 namespace glyphmint {
 

@@ -1,6 +1,8 @@
 #include "glyphmint.h"
 
+#include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -83,6 +85,40 @@ void print_raw(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// Memory set aside for the whole run. Reporting a failure needs memory only
+// for the exception object, but an exhausted heap can't give even that, and
+// a throw that finds none ends the program in std::terminate. So the run
+// starts only with this much in hand, and gives it back just before it
+// throws: the exception then has memory that was free a moment ago.
+constexpr std::size_t RESERVE_SIZE = 64 * 1024;
+void* reserve = nullptr;
+
+// The new-handler of a run: called by operator new when an allocation fails,
+// it turns the failure into std::bad_alloc with the reserve given back.
+void out_of_memory() {
+    release_reserve();
+    throw std::bad_alloc();
+}
+
+int convert(const char* source, const char* destination) {
+    try {
+        const font_record font = read_source(source);
+        write_destination(font, destination);
+    } catch (const syntax_error& failure) {
+        print_raw(failure.what());
+        return 1;
+    } catch (const fatal_error& failure) {
+        print_raw(failure.what());
+        print_raw("\naborted.\n");
+        return 1;
+    } catch (const std::bad_alloc&) {
+        print_raw("memory\naborted.\n");
+        return 1;
+    }
+    print_raw("done.\n");
+    return 0;
+}
+
 }  // namespace
 
 void append_vformat(std::string& out, const char* format, std::va_list args) {
@@ -106,13 +142,23 @@ void append_format(std::string& out, const char* format, ...) {
     va_end(args);
 }
 
+fatal_error::fatal_error(const char* message) noexcept {
+    std::snprintf(message_, sizeof message_, "%s", message);
+}
+
 void fatal(const char* format, ...) {
+    char message[128];
     std::va_list args;
     va_start(args, format);
-    std::string message;
-    append_vformat(message, format, args);
+    std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    release_reserve();
     throw fatal_error(message);
+}
+
+void release_reserve() noexcept {
+    std::free(reserve);
+    reserve = nullptr;
 }
 
 void warn(const char* format, ...) {
@@ -157,25 +203,6 @@ file_type file_type_of(std::string_view filename) {
     return FT_NONE;
 }
 
-output_file::output_file(const char* filename, const char* mode)
-    : stream_(std::fopen(filename, mode)) {
-    if (!stream_) {
-        fatal("fopen");
-    }
-}
-
-void output_file::write(const void* data, std::size_t size) {
-    if (size != 0 && std::fwrite(data, 1, size, stream_.get()) != size) {
-        fatal("write");
-    }
-}
-
-void output_file::close() {
-    if (std::fclose(stream_.release()) != 0) {
-        fatal("fclose");
-    }
-}
-
 int run(int argc, const char* const* argv) {
     if (argc != 4) {
         print_raw(USAGE);
@@ -193,22 +220,24 @@ int run(int argc, const char* const* argv) {
         print_raw(USAGE);
         return 1;
     }
-    try {
-        const font_record font = read_source(source);
-        write_destination(font, destination);
-    } catch (const syntax_error& failure) {
-        print_raw(failure.what());
-        return 1;
-    } catch (const fatal_error& failure) {
-        print_raw(failure.what());
-        print_raw("\naborted.\n");
-        return 1;
-    } catch (const std::bad_alloc&) {
+    reserve = std::malloc(RESERVE_SIZE);
+    if (reserve == nullptr) {
         print_raw("memory\naborted.\n");
         return 1;
     }
-    print_raw("done.\n");
-    return 0;
+    const std::new_handler previous_handler = std::set_new_handler(out_of_memory);
+#if defined(SIGXFSZ)
+    // Past a file-size limit a write fails like any other instead of ending
+    // the process, so the failure is reported and no temporary file is left.
+    const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    const int status = convert(source, destination);
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, previous_action);
+#endif
+    std::set_new_handler(previous_handler);
+    release_reserve();
+    return status;
 }
 
 }  // namespace glyphmint

@@ -1,6 +1,6 @@
 #pragma once
 // The program entry: command line, file types, dispatch to a reader and a
-// writer, and the failure, memory and file services every module uses.
+// writer, and the failure and memory services every module uses.
 // Nothing below run() ends the process: failures travel up as exceptions and
 // run() alone turns them into text on standard error and an exit status.
 
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,10 +19,16 @@ namespace glyphmint {
 
 enum file_type { FT_NONE = 0, FT_C = 1, FT_TXT = 2, FT_FNT = 3 };
 
-// Thrown by fatal(); what() is the message without "\naborted.\n".
-class fatal_error : public std::runtime_error {
+// Thrown by fatal(); what() is the message without "\naborted.\n". The
+// message is kept in the object itself, so that reporting a failure needs no
+// memory besides the exception's own.
+class fatal_error : public std::exception {
   public:
-    using std::runtime_error::runtime_error;
+    explicit fatal_error(const char* message) noexcept;
+    const char* what() const noexcept override { return message_; }
+
+  private:
+    char message_[128];
 };
 
 // Thrown on a text-font syntax failure; what() is the whole line to print,
@@ -31,17 +38,23 @@ class syntax_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Never returns: throws fatal_error with the printf-style message.
+// Never returns: throws fatal_error with the printf-style message (at most
+// 127 bytes of it).
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends what printf prints for format and its arguments, of any length:
-// the formatter behind fatal() and append_format().
+// the formatter behind append_format().
 void append_vformat(std::string& out, const char* format, std::va_list args)
     __attribute__((format(printf, 2, 0)));
 
 // Appends what printf would print for format and its arguments, of any
 // length.
 void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Gives back the memory that run() keeps in reserve, so that the exception
+// about to be thrown can be had even when no other memory is left. Called
+// just before each throw that ends a run; does nothing without a reserve.
+void release_reserve() noexcept;
 
 // A zero-filled block of nbytes bytes (0 is allowed); fatal("memory") if it
 // cannot be had.
@@ -58,7 +71,9 @@ void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 file_type file_type_of(std::string_view filename);
 
 // The whole program: checks argv, converts, prints "done." or the failure on
-// standard error, and returns the exit status (0 or 1).
+// standard error, and returns the exit status (0 or 1). An allocation that
+// fails anywhere in the run, even one for which no memory at all is left,
+// ends it with "memory" and "aborted.".
 int run(int argc, const char* const* argv);
 
 // Closes a C stream when it goes out of scope (results are not examined).
@@ -66,20 +81,5 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
-// A destination stream whose every write and whose close are checked:
-// fatal("fopen"), fatal("write"), fatal("fclose"). If a failure unwinds past
-// it, the stream is closed and the file stays as far as it was written.
-class output_file {
-  public:
-    // mode is "wb" or "w".
-    output_file(const char* filename, const char* mode);
-    void write(const void* data, std::size_t size);
-    void write(std::string_view text) { write(text.data(), text.size()); }
-    void close();
-
-  private:
-    file_ptr stream_;
-};
 
 }  // namespace glyphmint

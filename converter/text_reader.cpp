@@ -25,6 +25,7 @@ struct text_source {
         std::string text = "fatal error file " + reader->file_name;
         append_format(text, " line %d\n", reader->line_no - 1);
         reader_close(*reader);
+        release_reserve();
         throw syntax_error(text);
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glyphmint.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
