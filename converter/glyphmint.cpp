@@ -142,18 +142,33 @@ void append_format(std::string& out, const char* format, ...) {
     va_end(args);
 }
 
-fatal_error::fatal_error(const char* message) noexcept {
-    std::snprintf(message_, sizeof message_, "%s", message);
+fatal_error::fatal_error(const char* message) {
+    if (std::strlen(message) < SHORT_MESSAGE) {
+        std::snprintf(short_message_, SHORT_MESSAGE, "%s", message);
+    } else {
+        short_message_[0] = '\0';
+        long_message_ = std::make_shared<const std::string>(message);
+    }
 }
 
 void fatal(const char* format, ...) {
-    char message[128];
+    char message[fatal_error::SHORT_MESSAGE];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(message, sizeof message, format, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof message) {
+        va_end(args);
+        release_reserve();
+        throw fatal_error(message);
+    }
+    std::string whole;
+    append_vformat(whole, format, args);
     va_end(args);
     release_reserve();
-    throw fatal_error(message);
+    throw fatal_error(whole.c_str());
 }
 
 void release_reserve() noexcept {

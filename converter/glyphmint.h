@@ -19,16 +19,21 @@ namespace glyphmint {
 
 enum file_type { FT_NONE = 0, FT_C = 1, FT_TXT = 2, FT_FNT = 3 };
 
-// Thrown by fatal(); what() is the message without "\naborted.\n". The
-// message is kept in the object itself, so that reporting a failure needs no
-// memory besides the exception's own.
+// Thrown by fatal(); what() is the message without "\naborted.\n". A message
+// of up to SHORT_MESSAGE - 1 bytes, as all of the program's own are, is kept
+// in the object itself, so that reporting a failure needs no memory besides
+// the exception's own; a longer one is copied to the heap.
 class fatal_error : public std::exception {
   public:
-    explicit fatal_error(const char* message) noexcept;
-    const char* what() const noexcept override { return message_; }
+    static constexpr std::size_t SHORT_MESSAGE = 256;
+    explicit fatal_error(const char* message);
+    const char* what() const noexcept override {
+        return long_message_ ? long_message_->c_str() : short_message_;
+    }
 
   private:
-    char message_[128];
+    char short_message_[SHORT_MESSAGE];
+    std::shared_ptr<const std::string> long_message_;
 };
 
 // Thrown on a text-font syntax failure; what() is the whole line to print,
@@ -38,8 +43,7 @@ class syntax_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Never returns: throws fatal_error with the printf-style message (at most
-// 127 bytes of it).
+// Never returns: throws fatal_error with the printf-style message.
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends what printf prints for format and its arguments, of any length:
