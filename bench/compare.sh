@@ -24,17 +24,9 @@ if [ $# -ge 1 ]; then
     bench_bin=$(dirname "$bin")/bench/glyphmint_bench
 else
     build=${BUILD_DIR:-$work/build}
-    generator=()
-    if command -v ninja >/dev/null 2>&1; then
-        generator=(-G Ninja)
-    fi
-    if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-            -DGLYPHMINT_TESTS=OFF -DGLYPHMINT_BENCH=ON >"$work/cmake.log" 2>&1; then
-        cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-            -DGLYPHMINT_TESTS=OFF -DGLYPHMINT_BENCH=OFF >"$work/cmake.log" 2>&1
-    fi
-    cmake --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-    bin=$build/glyphmint
+    bin=$(bash "$root/tools/release-build.sh" "$build" -DGLYPHMINT_BENCH=ON 2>"$work/build.log") ||
+        bin=$(bash "$root/tools/release-build.sh" "$build" -DGLYPHMINT_BENCH=OFF) ||
+        { cat "$work/build.log"; exit 1; }
     bench_bin=$build/bench/glyphmint_bench
 fi
 [ -x "$bin" ] || { echo "no glyphmint binary at $bin" >&2; exit 1; }
@@ -46,10 +38,9 @@ mkdir -p "$fonts"
 "$work/make_fonts" "$fonts"
 
 use_hyperfine() { [ "${TIMER:-}" != shell ] && command -v hyperfine >/dev/null 2>&1; }
-if [ "${TIMER:-}" != shell ] && ! command -v hyperfine >/dev/null 2>&1 && [ "$(id -u)" = 0 ] &&
-        command -v apt-get >/dev/null 2>&1; then
-    apt-get install -y hyperfine >/dev/null 2>&1 ||
-        { apt-get update >/dev/null 2>&1 && apt-get install -y hyperfine >/dev/null 2>&1; } || true
+if [ "${TIMER:-}" != shell ] && ! command -v hyperfine >/dev/null 2>&1; then
+    bash "$root/tools/ensure-packages.sh" hyperfine >&2 ||
+        echo "compare.sh: hyperfine could not be installed; timing with a shell loop" >&2
 fi
 have_time=0
 [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1 && have_time=1

@@ -34,13 +34,7 @@ have_libfuzzer() {
 }
 
 if ! have_libfuzzer; then
-    echo "== installing clang and the libFuzzer runtime"
-    SUDO=""
-    if [ "$(id -u)" != 0 ] && command -v sudo >/dev/null 2>&1; then
-        SUDO=sudo
-    fi
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+    bash tools/ensure-packages.sh clang libclang-rt-14-dev
     have_libfuzzer || { echo "fuzz: clang++ cannot link -fsanitize=fuzzer" >&2; exit 1; }
 fi
 
@@ -50,8 +44,8 @@ if command -v ninja >/dev/null 2>&1; then
     GENERATOR=(-G Ninja)
 fi
 CXX=clang++ cmake -S . -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGLYPHMINT_FUZZ=ON -DGLYPHMINT_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --parallel
+    -DGLYPHMINT_FUZZ=ON -DBUILD_TESTING=OFF -DGLYPHMINT_WERROR=ON >/dev/null
+cmake --build "$BUILD" --parallel "${GLYPHMINT_JOBS:-$(nproc)}"
 
 rm -rf "$FINDINGS"
 mkdir -p "$FINDINGS"

@@ -104,6 +104,7 @@ struct string_case {
 
 TEST(FieldScanners, Strings) {
     const std::string s31 = "abcdefghijklmnopqrstuvwxyz01234";
+    const std::string s30 = s31.substr(1);
     const std::string nul_warning("c='\0'\n", 6);
     const string_case cases[] = {
         {"plain", "\"abc\"", 32, true, "abc", "", ""},
@@ -111,8 +112,7 @@ TEST(FieldScanners, Strings) {
         {"what follows is not examined", "\"ab\"xyz", 32, true, "ab", "xyz", ""},
         {"31 bytes fit", "\"" + s31 + "\"", 32, true, s31, "", ""},
         {"32 bytes do not", "\"" + s31 + "Z\"", 32, false, "", "", "c='Z'\n"},
-        {"escape counts as one byte", "\"" + s31.substr(1) + "\\101\"", 32, true,
-         s31.substr(1) + "A", "", ""},
+        {"escape counts as one byte", "\"" + s30 + "\\101\"", 32, true, s30 + "A", "", ""},
         {"too long at an escape shows the backslash", "\"" + s31 + "\\n\"", 32, false, "", "",
          "c='\\'\n"},
         {"octal quote", "\"A\\042B\"", 32, true, "A\"B", "", ""},

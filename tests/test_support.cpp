@@ -53,7 +53,14 @@ std::optional<std::string> read_file(const fs::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Whole blocks rather than a streambuf iterator: GCC 12 at -O2 and above
+    // warns of a null dereference inside libstdc++ for the iterator form.
+    std::string bytes;
+    char block[16384];
+    while (in.read(block, sizeof block), in.gcount() > 0) {
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }
 
 std::string source_file(const std::string& relative) {

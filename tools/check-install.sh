@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Install check, run from the repository root: lints the manual page, builds a
-# Release glyphmint in a scratch folder, installs it into a scratch prefix and
-# has the installed program convert every example font to FNT and back to the
-# identical text. Exits non-zero on the first failure.
+# Install check: lints the manual page, installs a Release glyphmint into a
+# scratch prefix and has the installed program convert every example font to
+# FNT and back to the identical text. Installs from the build folder given
+# (an already-built Release tree), or else builds one in a scratch folder.
+# Exits non-zero on the first failure.
+#
+# Usage: tools/check-install.sh [BUILD_DIR]
 set -euo pipefail
+given_build=${1:+$(cd "$1" && pwd)}
 cd "$(dirname "$0")/.."
 
 fail() {
@@ -11,11 +15,7 @@ fail() {
     exit 1
 }
 
-if ! command -v groff >/dev/null 2>&1; then
-    echo "== installing groff-base"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq groff-base >/dev/null
-fi
+bash tools/ensure-packages.sh groff-base
 
 echo "== lint docs/glyphmint.1"
 lint=$(groff -man -ww -z docs/glyphmint.1 2>&1)
@@ -23,12 +23,14 @@ lint=$(groff -man -ww -z docs/glyphmint.1 2>&1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build="$work/build"
+build=${given_build:-$work/build}
 prefix="$work/prefix"
 
-echo "== Release build and install into $prefix"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLYPHMINT_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel >/dev/null
+if [ -z "$given_build" ]; then
+    echo "== Release build in $build"
+    bash tools/release-build.sh "$build" >/dev/null
+fi
+echo "== install from $build into $prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/glyphmint" ] || fail "$prefix/bin/glyphmint is missing"

@@ -8,16 +8,12 @@ cd "$(dirname "$0")/.."
 
 build=${GLYPHMINT_MINGW_BUILD:-build-mingw}
 
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
-    echo "== installing g++-mingw-w64-x86-64"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq g++-mingw-w64-x86-64 >/dev/null
-fi
+bash tools/ensure-packages.sh g++-mingw-w64-x86-64
 
 echo "== cross-build for Windows in $build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DGLYPHMINT_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGLYPHMINT_WERROR=ON >/dev/null
+cmake --build "$build" --parallel "${GLYPHMINT_JOBS:-$(nproc)}"
 
 exe="$build/glyphmint.exe"
 [ -f "$exe" ] || { echo "mingw-build: $exe was not made" >&2; exit 1; }

@@ -4,8 +4,12 @@
 # fonts it writes have CR LF line ends and otherwise equal the examples, and
 # they read back to the same FNT bytes. Run tools/mingw-build.sh first; the
 # Windows build is looked for in $GLYPHMINT_MINGW_BUILD (default build-mingw).
+# The native program is the one given, or else a Release build made here.
 # Exits non-zero on failure.
+#
+# Usage: tools/wine-check.sh [NATIVE_GLYPHMINT]
 set -euo pipefail
+given_native=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
@@ -19,20 +23,19 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 exe="$build/glyphmint.exe"
 [ -f "$exe" ] || fail "$exe not found; run tools/mingw-build.sh first"
 
-if ! command -v wine >/dev/null 2>&1; then
-    echo "== installing wine"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq wine wine64 >/dev/null
-fi
+bash tools/ensure-packages.sh wine wine64
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 
-echo "== native Release build for comparison"
-cmake -S . -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DGLYPHMINT_TESTS=OFF >/dev/null
-cmake --build "$work/native" --parallel >/dev/null
-native="$work/native/glyphmint"
+if [ -n "$given_native" ]; then
+    native=$given_native
+else
+    echo "== native Release build for comparison"
+    native=$(bash tools/release-build.sh "$work/native")
+fi
+[ -x "$native" ] || fail "no native glyphmint at $native"
 
 # Runs the Windows program in $work with relative paths; its messages go to
 # $work/err, and the exit status is returned.
