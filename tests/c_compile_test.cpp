@@ -52,6 +52,7 @@ fnt_bytes packed_font(std::uint16_t first, const std::vector<std::uint16_t>& wid
 struct compile_case {
     std::string name;
     std::string font;
+    std::string destination = "font.c";  // the C file, in a folder the test makes
 };
 
 std::vector<compile_case> compile_cases() {
@@ -92,6 +93,13 @@ std::vector<compile_case> compile_cases() {
                                .max_cell_width(10)
                                .build()},
         {"empty form", packed_font(65, {0, 0, 0}, 3, 0).build()},
+        // Under -std=c99 the compiler reads trigraphs, and a folder name
+        // ending in a star puts "*/" into the opening comment: the name must
+        // still come back byte for byte, and the comment must not end early.
+        {"trigraph name, star folder",
+         packed_font(65, {3, 5}, 4, 0) // "?\?" keeps this file free of trigraphs.
+             .name("?\?=?\?(?\?/?\?)?\?'?\?<?\?!?\?>?\?-?\?\?").build(),
+         "x*/font.c"},
     };
 }
 
@@ -120,14 +128,18 @@ TEST_P(CCompile, DrawingOfCompiledFontEqualsTextFont) {
         SCOPED_TRACE(c.name);
         const temp_dir dir;
         write_file(dir / "in.fnt", c.font);
-        const run_result to_c = run_glyphmint({"in.fnt", "-o", "font.c"}, dir.path());
+        const std::filesystem::path folder = std::filesystem::path(c.destination).parent_path();
+        if (!folder.empty()) {
+            std::filesystem::create_directories(dir / folder);
+        }
+        const run_result to_c = run_glyphmint({"in.fnt", "-o", c.destination}, dir.path());
         const run_result to_text = run_glyphmint({"in.fnt", "-o", "font.txt"}, dir.path());
         ASSERT_EQ(to_c.err, "done.\n");
         ASSERT_EQ(to_text.err, "done.\n");
 
         const std::string in_dir = "cd '" + dir.path().string() + "' && ";
         const int compiled = shell(in_dir + compiler + " -std=c99 -Wall -Wextra -Werror -I'" +
-                                   support + "' -o draw font.c '" + support +
+                                   support + "' -o draw '" + c.destination + "' '" + support +
                                    "/draw.c' >cc.log 2>&1");
         ASSERT_EQ(compiled, 0) << compiler << " says:\n" << read_file(dir / "cc.log").value_or("");
         ASSERT_EQ(shell(in_dir + "./draw >drawn.txt"), 0);

@@ -141,6 +141,7 @@ struct c_case {
     std::string offsets;               // the off_table body
     std::string words;                 // the dat_table body
     std::string path = "out.c";        // destination, as given on the command line
+    std::string comment_path = "";     // the path as the opening comment shows it, if not path
 };
 
 std::vector<std::uint16_t> counting(std::uint16_t count) {
@@ -222,11 +223,20 @@ TEST(CWriter, GoldenCases) {
          {"    0,  /* form_width */"}, "0x0000, 0x0000, 0x0000, 0x0000, 0x0000, ", ""},
         {"form_height 0", fnt_bytes().form_height(0).form("").build(),
          {"    0,  /* form_height */"}, DEFAULT_OFFSETS, ""},
+        // A slash after a star would close the comment.
+        {"path with a star before a slash", fnt_bytes().build(), {}, DEFAULT_OFFSETS,
+         DEFAULT_WORDS, "a*/b**/*c.c", "a*\\/b**\\/*c.c"},
+        // Every question mark after a question mark is escaped, so that no
+        // trigraph can form; a single one stays as it is.
+        {"name with question marks in a row", fnt_bytes().name("?a?\?=b?\?\?(?\\?").build(),
+         {"    \"?a?\\077=b?\\077\\077(?\\134?\",  /*   BYTE name[32]\t*/"}, DEFAULT_OFFSETS,
+         DEFAULT_WORDS},
     };
     for (const c_case& c : cases) {
         const std::filesystem::path folder = std::filesystem::path(c.path).parent_path();
         check_cli_case({c.name, {"in.fnt", "-o", c.path}, {{"in.fnt", c.font}}, 0, "done.\n",
-                        {{c.path, c_file(c.path, struct_with(c.members), c.offsets, c.words)}}},
+                        {{c.path, c_file(c.comment_path.empty() ? c.path : c.comment_path,
+                                         struct_with(c.members), c.offsets, c.words)}}},
                        [&folder](const std::filesystem::path& dir) {
                            if (!folder.empty()) {
                                std::filesystem::create_directories(dir / folder);
