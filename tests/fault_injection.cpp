@@ -1,0 +1,331 @@
+// Fault injection: every conversion is run again and again in a forked child
+// of this program, with the n-th write to the destination, the n-th close of
+// it, or the n-th allocation and all after it made to fail, for n = 1, 2, ...
+// until the run gets through. Each failing run must end with status 1 and its
+// one message, never "done."; the destination must be byte for byte what it
+// was (or still absent), and no temporary file may be left in its folder.
+//
+// The faults come from this program's own fwrite, fclose and operator new,
+// which take the place of the C and C++ libraries' for everything linked into
+// it and pass each call on unless it is the one to fail. The converter is
+// not changed for the test, and no preloaded library is needed, so the same
+// test runs in the sanitizer build.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "glyphmint.h"
+#include "test_support.h"
+
+namespace {
+
+enum fault_kind { NO_FAULT, FAIL_WRITE, FAIL_CLOSE, FAIL_ALLOCATION };
+
+// Set in a child just before the conversion; the parent never arms it.
+struct fault_plan {
+    fault_kind kind = NO_FAULT;
+    long fail_at = 0;  // the call of that kind, counted from 1, that fails
+    long calls = 0;
+};
+fault_plan plan;
+
+// Whether the call is the one to fail; counts the calls of its kind.
+bool injected(fault_kind kind) {
+    return plan.kind == kind && ++plan.calls == plan.fail_at;
+}
+
+template <typename function>
+function next_definition(const char* name) {
+    void* const found = dlsym(RTLD_NEXT, name);
+    function result = nullptr;
+    static_assert(sizeof result == sizeof found);
+    std::memcpy(&result, &found, sizeof result);
+    return result;
+}
+
+// A stream open for writing other than standard error: the destination.
+bool is_destination(std::FILE* stream) {
+    if (stream == stderr || stream == stdout) {
+        return false;
+    }
+    const int flags = fcntl(fileno(stream), F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// Allocations fail from the chosen one on, as in a heap that is used up.
+bool allocation_fails() {
+    if (plan.kind != FAIL_ALLOCATION) {
+        return false;
+    }
+    return ++plan.calls >= plan.fail_at;
+}
+
+void* allocate(std::size_t size) {
+    for (;;) {
+        void* const block = allocation_fails() ? nullptr : std::malloc(size == 0 ? 1 : size);
+        if (block != nullptr) {
+            return block;
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) {
+            throw std::bad_alloc();
+        }
+        handler();
+    }
+}
+
+}  // namespace
+
+extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t count,
+                              std::FILE* stream) {
+    using fwrite_function = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
+    static const auto real_fwrite = next_definition<fwrite_function>("fwrite");
+    if (plan.kind == FAIL_WRITE && is_destination(stream) && injected(FAIL_WRITE)) {
+        errno = ENOSPC;
+        return 0;
+    }
+    return real_fwrite(data, size, count, stream);
+}
+
+extern "C" int fclose(std::FILE* stream) {
+    using fclose_function = int (*)(std::FILE*);
+    static const auto real_fclose = next_definition<fclose_function>("fclose");
+    if (plan.kind == FAIL_CLOSE && is_destination(stream) && injected(FAIL_CLOSE)) {
+        real_fclose(stream);
+        errno = EIO;
+        return EOF;
+    }
+    return real_fclose(stream);
+}
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+namespace glyphmint_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct outcome {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the converter as the program would, in a child working in folder,
+// with the given fault planned.
+outcome run_with_fault(const std::vector<std::string>& args, const fs::path& folder,
+                       fault_kind kind, long fail_at) {
+    const temp_dir capture;
+    const std::string err_path = (capture / "stderr").string();
+    std::vector<const char*> argv{"glyphmint"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) {
+            _exit(99);
+        }
+        close(err);
+        plan = {kind, fail_at, 0};
+        const int status = glyphmint::run(static_cast<int>(argv.size() - 1), argv.data());
+        plan = {};
+        // What the C library's exit does for the program's own streams.
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    outcome result;
+    result.status =
+        WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.err = read_file(err_path).value_or("");
+    return result;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+const std::string OLD_BYTES = "the font that was here before\n";
+
+struct conversion {
+    std::string name;
+    std::string source_name;
+    std::string destination;  // the source's name for a conversion in place
+    std::string source_font;  // examples/ file, or empty for the 5 x 5 fixture
+};
+
+std::ostream& operator<<(std::ostream& os, const conversion& c) {
+    return os << c.name;
+}
+
+// The fixture's bytes in the source's form.
+std::string source_bytes(const conversion& c) {
+    if (!c.source_font.empty()) {
+        return source_file(c.source_font);
+    }
+    const temp_dir dir;
+    write_file(dir / "in.fnt", tiny_5x5_font());
+    if (c.source_name.ends_with(".fnt")) {
+        return tiny_5x5_font();
+    }
+    const outcome made = run_with_fault({"in.fnt", "-o", "in.txt"}, dir.path(), NO_FAULT, 0);
+    EXPECT_EQ(made.err, "done.\n");
+    return read_file(dir / "in.txt").value_or("");
+}
+
+class FaultInjection : public testing::TestWithParam<conversion> {};
+
+TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
+    const conversion& c = GetParam();
+    const std::string source = source_bytes(c);
+    const bool in_place = c.source_name == c.destination;
+    const std::vector<std::string> args{c.source_name, "-o", c.destination};
+
+    const temp_dir reference;
+    write_file(reference / c.source_name, source);
+    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0).err, "done.\n");
+    const std::string converted = read_file(reference / c.destination).value_or("");
+
+    struct fault_case {
+        fault_kind kind;
+        const char* label;
+        const char* err;
+    };
+    const fault_case faults[] = {
+        {FAIL_WRITE, "write", "write\naborted.\n"},
+        {FAIL_CLOSE, "close", "fclose\naborted.\n"},
+        {FAIL_ALLOCATION, "allocation", "memory\naborted.\n"},
+    };
+    for (const bool existing : {true, false}) {
+        if (in_place && !existing) {
+            continue;
+        }
+        for (const fault_case& fault : faults) {
+            SCOPED_TRACE(std::string(fault.label) +
+                         (existing ? ", existing destination" : ", no destination"));
+            const temp_dir dir;
+            write_file(dir / c.source_name, source);
+            if (existing && !in_place) {
+                write_file(dir / c.destination, OLD_BYTES);
+            }
+            const std::string before = existing ? (in_place ? source : OLD_BYTES) : "";
+            const std::set<std::string> names = names_in(dir.path());
+            long failed = 0;
+            for (long n = 1;; ++n) {
+                ASSERT_LT(n, 100000) << "never got through";
+                const outcome result = run_with_fault(args, dir.path(), fault.kind, n);
+                if (result.status == 0) {
+                    // Past the last call of this kind: the conversion as it
+                    // comes without faults.
+                    EXPECT_EQ(result.err, "done.\n");
+                    EXPECT_EQ(read_file(dir / c.destination), converted);
+                    break;
+                }
+                ++failed;
+                SCOPED_TRACE("failing call " + std::to_string(n));
+                EXPECT_EQ(result.status, 1);
+                ASSERT_EQ(result.err, fault.err);
+                ASSERT_EQ(names_in(dir.path()), names);
+                if (existing) {
+                    ASSERT_EQ(read_file(dir / c.destination), before);
+                }
+            }
+            EXPECT_GT(failed, 0);
+            std::cout << c.name << ", " << fault.label
+                      << (existing ? ", existing destination: " : ", no destination: ")
+                      << failed << " failing runs\n";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, FaultInjection,
+    testing::Values(conversion{"fnt to fnt", "in.fnt", "out.fnt", ""},
+                    conversion{"fnt to txt", "in.fnt", "out.txt", ""},
+                    conversion{"fnt to c", "in.fnt", "out.c", ""},
+                    conversion{"txt to fnt", "in.txt", "out.fnt", ""},
+                    conversion{"txt to txt", "in.txt", "out.txt", ""},
+                    conversion{"txt to c", "in.txt", "out.c", ""},
+                    conversion{"fnt in place", "f.fnt", "f.fnt", ""},
+                    conversion{"txt in place", "f.txt", "f.txt", ""},
+                    conversion{"example txt to fnt", "in.txt", "out.fnt", "examples/prop9x15.txt"},
+                    conversion{"example txt in place", "f.txt", "f.txt",
+                               "examples/fixed8x13.txt"}),
+    [](const testing::TestParamInfo<conversion>& row) {
+        std::string name;
+        for (const char ch : row.param.name) {
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
+
+}  // namespace
+}  // namespace glyphmint_test
