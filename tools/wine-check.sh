@@ -77,4 +77,19 @@ fi
 printf 'fopen\r\naborted.\r\n' | cmp -s - "$work/err" || fail "missing source said: $(cat "$work/err")"
 echo "   missing source: fopen, aborted., exit status 1"
 
+# An existing destination is replaced by the new file, a conversion in place
+# keeps the font, and no temporary file stays behind.
+mkdir "$work/replace"
+cp examples/fixed8x13.txt "$work/replace/f.txt"
+printf 'old bytes\n' > "$work/replace/f.fnt"
+(cd "$work/replace" && wine "$exe" f.txt -o f.fnt 2>err && wine "$exe" f.txt -o f.txt 2>>err) ||
+    fail "replacing a destination: $(cat "$work/replace/err")"
+rm "$work/replace/err"
+cmp -s "$work/replace/f.fnt" "$work/fixed8x13.native.fnt" || fail "the existing FNT was not replaced"
+tr -d '\r' < "$work/replace/f.txt" | cmp -s - examples/fixed8x13.txt ||
+    fail "the text font converted in place changed"
+[ "$(ls -A "$work/replace" | tr '\n' ' ')" = "f.fnt f.txt " ] ||
+    fail "left beside the destination: $(ls -A "$work/replace")"
+echo "   existing destination replaced, conversion in place kept the font, no temporary file left"
+
 echo "== wine-check: passed"
