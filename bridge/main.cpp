@@ -1,0 +1,5 @@
+#include "bridge.h"
+
+int main(int argc, char** argv) {
+    return glyphmint::run_bridge(argc, argv);
+}
