@@ -159,6 +159,9 @@ class bdf_lines {
             const auto* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
             if (end != nullptr) {
                 ++line_no_;
+                if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
+                    fail("line longer than %zu bytes", LINE_LIMIT);
+                }
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
                 return true;
@@ -168,6 +171,9 @@ class bdf_lines {
                     return false;
                 }
                 ++line_no_;
+                if (filled_ - start_ > LINE_LIMIT) {
+                    fail("line longer than %zu bytes", LINE_LIMIT);
+                }
                 line = trim(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
                 return true;
@@ -352,6 +358,11 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     return v;
 }();
 
+int clamp_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
 // One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
 // (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
 struct bdf_glyph {
@@ -490,8 +501,7 @@ void read_glyph(bdf_lines& lines, bdf_font& font, const std::optional<std::int64
                 return;
             }
             if (w > BDF_MAX_CELL || h > BDF_MAX_CELL) {
-                fatal("unreasonable font size %dx%d", static_cast<int>(std::min<std::int64_t>(w, 99999)),
-                      static_cast<int>(std::min<std::int64_t>(h, 99999)));
+                fatal("unreasonable font size %dx%d", clamp_int(w), clamp_int(h));
             }
             bdf_glyph glyph;
             glyph.code = static_cast<int>(*code);
@@ -653,11 +663,6 @@ bdf_font read_file(const char* filename) {
 
 std::uint16_t clamp16(std::int64_t v) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF));
-}
-
-int clamp_int(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
 }
 
 const char* plural(int n) {

@@ -72,11 +72,16 @@ std::string source_file(const std::string& relative) {
 }
 
 run_result run_glyphmint(const std::vector<std::string>& args, const fs::path& cwd) {
+    return run_program(GLYPHMINT_BINARY, args, cwd);
+}
+
+run_result run_program(const std::string& binary, const std::vector<std::string>& args,
+                       const fs::path& cwd) {
     const temp_dir capture;
     const fs::path err_path = capture / "stderr";
     const fs::path out_path = capture / "stdout";
 
-    std::vector<std::string> argv_strings{GLYPHMINT_BINARY};
+    std::vector<std::string> argv_strings{binary};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argv_strings) {
@@ -100,11 +105,11 @@ run_result run_glyphmint(const std::vector<std::string>& args, const fs::path& c
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        throw std::runtime_error("cannot start glyphmint");
+        throw std::runtime_error("cannot start " + binary);
     }
     int wait_status = 0;
     if (waitpid(pid, &wait_status, 0) != pid) {
-        throw std::runtime_error("lost the glyphmint process");
+        throw std::runtime_error("lost the process of " + binary);
     }
     run_result result;
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
@@ -283,13 +288,22 @@ void check_cli_case(const cli_case& c) {
 }
 
 void check_cli_case(const cli_case& c, const std::function<void(const fs::path&)>& prepare) {
+    check_program_case(GLYPHMINT_BINARY, c, prepare);
+}
+
+void check_program_case(const std::string& binary, const cli_case& c) {
+    check_program_case(binary, c, [](const fs::path&) {});
+}
+
+void check_program_case(const std::string& binary, const cli_case& c,
+                        const std::function<void(const fs::path&)>& prepare) {
     SCOPED_TRACE(c.name);
     const temp_dir dir;
     for (const auto& [name, bytes] : c.inputs) {
         write_file(dir / name, bytes);
     }
     prepare(dir.path());
-    const run_result result = run_glyphmint(c.args, dir.path());
+    const run_result result = run_program(binary, c.args, dir.path());
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(result.err == c.err)
         << "standard error differs: " << describe_difference(c.err, result.err);

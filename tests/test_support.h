@@ -43,6 +43,10 @@ struct run_result {
 // Runs the built glyphmint with args (argv[1..]) in the folder cwd.
 run_result run_glyphmint(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// Runs the program at binary with args (argv[1..]) in the folder cwd.
+run_result run_program(const std::string& binary, const std::vector<std::string>& args,
+                       const std::filesystem::path& cwd);
+
 // A binary font file built field by field; defaults give a small valid font
 // (codes 65..68, 3 x 2 form). Offsets of the two tables follow the header
 // unless set; entries, form and extra bytes are laid out as given.
@@ -122,6 +126,11 @@ void check_cli_case(const cli_case& c);
 // symbolic link to a device.
 void check_cli_case(const cli_case& c,
                     const std::function<void(const std::filesystem::path&)>& prepare);
+
+// As check_cli_case, with the program at binary run instead of glyphmint.
+void check_program_case(const std::string& binary, const cli_case& c);
+void check_program_case(const std::string& binary, const cli_case& c,
+                        const std::function<void(const std::filesystem::path&)>& prepare);
 
 // A short, readable difference between two byte strings (first differing
 // line, with escapes), for failure messages.

@@ -1,0 +1,200 @@
+// Round trips through BDF on generated fonts and on the examples: TXT -> BDF
+// -> TXT gives back the same bytes for every text font, FNT -> BDF -> FNT the
+// same bytes as FNT -> TXT -> FNT whenever that succeeds, and the BDF writer
+// warns about exactly the characters the text writer leaves out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <random>
+#include <string>
+
+#include "bdf_file.h"
+#include "fnt_file.h"
+#include "font_record.h"
+#include "glyphmint.h"
+#include "test_support.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+namespace glyphmint {
+namespace {
+
+using glyphmint_test::describe_difference;
+using glyphmint_test::read_file;
+using glyphmint_test::run_program;
+using glyphmint_test::source_file;
+using glyphmint_test::temp_dir;
+
+int uniform(std::mt19937& rng, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+std::uint16_t any_u16(std::mt19937& rng) {
+    return static_cast<std::uint16_t>(uniform(rng, 0, 0xFFFF));
+}
+
+// A font as the binary reader may deliver one: any header values, a name of
+// any bytes up to all 32, characters packed or scattered, overlapping, absent,
+// of width 0 or running past the form, no rows or up to 39, and any bits in
+// the form, padding included. Its point size lets the reader see big-endian.
+font_record any_font(std::mt19937& rng) {
+    font_record font;
+    font.font_id = static_cast<std::int16_t>(any_u16(rng));
+    font.point = static_cast<std::int16_t>((uniform(rng, 0, 255) << 8) | uniform(rng, 1, 127));
+    const int name_length = uniform(rng, 0, 3) == 0 ? 32 : uniform(rng, 0, 31);
+    for (int i = 0; i < name_length; ++i) {
+        font.name[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(uniform(rng, 1, 255));
+    }
+    const int first = uniform(rng, 0, 254);
+    const int last = uniform(rng, first + 1, std::min(255, first + uniform(rng, 1, 80)));
+    font.first_ade = static_cast<std::uint16_t>(first);
+    font.last_ade = static_cast<std::uint16_t>(last);
+    for (std::uint16_t* field : {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom,
+                                 &font.max_char_width, &font.left_offset, &font.right_offset,
+                                 &font.thicken, &font.ul_size, &font.lighten, &font.skew}) {
+        *field = uniform(rng, 0, 1) == 0 ? static_cast<std::uint16_t>(uniform(rng, 0, 40))
+                                         : any_u16(rng);
+    }
+    font.flags = static_cast<std::uint16_t>(any_u16(rng) & ~2u);
+    font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 0, 39));
+    font.form_height = static_cast<std::uint16_t>(uniform(rng, 0, 5) == 0 ? 0 : uniform(rng, 1, 39));
+
+    const bool packed = uniform(rng, 0, 1) == 0;
+    const int absent_percent = uniform(rng, 0, 2) * 20;
+    font.off_table.fill(OFF_ABSENT);
+    int t = 0;
+    for (int c = first; c <= last + 1; ++c) {
+        const auto code = static_cast<std::size_t>(c);
+        if (uniform(rng, 1, 100) <= absent_percent) {
+            continue;
+        }
+        if (packed) {
+            font.off_table[code] = static_cast<std::uint16_t>(t);
+            t += uniform(rng, 0, 10) == 0 ? 0 : uniform(rng, 1, 12);
+        } else {
+            font.off_table[code] = static_cast<std::uint16_t>(uniform(rng, 0, 400));
+        }
+    }
+    const int extra = uniform(rng, 0, 2) == 0 ? -1 : uniform(rng, 0, 2);
+    font.form_width = static_cast<std::uint16_t>(std::max(0, (t + 7) / 8 + extra));
+    font.dat_table.resize(std::size_t{font.form_width} * font.form_height);
+    for (std::uint8_t& byte : font.dat_table) {
+        byte = static_cast<std::uint8_t>(uniform(rng, 0, 255));
+    }
+    return font;
+}
+
+// Whether any character that the writers write is wider than a BDF cell the
+// reader keeps.
+bool has_too_wide_character(const font_record& font) {
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        const unsigned off = font.off_table[c];
+        if (off != OFF_ABSENT && off + font.width_table[c] <= 8u * font.form_width &&
+            font.width_table[c] > BDF_MAX_CELL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes font through writer and returns what it printed on standard error.
+template <typename Writer>
+std::string warnings_of(Writer writer, const font_record& font, const std::string& path) {
+    testing::internal::CaptureStderr();
+    writer(font, path.c_str());
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(BdfRoundTrip, GeneratedFontsKeepWhatTheTextFormKeeps) {
+    std::mt19937 rng(1912);
+    const temp_dir dir;
+    const std::string source = (dir / "source.fnt").string();
+    const std::string as_txt = (dir / "as.txt").string();
+    const std::string via_txt = (dir / "via-txt.fnt").string();
+    const std::string as_bdf = (dir / "as.bdf").string();
+    const std::string via_bdf = (dir / "via-bdf.fnt").string();
+    const std::string txt_bdf = (dir / "txt.bdf").string();
+    const std::string txt_again = (dir / "again.txt").string();
+    int through_text = 0;
+    for (int i = 0; i < 400 && !HasFailure(); ++i) {
+        SCOPED_TRACE("font " + std::to_string(i));
+        write_fnt_font(any_font(rng), source.c_str());
+        const font_record font = read_fnt_font(source.c_str());
+
+        const std::string text_warnings = warnings_of(write_text_font, font, as_txt);
+        const std::string bdf_warnings = warnings_of(write_bdf_font, font, as_bdf);
+        EXPECT_EQ(bdf_warnings, text_warnings);
+
+        bool text_route = true;
+        font_record from_text;
+        try {
+            testing::internal::CaptureStderr();
+            from_text = read_text_font(as_txt.c_str());
+            (void)testing::internal::GetCapturedStderr();
+            write_fnt_font(from_text, via_txt.c_str());
+        } catch (const std::exception&) {
+            (void)testing::internal::GetCapturedStderr();
+            text_route = false;
+        }
+
+        font_record from_bdf;
+        try {
+            testing::internal::CaptureStderr();
+            from_bdf = read_bdf_font(as_bdf.c_str());
+            (void)testing::internal::GetCapturedStderr();
+        } catch (const fatal_error& failure) {
+            (void)testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(has_too_wide_character(font)) << failure.what();
+            EXPECT_FALSE(text_route);
+            continue;
+        }
+        EXPECT_FALSE(has_too_wide_character(font));
+        write_fnt_font(from_bdf, via_bdf.c_str());
+        if (!text_route) {
+            continue;
+        }
+        ++through_text;
+        const std::string expected = read_file(via_txt).value_or("");
+        const std::string actual = read_file(via_bdf).value_or("");
+        EXPECT_TRUE(actual == expected) << describe_difference(expected, actual);
+
+        // The text font through BDF and back.
+        write_bdf_font(from_text, txt_bdf.c_str());
+        write_text_font(read_bdf_font(txt_bdf.c_str()), txt_again.c_str());
+        const std::string text = read_file(as_txt).value_or("");
+        const std::string text_again = read_file(txt_again).value_or("");
+        EXPECT_TRUE(text_again == text) << describe_difference(text, text_again);
+    }
+    // Enough of the fonts go through the text form for the comparison to
+    // mean something.
+    EXPECT_GT(through_text, 80);
+}
+
+class ExampleThroughBdf : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExampleThroughBdf, ComesBackIdentical) {
+    const temp_dir dir;
+    const std::string text = source_file(GetParam());
+    glyphmint_test::write_file(dir / "font.txt", text);
+    const std::string bridge = GLYPHMINT_BRIDGE_BINARY;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"font.txt", "-o", "font.bdf"},
+          std::vector<std::string>{"font.bdf", "-o", "back.txt"},
+          std::vector<std::string>{"font.bdf", "-o", "back.fnt"},
+          std::vector<std::string>{"back.fnt", "-o", "again.bdf"}}) {
+        const auto result = run_program(bridge, args, dir.path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "done.\n");
+    }
+    EXPECT_TRUE(read_file(dir / "back.txt") == text);
+    EXPECT_TRUE(read_file(dir / "again.bdf") == read_file(dir / "font.bdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleThroughBdf,
+                         testing::Values("examples/fixed8x13.txt", "examples/prop9x15.txt"));
+
+}  // namespace
+}  // namespace glyphmint

@@ -1,0 +1,432 @@
+// glyphmint-bridge as a program: its command line, the BDF reader's drawing,
+// header and warnings as the text font it writes shows them, and every kind
+// of malformed BDF refused with its message, status 1 and no output file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace glyphmint_test {
+namespace {
+
+const std::string USAGE =
+    "Usage: \n"
+    "  glyphmint-bridge <from> -o <to>\n"
+    "  glyphmint-bridge -o <to> <from>\n"
+    "    converts a font between BDF and the GDOS types TXT, FNT, C.\n"
+    "    the file types are inferred from the file extensions.\n"
+    "    one of the two must be BDF (.bdf); C is written only.\n";
+
+// A small BDF: A and g on one baseline (g reaches one row below it), and a
+// glyph of code 256 that the reader leaves out. The line numbers are the
+// ones the failures below refer to.
+const std::vector<std::string> BASE_LINES = {
+    "STARTFONT 2.1",                                             // 1
+    "FONT -Test-Tiny-Medium-R-Normal--6-60-75-75-C-40-ISO8859-1",  // 2
+    "SIZE 6 75 75",                                              // 3
+    "FONTBOUNDINGBOX 4 6 0 -1",                                  // 4
+    "STARTPROPERTIES 4",                                         // 5
+    "FAMILY_NAME \"Tiny\"",                                      // 6
+    "FONT_ASCENT 5",                                             // 7
+    "FONT_DESCENT 1",                                            // 8
+    "CAP_HEIGHT 4",                                              // 9
+    "ENDPROPERTIES",                                             // 10
+    "CHARS 3",                                                   // 11
+    "STARTCHAR A",                                               // 12
+    "ENCODING 65",                                               // 13
+    "SWIDTH 666 0",                                              // 14
+    "DWIDTH 4 0",                                                // 15
+    "BBX 3 4 0 0",                                               // 16
+    "BITMAP",                                                    // 17
+    "40",                                                        // 18
+    "A0",                                                        // 19
+    "E0",                                                        // 20
+    "A0",                                                        // 21
+    "ENDCHAR",                                                   // 22
+    "STARTCHAR g",                                               // 23
+    "ENCODING 103",                                              // 24
+    "SWIDTH 666 0",                                              // 25
+    "DWIDTH 4 0",                                                // 26
+    "BBX 3 4 0 -1",                                              // 27
+    "BITMAP",                                                    // 28
+    "60",                                                        // 29
+    "A0",                                                        // 30
+    "60",                                                        // 31
+    "C0",                                                        // 32
+    "ENDCHAR",                                                   // 33
+    "STARTCHAR Amacron",                                         // 34
+    "ENCODING 256",                                              // 35
+    "SWIDTH 666 0",                                              // 36
+    "DWIDTH 4 0",                                                // 37
+    "BBX 3 1 0 7",                                               // 38
+    "BITMAP",                                                    // 39
+    "E0",                                                        // 40
+    "ENDCHAR",                                                   // 41
+    "ENDFONT",                                                   // 42
+};
+
+// The base font with lines replaced, inserted or removed; line numbers count
+// from 1 in the text as it stands after the edits before.
+class bdf_font {
+  public:
+    bdf_font() : lines_(BASE_LINES) {}
+    bdf_font& set(std::size_t line, const std::string& text) {
+        lines_.at(line - 1) = text;
+        return *this;
+    }
+    bdf_font& insert(std::size_t before, const std::string& text) {
+        lines_.insert(lines_.begin() + static_cast<long>(before - 1), text);
+        return *this;
+    }
+    bdf_font& remove(std::size_t line) {
+        lines_.erase(lines_.begin() + static_cast<long>(line - 1));
+        return *this;
+    }
+    // Everything from line on is cut off.
+    bdf_font& cut(std::size_t line) {
+        lines_.resize(line - 1);
+        return *this;
+    }
+    // Adds properties before ENDPROPERTIES and counts them in.
+    bdf_font& property(const std::string& text) {
+        const auto end = std::find(lines_.begin(), lines_.end(), "ENDPROPERTIES");
+        lines_.insert(end, text);
+        ++properties_;
+        lines_.at(4) = "STARTPROPERTIES " + std::to_string(properties_);
+        return *this;
+    }
+    std::string text(const std::string& line_end = "\n") const {
+        std::string out;
+        for (const std::string& line : lines_) {
+            out += line + line_end;
+        }
+        return out;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    int properties_ = 4;
+};
+
+// The header lines of a text font, in order, with the base font's values.
+struct txt_header {
+    std::map<std::string, std::string> values = {
+        {"font_id", "1"},        {"point", "6"},         {"name", "\"Tiny\""},
+        {"first_ade", "65"},     {"last_ade", "103"},    {"top", "4"},
+        {"ascent", "3"},         {"half", "3"},          {"descent", "1"},
+        {"bottom", "1"},         {"max_char_width", "4"}, {"max_cell_width", "4"},
+        {"left_offset", "0"},    {"right_offset", "0"},  {"thicken", "1"},
+        {"ul_size", "1"},        {"lighten", "0x5555"},  {"skew", "0x5555"},
+        {"flags", "0x08"},       {"form_height", "6"},
+    };
+    txt_header& with(const std::string& keyword, const std::string& value) {
+        values.at(keyword) = value;
+        return *this;
+    }
+};
+
+const char* const HEADER_ORDER[] = {
+    "font_id", "point",          "name",           "first_ade",   "last_ade",
+    "top",     "ascent",         "half",           "descent",     "bottom",
+    "max_char_width", "max_cell_width", "left_offset", "right_offset", "thicken",
+    "ul_size", "lighten",        "skew",           "flags",       "form_height",
+};
+
+// A text font as glyphmint writes it: the header, then each block given as
+// its heading and rows.
+std::string txt_font(const txt_header& header,
+                     const std::vector<std::pair<std::string, std::vector<std::string>>>& chars) {
+    std::string out = "GDOSFONT\nversion 1.0\n";
+    for (const char* keyword : HEADER_ORDER) {
+        out += std::string(keyword) + " " + header.values.at(keyword) + "\n";
+    }
+    for (const auto& [heading, rows] : chars) {
+        out += "char " + heading + "\n";
+        for (const std::string& row : rows) {
+            out += row + "\n";
+        }
+        out += "endchar\n";
+    }
+    return out + "endfont\n";
+}
+
+const std::vector<std::string> A_ROWS = {"....", ".X..", "X.X.", "XXX.", "X.X.", "...."};
+const std::vector<std::string> G_ROWS = {"....", "....", ".XX.", "X.X.", ".XX.", "XX.."};
+const std::string SKIPPED_256 = "skipped 1 glyph with codes outside 0..255\n";
+
+// in.bdf -o out.txt, converting to the given text with the given warnings.
+cli_case reads_as(const std::string& name, const std::string& bdf, const std::string& warnings,
+                  const std::string& txt) {
+    return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf}}, 0,
+            warnings + "done.\n", {{"out.txt", txt}}};
+}
+
+// in.bdf -o out.txt refused with the message of a line of in.bdf.
+cli_case refused_at(const std::string& name, const bdf_font& bdf, int line,
+                    const std::string& what) {
+    return {name,
+            {"in.bdf", "-o", "out.txt"},
+            {{"in.bdf", bdf.text()}},
+            1,
+            "file in.bdf line " + std::to_string(line) + ": " + what + "\naborted.\n",
+            {{"out.txt", std::nullopt}}};
+}
+
+// in.bdf -o out.txt refused with one of the converter's own messages.
+cli_case refused(const std::string& name, const bdf_font& bdf, const std::string& message) {
+    return {name,         {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf.text()}}, 1,
+            message + "\naborted.\n", {{"out.txt", std::nullopt}}};
+}
+
+std::string case_name(const testing::TestParamInfo<cli_case>& row) {
+    std::string name;
+    bool pending = false;
+    for (const char ch : row.param.name) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+            if (pending && !name.empty()) {
+                name += '_';
+            }
+            name += ch;
+            pending = false;
+        } else {
+            pending = true;
+        }
+    }
+    return name;
+}
+
+class BridgeCase : public testing::TestWithParam<cli_case> {};
+
+TEST_P(BridgeCase, Run) {
+    check_program_case(GLYPHMINT_BRIDGE_BINARY, GetParam());
+}
+
+const std::string BASE_TXT = txt_font(txt_header(), {{"'A'", A_ROWS}, {"'g'", G_ROWS}});
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BridgeCase,
+    testing::Values(
+        cli_case{"no arguments", {}, {}, 1, USAGE, {}},
+        cli_case{"two arguments", {"in.bdf", "-o"}, {}, 1, USAGE, {}},
+        cli_case{"four arguments", {"in.bdf", "-o", "a.txt", "b.txt"}, {}, 1, USAGE, {}},
+        cli_case{"no -o in position 1 or 2", {"in.bdf", "out.txt", "-o"},
+                 {{"in.bdf", bdf_font().text()}}, 1, USAGE, {{"out.txt", std::nullopt}}},
+        cli_case{"-o first", {"-o", "out.txt", "in.bdf"}, {{"in.bdf", bdf_font().text()}}, 0,
+                 SKIPPED_256 + "done.\n", {{"out.txt", BASE_TXT}}},
+        cli_case{"upper-case extension", {"IN.BDF", "-o", "OUT.TXT"},
+                 {{"IN.BDF", bdf_font().text()}}, 0, SKIPPED_256 + "done.\n",
+                 {{"OUT.TXT", BASE_TXT}}},
+        cli_case{"mixed-case extension is no BDF", {"in.Bdf", "-o", "out.txt"},
+                 {{"in.Bdf", bdf_font().text()}}, 1, "wrong file type\naborted.\n",
+                 {{"out.txt", std::nullopt}}},
+        cli_case{"the bare extension is no BDF", {".bdf", "-o", "out.txt"},
+                 {{".bdf", bdf_font().text()}}, 1, "wrong file type\naborted.\n",
+                 {{"out.txt", std::nullopt}}},
+        cli_case{"C source", {"in.c", "-o", "out.bdf"}, {{"in.c", "x"}}, 1,
+                 "cannot read C files\naborted.\n", {{"out.bdf", std::nullopt}}},
+        cli_case{"BDF to BDF", {"in.bdf", "-o", "out.bdf"}, {{"in.bdf", bdf_font().text()}}, 1,
+                 SKIPPED_256 + "wrong file type\naborted.\n", {{"out.bdf", std::nullopt}}},
+        cli_case{"text to text: no BDF side", {"in.txt", "-o", "out.txt"},
+                 {{"in.txt", BASE_TXT}}, 1, "wrong file type\naborted.\n",
+                 {{"out.txt", std::nullopt}}},
+        cli_case{"missing source", {"in.bdf", "-o", "out.txt"}, {}, 1, "fopen\naborted.\n",
+                 {{"out.txt", std::nullopt}}},
+        cli_case{"a damaged text source reports its own failure", {"in.txt", "-o", "out.bdf"},
+                 {{"in.txt", "GDOSFONT\nversion 2.0\n"}}, 1, "fatal error file in.txt line 2\n",
+                 {{"out.bdf", std::nullopt}}}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, BridgeCase,
+    testing::Values(
+        reads_as("glyphs on one baseline, header from the properties", bdf_font().text(),
+                 SKIPPED_256, BASE_TXT),
+        reads_as("CR LF line ends, comments and blank lines", [] {
+            bdf_font f;
+            f.insert(12, "COMMENT a comment").insert(1, "COMMENT before").insert(14, "");
+            return f.text("\r\n");
+        }(), SKIPPED_256, BASE_TXT),
+        reads_as("version 2.2", bdf_font().set(1, "STARTFONT 2.2").text(), SKIPPED_256, BASE_TXT),
+        reads_as("bitmap rows longer than the box", bdf_font().set(18, "40FF").set(20, "E1").text(),
+                 SKIPPED_256, BASE_TXT),
+        reads_as("sizes from the bounding box without FONT_ASCENT and FONT_DESCENT",
+                 bdf_font().remove(8).remove(7).set(5, "STARTPROPERTIES 2").text(), SKIPPED_256,
+                 BASE_TXT),
+        reads_as("ascent beyond FONT_ASCENT adds rows", bdf_font().set(16, "BBX 3 4 0 2").text(),
+                 SKIPPED_256,
+                 txt_font(txt_header().with("point", "7").with("top", "5").with("form_height", "7"),
+                          {{"'A'", {".X..", "X.X.", "XXX.", "X.X.", "....", "....", "...."}},
+                           {"'g'", {"....", "....", "....", ".XX.", "X.X.", ".XX.", "XX.."}}})),
+        reads_as("POINT_SIZE, X_HEIGHT, and FONT when there is no FAMILY_NAME",
+                 bdf_font()
+                     .set(6, "POINT_SIZE 125")
+                     .set(9, "X_HEIGHT 3")
+                     .set(2, "FONT -Test-Tiny-Medium-R-Normal--6-60-75-75-C-40-ISO8859-1")
+                     .text(),
+                 SKIPPED_256,
+                 txt_font(txt_header()
+                              .with("point", "12")
+                              .with("name", "\"-Test-Tiny-Medium-R-Normal--6-6\"")
+                              .with("ascent", "4")
+                              .with("half", "2"),
+                          {{"'A'", A_ROWS}, {"'g'", G_ROWS}})),
+        reads_as("a negative left bearing widens the cell",
+                 bdf_font().set(16, "BBX 3 4 -1 0").text(),
+                 SKIPPED_256 + "widened 1 glyph to hold ink outside the advance\n",
+                 txt_font(txt_header().with("max_char_width", "5").with("max_cell_width", "5")
+                              .with("flags", "0x00"),
+                          {{"'A'", {".....", ".X...", "X.X..", "XXX..", "X.X..", "....."}},
+                           {"'g'", G_ROWS}})),
+        reads_as("ink past the advance widens the cell",
+                 bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
+                 SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
+                 txt_font(txt_header().with("max_char_width", "6").with("max_cell_width", "6")
+                              .with("flags", "0x00"),
+                          {{"'A'", {".....", "...X.", "..X.X", "..XXX", "..X.X", "....."}},
+                           {"'g'", {"......", "......", "....XX", "...X.X", "....XX",
+                                    "...XX."}}})),
+        reads_as("advance 0 without ink gets one blank column",
+                 bdf_font().set(15, "DWIDTH 0 0").set(16, "BBX 0 0 0 0").remove(21).remove(20)
+                     .remove(19).remove(18).text(),
+                 SKIPPED_256 + "gave 1 glyph of advance 0 one blank column\n",
+                 txt_font(txt_header().with("flags", "0x00"),
+                          {{"'A'", {".", ".", ".", ".", ".", "."}}, {"'g'", G_ROWS}})),
+        reads_as("codes below 0 and above 255 are counted together",
+                 bdf_font().set(24, "ENCODING -1 300").set(11, "CHARS 3").text(),
+                 "skipped 2 glyphs with codes outside 0..255\n",
+                 txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
+        reads_as("glyphmint properties give the header fields exactly",
+                 bdf_font()
+                     .property("GLYPHMINT_FONT_ID -2")
+                     .property("GLYPHMINT_POINT 65535")
+                     .property("GLYPHMINT_NAME \"\\351t\\042 \\134\"")
+                     .property("GLYPHMINT_FIRST_ADE 60")
+                     .property("GLYPHMINT_LAST_ADE 70")
+                     .property("GLYPHMINT_TOP 1000")
+                     .property("GLYPHMINT_MAX_CELL_WIDTH 2")
+                     .property("GLYPHMINT_LIGHTEN 4660")
+                     .property("GLYPHMINT_FLAGS 1")
+                     .text(),
+                 "skipped 2 glyphs with codes outside 60..70\n",
+                 txt_font(txt_header()
+                              .with("font_id", "4294967294")
+                              .with("point", "4294967295")
+                              .with("name", "\"\\351t\\042 \\134\"")
+                              .with("first_ade", "60")
+                              .with("last_ade", "70")
+                              .with("top", "1000")
+                              .with("max_cell_width", "2")
+                              .with("lighten", "0x1234")
+                              .with("flags", "0x01"),
+                          {{"'A'", A_ROWS}})),
+        reads_as("an unknown glyphmint property is left alone",
+                 bdf_font().property("GLYPHMINT_FUTURE \"x\"").text(), SKIPPED_256, BASE_TXT)),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusing, BridgeCase,
+    testing::Values(
+        refused_at("empty file", bdf_font().cut(1), 0, "the file has no STARTFONT"),
+        refused_at("no STARTFONT", bdf_font().set(1, "STARTFONTS 2.1"), 1, "STARTFONT expected"),
+        refused_at("another version", bdf_font().set(1, "STARTFONT 3.0"), 1,
+                   "STARTFONT 2.1 expected"),
+        refused_at("letter in a number", bdf_font().set(16, "BBX 3 x 0 0"), 16, "BBX: bad number"),
+        refused_at("too few numbers", bdf_font().set(16, "BBX 3 4 0"), 16, "BBX: bad number"),
+        refused_at("too many numbers", bdf_font().set(16, "BBX 3 4 0 0 0"), 16,
+                   "BBX: 4 numbers expected"),
+        refused_at("eleven digits", bdf_font().set(11, "CHARS 10000000000"), 11,
+                   "CHARS: bad number"),
+        refused_at("a huge glyph count is only compared", bdf_font().set(11, "CHARS 2000000000"),
+                   42, "CHARS gives 2000000000 glyphs, the file has 3"),
+        refused_at("a huge property count is only compared",
+                   bdf_font().set(5, "STARTPROPERTIES 2147483647"), 10,
+                   "STARTPROPERTIES gives 2147483647 properties, 4 follow"),
+        refused_at("property count too small", bdf_font().set(5, "STARTPROPERTIES 3"), 10,
+                   "STARTPROPERTIES gives 3 properties, 4 follow"),
+        refused_at("properties never end", bdf_font().remove(10), 41,
+                   "the file ends before ENDPROPERTIES"),
+        refused_at("string without closing quote", bdf_font().set(6, "FAMILY_NAME \"Tiny"), 6,
+                   "FAMILY_NAME: the string has no closing quote"),
+        refused_at("text after a string", bdf_font().set(6, "FAMILY_NAME \"Tiny\" x"), 6,
+                   "FAMILY_NAME: text after the closing quote"),
+        refused_at("number property as words", bdf_font().set(7, "FONT_ASCENT five"), 7,
+                   "FONT_ASCENT: bad number"),
+        refused_at("glyphmint property beyond 16 bits",
+                   bdf_font().property("GLYPHMINT_TOP 65536"), 10,
+                   "GLYPHMINT_TOP: 65536 does not fit 16 bits"),
+        refused_at("name escape without three octal digits",
+                   bdf_font().property("GLYPHMINT_NAME \"a\\9\""), 10,
+                   "GLYPHMINT_NAME: a backslash takes three octal digits"),
+        refused_at("name longer than 32 bytes",
+                   bdf_font().property("GLYPHMINT_NAME \"" + std::string(33, 'n') + "\""), 10,
+                   "GLYPHMINT_NAME: longer than 32 bytes"),
+        refused_at("code given twice", bdf_font().set(24, "ENCODING 65"), 24,
+                   "code 65 given twice"),
+        refused_at("STARTCHAR before CHARS", bdf_font().remove(11), 11,
+                   "STARTCHAR before CHARS"),
+        refused_at("no ENCODING", bdf_font().remove(13), 16, "BITMAP before ENCODING"),
+        refused_at("no DWIDTH", bdf_font().remove(15), 16, "BITMAP before DWIDTH"),
+        refused_at("no BBX", bdf_font().remove(16), 16, "BITMAP before BBX"),
+        refused_at("no BITMAP", bdf_font().remove(17).cut(18).insert(18, "ENDCHAR"), 18,
+                   "ENDCHAR before BITMAP"),
+        refused_at("negative advance", bdf_font().set(15, "DWIDTH -4 0"), 15,
+                   "DWIDTH: negative advance -4"),
+        refused_at("negative box", bdf_font().set(16, "BBX 3 -4 0 0"), 16, "BBX: negative size"),
+        refused_at("a row too few", bdf_font().remove(21), 21,
+                   "3 bitmap rows where BBX gives 4"),
+        refused_at("a row too many", bdf_font().insert(22, "A0"), 22,
+                   "ENDCHAR expected after 4 bitmap rows"),
+        refused_at("row shorter than the box", bdf_font().set(16, "BBX 9 4 0 0"), 18,
+                   "bitmap row of 2 hex digits where BBX needs 4"),
+        refused_at("odd number of hex digits", bdf_font().set(19, "A0F"), 19,
+                   "bitmap row of 3 hex digits where BBX needs 2"),
+        refused_at("bad hex digit", bdf_font().set(19, "AG"), 19,
+                   "bad hex digit in a bitmap row"),
+        refused_at("bad hex in a glyph that is left out", bdf_font().set(40, "EX"), 40,
+                   "bad hex digit in a bitmap row"),
+        refused_at("a left-out glyph's huge row count is only counted",
+                   bdf_font().set(38, "BBX 3 2000000000 0 7"), 41,
+                   "1 bitmap rows where BBX gives 2000000000"),
+        refused_at("the file ends inside a bitmap", bdf_font().cut(21), 20,
+                   "the file ends inside a bitmap"),
+        refused_at("the file ends inside a glyph", bdf_font().cut(16), 15,
+                   "the file ends inside a glyph"),
+        refused_at("no ENDFONT", bdf_font().cut(42), 41, "the file ends before ENDFONT"),
+        refused_at("a second glyph starts inside one", bdf_font().set(22, "STARTCHAR B"), 22,
+                   "ENDCHAR expected after 4 bitmap rows"),
+        refused_at("a glyph's words outside a glyph", bdf_font().insert(11, "BBX 1 1 0 0"), 11,
+                   "BBX outside a glyph"),
+        refused_at("a line of 70000 bytes", bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')),
+                   2, "line longer than 65536 bytes"),
+        refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
+                "unreasonable font size 100000x4"),
+        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"), "unreasonable font size 40x6"),
+        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"), "unreasonable font size 4x40"),
+        refused("a glyphmint cell width of 40",
+                bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"), "unreasonable font size 40x6"),
+        refused("a cell wider than the offsets hold under a small glyphmint cell width",
+                bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
+                "unreasonable font size 256x6"),
+        refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"),
+                "horizontal offsets not handled"),
+        refused("flags before range", bdf_font().property("GLYPHMINT_FLAGS 2")
+                    .property("GLYPHMINT_LAST_ADE 300"),
+                "horizontal offsets not handled"),
+        refused("range above 255", bdf_font().property("GLYPHMINT_LAST_ADE 300"),
+                "wrong char range : first = 65, last = 300"),
+        refused("range upside down",
+                bdf_font().property("GLYPHMINT_FIRST_ADE 70").property("GLYPHMINT_LAST_ADE 60"),
+                "wrong char range : first = 70, last = 60"),
+        refused("no glyph in 0..255", bdf_font().set(13, "ENCODING 1000").set(24, "ENCODING 1001"),
+                "file in.bdf has no glyph with a code from 0 to 255")),
+    case_name);
+
+}  // namespace
+}  // namespace glyphmint_test
