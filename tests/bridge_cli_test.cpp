@@ -8,6 +8,8 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,138 @@ INSTANTIATE_TEST_SUITE_P(
                 "wrong char range : first = 70, last = 60"),
         refused("no glyph in 0..255", bdf_font().set(13, "ENCODING 1000").set(24, "ENCODING 1001"),
                 "file in.bdf has no glyph with a code from 0 to 255")),
+    case_name);
+
+
+// The text writer's whole-file fixture as BDF: H and I with every header
+// field distinct, J absent.
+const std::string TINY_BDF =
+    "STARTFONT 2.1\n"
+    "FONT -GDOS-Tiny 5x5-Medium-R-Normal--5-90-75-75-P-40-ISO8859-1\n"
+    "SIZE 9 75 75\n"
+    "FONTBOUNDINGBOX 5 5 0 0\n"
+    "STARTPROPERTIES 37\n"
+    "FOUNDRY \"GDOS\"\n"
+    "FAMILY_NAME \"Tiny 5x5\"\n"
+    "WEIGHT_NAME \"Medium\"\n"
+    "SLANT \"R\"\n"
+    "SETWIDTH_NAME \"Normal\"\n"
+    "ADD_STYLE_NAME \"\"\n"
+    "PIXEL_SIZE 5\n"
+    "POINT_SIZE 90\n"
+    "RESOLUTION_X 75\n"
+    "RESOLUTION_Y 75\n"
+    "SPACING \"P\"\n"
+    "AVERAGE_WIDTH 40\n"
+    "CHARSET_REGISTRY \"ISO8859\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "FONT_ASCENT 5\n"
+    "FONT_DESCENT 0\n"
+    "CAP_HEIGHT 6\n"
+    "X_HEIGHT 4\n"
+    "GLYPHMINT_FONT_ID 3\n"
+    "GLYPHMINT_POINT 9\n"
+    "GLYPHMINT_NAME \"Tiny 5x5\"\n"
+    "GLYPHMINT_FIRST_ADE 72\n"
+    "GLYPHMINT_LAST_ADE 74\n"
+    "GLYPHMINT_TOP 6\n"
+    "GLYPHMINT_ASCENT 5\n"
+    "GLYPHMINT_HALF 3\n"
+    "GLYPHMINT_DESCENT 1\n"
+    "GLYPHMINT_BOTTOM 2\n"
+    "GLYPHMINT_MAX_CHAR_WIDTH 5\n"
+    "GLYPHMINT_MAX_CELL_WIDTH 7\n"
+    "GLYPHMINT_LEFT_OFFSET 11\n"
+    "GLYPHMINT_RIGHT_OFFSET 12\n"
+    "GLYPHMINT_THICKEN 13\n"
+    "GLYPHMINT_UL_SIZE 14\n"
+    "GLYPHMINT_LIGHTEN 43981\n"
+    "GLYPHMINT_SKEW 240\n"
+    "GLYPHMINT_FLAGS 12\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR char72\n"
+    "ENCODING 72\n"
+    "SWIDTH 533 0\n"
+    "DWIDTH 5 0\n"
+    "BBX 5 5 0 0\n"
+    "BITMAP\n"
+    "88\n"
+    "88\n"
+    "F8\n"
+    "88\n"
+    "88\n"
+    "ENDCHAR\n"
+    "STARTCHAR char73\n"
+    "ENCODING 73\n"
+    "SWIDTH 320 0\n"
+    "DWIDTH 3 0\n"
+    "BBX 3 5 0 0\n"
+    "BITMAP\n"
+    "E0\n"
+    "40\n"
+    "40\n"
+    "40\n"
+    "E0\n"
+    "ENDCHAR\n"
+    "ENDFONT\n";
+
+// text with each (from, to) replaced once, in order; a test fixture that is
+// not there is a fault of the test.
+std::string edited(std::string text,
+                   const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const auto at = text.find(from);
+        if (at == std::string::npos) {
+            throw std::logic_error("no " + from + " in the fixture");
+        }
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Places of the fixture's name, end entry and form in its file.
+constexpr std::size_t NAME_AT = 4;
+constexpr std::size_t END_ENTRY_AT = 88 + 2 * 3;
+constexpr std::size_t FORM_AT = 88 + 2 * 4;
+
+std::string patched(std::string bytes, std::size_t at, const std::string& with) {
+    return bytes.replace(at, with.size(), with);
+}
+
+// in.fnt -o out.bdf, written with the given warnings.
+cli_case writes(const std::string& name, const std::string& fnt, const std::string& warnings,
+                const std::string& bdf) {
+    return {name, {"in.fnt", "-o", "out.bdf"}, {{"in.fnt", fnt}}, 0,
+            warnings + "done.\n", {{"out.bdf", bdf}}};
+}
+
+const std::string I_BLOCK =
+    "STARTCHAR char73\nENCODING 73\nSWIDTH 320 0\nDWIDTH 3 0\nBBX 3 5 0 0\nBITMAP\n"
+    "E0\n40\n40\n40\nE0\nENDCHAR\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Writing, BridgeCase,
+    testing::Values(
+        writes("every header field, tight boxes", tiny_5x5_font(), "", TINY_BDF),
+        writes("a character past the form is left out with the text writer's warning",
+               patched(tiny_5x5_font(), END_ENTRY_AT, std::string("\x00\x09", 2)),
+               "char 73: offset 5 + width 4 out of range (8)\n",
+               edited(TINY_BDF, {{"-P-40-", "-M-50-"},
+                                 {"SPACING \"P\"", "SPACING \"M\""},
+                                 {"AVERAGE_WIDTH 40", "AVERAGE_WIDTH 50"},
+                                 {"CHARS 2", "CHARS 1"},
+                                 {I_BLOCK, ""}})),
+        writes("a character without ink has an empty box",
+               patched(tiny_5x5_font(), FORM_AT, "\x88\x88\xF8\x88\x88"), "",
+               edited(TINY_BDF, {{I_BLOCK, "STARTCHAR char73\nENCODING 73\nSWIDTH 320 0\n"
+                                           "DWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"}})),
+        writes("the name stays exact in its own property, plain in the family",
+               patched(tiny_5x5_font(), NAME_AT, std::string("A-\"b\351\0\0\0", 8)), "",
+               edited(TINY_BDF, {{"-GDOS-Tiny 5x5-", "-GDOS-A  b-"},
+                                 {"FAMILY_NAME \"Tiny 5x5\"", "FAMILY_NAME \"A  b\""},
+                                 {"GLYPHMINT_NAME \"Tiny 5x5\"",
+                                  "GLYPHMINT_NAME \"A-\\042b\\351\""}}))),
     case_name);
 
 }  // namespace
