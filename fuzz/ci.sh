@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-HARNESSES=${GLYPHMINT_FUZZ_ONLY:-"fnt_reader text_reader scanners round_trip"}
+HARNESSES=${GLYPHMINT_FUZZ_ONLY:-"fnt_reader text_reader scanners round_trip bdf_reader"}
 TIME=${GLYPHMINT_FUZZ_TIME:-60}
 JOBS=${GLYPHMINT_FUZZ_JOBS:-1}
 BUILD=${GLYPHMINT_FUZZ_BUILD:-build-fuzz}
@@ -57,6 +57,7 @@ for harness in $HARNESSES; do
     case $harness in
         text_reader) options+=(-dict=fuzz/text_font.dict -max_len=8192) ;;
         scanners) options+=(-dict=fuzz/text_font.dict) ;;
+        bdf_reader) options+=(-dict=fuzz/bdf.dict -max_len=16384) ;;
     esac
     if [ "$JOBS" -gt 1 ]; then
         options+=(-fork="$JOBS")
