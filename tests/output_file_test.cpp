@@ -108,10 +108,33 @@ std::string converted_bytes(const std::string& source_name, const std::string& s
     return read_file(dir / destination_name).value_or("");
 }
 
+// Every code, each 39 x 39 cells: a text font of some 600 KB, larger than
+// any stream buffer, that reads back.
+std::string large_text_font() {
+    std::vector<std::uint16_t> entries;
+    for (std::uint16_t c = 0; c <= 256; ++c) {
+        entries.push_back(static_cast<std::uint16_t>(c * 39));
+    }
+    std::string form;
+    for (std::size_t i = 0; i < std::size_t{1248} * 39; ++i) {
+        form.push_back(static_cast<char>(i * 7 % 251));
+    }
+    const std::string font = fnt_bytes()
+                                 .first_ade(0)
+                                 .last_ade(255)
+                                 .max_cell_width(39)
+                                 .entries(entries)
+                                 .form_width(1248)
+                                 .form_height(39)
+                                 .form(form)
+                                 .build();
+    return converted_bytes("in.fnt", font, "out.txt");
+}
+
 struct limit_case {
     std::string name;
     std::string source_name;
-    std::string source;
+    std::string source;  // empty: large_text_font()
     std::string destination;  // the source's own name for a conversion in place
     std::string err;
 };
@@ -127,7 +150,10 @@ class FailedWrite : public testing::TestWithParam<limit_case> {};
 // font fails at the close (the stream holds all of it), a large one at a
 // write.
 TEST_P(FailedWrite, LeavesTheDestinationAsItWas) {
-    const limit_case& c = GetParam();
+    limit_case c = GetParam();
+    if (c.source.empty()) {
+        c.source = large_text_font();
+    }
     for (const bool existing : {true, false}) {
         if (!existing && c.destination == c.source_name) {
             continue;
@@ -154,7 +180,6 @@ TEST_P(FailedWrite, LeavesTheDestinationAsItWas) {
 
 std::vector<limit_case> limit_cases() {
     const std::string small = fnt_bytes().build();
-    const std::string text = source_file("examples/fixed8x13.txt");
     std::vector<limit_case> cases;
     for (const char* type : {"fnt", "txt", "c"}) {
         const std::string destination = std::string("out.") + type;
@@ -163,7 +188,7 @@ std::vector<limit_case> limit_cases() {
         cases.push_back({std::string("large font to ") + type, "in.fnt", large_font(), destination,
                          "write\naborted.\n"});
     }
-    cases.push_back({"text font in place", "f.txt", text, "f.txt", "write\naborted.\n"});
+    cases.push_back({"large text font in place", "f.txt", "", "f.txt", "write\naborted.\n"});
     cases.push_back({"binary font in place", "f.fnt", small, "f.fnt", "fclose\naborted.\n"});
     cases.push_back(
         {"large binary font in place", "f.fnt", large_font(), "f.fnt", "write\naborted.\n"});
