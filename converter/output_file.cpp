@@ -1,7 +1,10 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -99,6 +102,11 @@ bool put_in_place(const std::string& temp, const std::string& target) {
     return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+// An open file can't be removed here, so a console interrupt leaves the
+// temporary file; there is nothing to watch for.
+void watch_temp(const std::string&) {}
+void unwatch_temp() {}
+
 #else
 
 // More links in a chain than this and the destination is opened in place,
@@ -188,6 +196,49 @@ bool put_in_place(const std::string& temp, const std::string& target) {
     return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
+// A signal that ends the process while the temporary file exists would leave
+// it behind. While there is one, these signals first remove it and then end
+// the process as they would have; one that was being ignored stays ignored.
+constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
+struct sigaction previous_actions[std::size(ENDING_SIGNALS)];
+char watched_path[PATH_MAX + 1];
+volatile std::sig_atomic_t watching = 0;
+
+void remove_watched(int signal_number) {
+    if (watching != 0) {
+        unlink(watched_path);
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void watch_temp(const std::string& path) {
+    if (path.size() >= sizeof watched_path) {
+        return;
+    }
+    std::memcpy(watched_path, path.c_str(), path.size() + 1);
+    watching = 1;
+    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        struct sigaction action {};
+        action.sa_handler = remove_watched;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]) == 0 &&
+            previous_actions[i].sa_handler != SIG_IGN) {
+            sigaction(ENDING_SIGNALS[i], &action, nullptr);
+        }
+    }
+}
+
+void unwatch_temp() {
+    if (watching == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
+    }
+    watching = 0;
+}
+
 #endif
 
 // A fresh file in folder that no one else has opened, or -1; name is its
@@ -199,6 +250,9 @@ int make_temp(const std::string& folder, bool binary, std::string& name) {
         std::snprintf(tail, sizeof tail, ".glyphmint-%ld-%u.tmp", process_id(), serial++);
         name = folder + tail;
         const int fd = open_new(name, binary);
+        if (fd >= 0) {
+            watch_temp(name);
+        }
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -235,6 +289,7 @@ output_file::output_file(const char* filename, const char* mode) {
             } else {
                 close_descriptor(fd);
                 std::remove(temp.c_str());
+                unwatch_temp();
             }
         }
     }
@@ -253,6 +308,7 @@ output_file::~output_file() {
     }
     if (!temp_.empty()) {
         std::remove(temp_.c_str());
+        unwatch_temp();
     }
 }
 
@@ -274,6 +330,7 @@ void output_file::close() {
         if (!put_in_place(temp_, target_)) {
             fatal("fclose");
         }
+        unwatch_temp();
         temp_.clear();
     }
 }

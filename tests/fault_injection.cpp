@@ -1,9 +1,11 @@
 // Fault injection: every conversion is run again and again in a forked child
 // of this program, with the n-th write to the destination, the n-th close of
-// it, or the n-th allocation and all after it made to fail, for n = 1, 2, ...
-// until the run gets through. Each failing run must end with status 1 and its
-// one message, never "done."; the destination must be byte for byte what it
-// was (or still absent), and no temporary file may be left in its folder.
+// it, or the n-th allocation and all after it made to fail, or the process
+// ended by SIGTERM at the n-th write, for n = 1, 2, ... until the run gets
+// through. Each failing run must end with status 1 and its one message, never
+// "done." (the terminated ones by the signal, without a word); the
+// destination must be byte for byte what it was (or still absent), and no
+// temporary file may be left in its folder.
 //
 // The faults come from this program's own fwrite, fclose and operator new,
 // which take the place of the C and C++ libraries' for everything linked into
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +36,7 @@
 
 namespace {
 
-enum fault_kind { NO_FAULT, FAIL_WRITE, FAIL_CLOSE, FAIL_ALLOCATION };
+enum fault_kind { NO_FAULT, FAIL_WRITE, FAIL_CLOSE, FAIL_ALLOCATION, TERMINATE_AT_WRITE };
 
 // Set in a child just before the conversion; the parent never arms it.
 struct fault_plan {
@@ -97,6 +100,10 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
     if (plan.kind == FAIL_WRITE && is_destination(stream) && injected(FAIL_WRITE)) {
         errno = ENOSPC;
         return 0;
+    }
+    if (plan.kind == TERMINATE_AT_WRITE && is_destination(stream) &&
+        injected(TERMINATE_AT_WRITE)) {
+        std::raise(SIGTERM);
     }
     return real_fwrite(data, size, count, stream);
 }
@@ -257,12 +264,14 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
     struct fault_case {
         fault_kind kind;
         const char* label;
+        int status;
         const char* err;
     };
     const fault_case faults[] = {
-        {FAIL_WRITE, "write", "write\naborted.\n"},
-        {FAIL_CLOSE, "close", "fclose\naborted.\n"},
-        {FAIL_ALLOCATION, "allocation", "memory\naborted.\n"},
+        {FAIL_WRITE, "write", 1, "write\naborted.\n"},
+        {FAIL_CLOSE, "close", 1, "fclose\naborted.\n"},
+        {FAIL_ALLOCATION, "allocation", 1, "memory\naborted.\n"},
+        {TERMINATE_AT_WRITE, "SIGTERM", 128 + SIGTERM, ""},
     };
     for (const bool existing : {true, false}) {
         if (in_place && !existing) {
@@ -291,7 +300,7 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
                 }
                 ++failed;
                 SCOPED_TRACE("failing call " + std::to_string(n));
-                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.status, fault.status);
                 ASSERT_EQ(result.err, fault.err);
                 ASSERT_EQ(names_in(dir.path()), names);
                 if (existing) {
