@@ -9,6 +9,10 @@ the space character gets --space-width blank columns instead.
 The output is written exactly as glyphmint writes text fonts, so that a
 TXT -> FNT -> TXT round trip gives back the same file.
 
+glyphmint-bridge converts a BDF as it is; this script stays for what a plain
+conversion does not do, cropping each glyph to its ink (--proportional), as
+for the proportional example font (examples/ORIGIN.md).
+
 Usage:
   bdf2txt.py FONT.bdf -o FONT.txt [--name NAME] [--font-id N]
              [--proportional] [--gap N] [--space-width N]
