@@ -160,7 +160,7 @@ class bdf_lines {
             if (end != nullptr) {
                 ++line_no_;
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
-                    fail("line longer than %zu bytes", LINE_LIMIT);
+                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
                 }
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
@@ -172,7 +172,7 @@ class bdf_lines {
                 }
                 ++line_no_;
                 if (filled_ - start_ > LINE_LIMIT) {
-                    fail("line longer than %zu bytes", LINE_LIMIT);
+                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
                 }
                 line = trim(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
@@ -199,7 +199,7 @@ class bdf_lines {
         const std::size_t rest = filled_ - start_;
         if (rest >= LINE_LIMIT) {
             ++line_no_;
-            fail("line longer than %zu bytes", LINE_LIMIT);
+            fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
         }
         std::memmove(buffer_.data(), buffer_.data() + start_, rest);
         start_ = 0;
@@ -260,8 +260,8 @@ std::array<std::int64_t, N> integers(const bdf_lines& lines, std::string_view ke
         }
     }
     if (!text.empty()) {
-        lines.fail("%.*s: %zu numbers expected", static_cast<int>(keyword.size()), keyword.data(),
-                   N);
+        lines.fail("%.*s: %d numbers expected", static_cast<int>(keyword.size()), keyword.data(),
+                   static_cast<int>(N));
     }
     return values;
 }
@@ -304,8 +304,8 @@ std::int64_t integer_value(const bdf_lines& lines, std::string_view name, std::s
 std::uint16_t field_value(const bdf_lines& lines, std::string_view name, std::string_view text) {
     const std::int64_t v = integer_value(lines, name, text);
     if (v < -32768 || v > 65535) {
-        lines.fail("%.*s: %lld does not fit 16 bits", static_cast<int>(name.size()), name.data(),
-                   static_cast<long long>(v));
+        lines.fail("%.*s: %s does not fit 16 bits", static_cast<int>(name.size()), name.data(),
+                   std::to_string(v).c_str());
     }
     return static_cast<std::uint16_t>(v & 0xFFFF);
 }
@@ -398,12 +398,12 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
             lines.fail("the file ends inside a bitmap");
         }
         if (line == "ENDCHAR") {
-            lines.fail("%lld bitmap rows where BBX gives %lld", static_cast<long long>(r),
-                       static_cast<long long>(h));
+            lines.fail("%s bitmap rows where BBX gives %s", std::to_string(r).c_str(),
+                       std::to_string(h).c_str());
         }
         if (line.size() < 2 * row_bytes || line.size() % 2 != 0) {
-            lines.fail("bitmap row of %zu hex digits where BBX needs %zu", line.size(),
-                       2 * row_bytes);
+            lines.fail("bitmap row of %d hex digits where BBX needs %s", static_cast<int>(line.size()),
+                       std::to_string(2 * row_bytes).c_str());
         }
         std::uint8_t* row =
             keep != nullptr ? keep->bits.data() + static_cast<std::size_t>(r) * row_bytes : nullptr;
@@ -439,7 +439,7 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
         }
     }
     if (!lines.next(line) || line != "ENDCHAR") {
-        lines.fail("ENDCHAR expected after %lld bitmap rows", static_cast<long long>(h));
+        lines.fail("ENDCHAR expected after %s bitmap rows", std::to_string(h).c_str());
     }
 }
 
@@ -468,7 +468,7 @@ void read_glyph(bdf_lines& lines, bdf_font& font, const std::optional<std::int64
             }
             if (n >= 0 && n <= 255) {
                 if (seen[static_cast<std::size_t>(n)]) {
-                    lines.fail("code %lld given twice", static_cast<long long>(n));
+                    lines.fail("code %s given twice", std::to_string(n).c_str());
                 }
                 seen[static_cast<std::size_t>(n)] = true;
             }
@@ -476,7 +476,7 @@ void read_glyph(bdf_lines& lines, bdf_font& font, const std::optional<std::int64
         } else if (keyword == "DWIDTH") {
             const auto v = integers<2>(lines, keyword, rest);
             if (v[0] < 0) {
-                lines.fail("DWIDTH: negative advance %lld", static_cast<long long>(v[0]));
+                lines.fail("DWIDTH: negative advance %s", std::to_string(v[0]).c_str());
             }
             advance = v[0];
         } else if (keyword == "BBX") {
@@ -583,8 +583,8 @@ void read_properties(bdf_lines& lines, bdf_font& font, std::int64_t count) {
         ++found;
     }
     if (found != count) {
-        lines.fail("STARTPROPERTIES gives %lld properties, %lld follow",
-                   static_cast<long long>(count), static_cast<long long>(found));
+        lines.fail("STARTPROPERTIES gives %s properties, %s follow",
+                   std::to_string(count).c_str(), std::to_string(found).c_str());
     }
 }
 
@@ -623,7 +623,7 @@ bdf_font read_file(const char* filename) {
         } else if (keyword == "DWIDTH") {
             const auto v = integers<2>(lines, keyword, rest);
             if (v[0] < 0) {
-                lines.fail("DWIDTH: negative advance %lld", static_cast<long long>(v[0]));
+                lines.fail("DWIDTH: negative advance %s", std::to_string(v[0]).c_str());
             }
             font_dwidth = v[0];
         } else if (keyword == "STARTPROPERTIES") {
@@ -648,8 +648,8 @@ bdf_font read_file(const char* filename) {
                 lines.fail("ENDFONT before CHARS");
             }
             if (*chars != glyph_count) {
-                lines.fail("CHARS gives %lld glyphs, the file has %lld",
-                           static_cast<long long>(*chars), static_cast<long long>(glyph_count));
+                lines.fail("CHARS gives %s glyphs, the file has %s",
+                           std::to_string(*chars).c_str(), std::to_string(glyph_count).c_str());
             }
             return font;
         } else if (keyword == "BITMAP" || keyword == "ENDCHAR" || keyword == "ENCODING" ||

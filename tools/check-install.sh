@@ -56,4 +56,23 @@ for font in "${fonts[@]}"; do
     echo "   $font: TXT -> FNT -> TXT identical, TXT -> C done"
 done
 
+# glyphmint-bridge: its manual page lints clean and is installed, and the
+# installed program takes every example font to BDF and back unchanged.
+echo "== glyphmint-bridge: manual page and the example fonts through BDF"
+lint=$(groff -man -ww -z docs/glyphmint-bridge.1 2>&1)
+[ -z "$lint" ] || fail "docs/glyphmint-bridge.1 does not lint clean:"$'\n'"$lint"
+[ -x "$prefix/bin/glyphmint-bridge" ] || fail "$prefix/bin/glyphmint-bridge is missing"
+cmp -s docs/glyphmint-bridge.1 "$prefix/share/man/man1/glyphmint-bridge.1" ||
+    fail "the installed manual page differs from docs/glyphmint-bridge.1"
+for font in "${fonts[@]}"; do
+    base=$(basename "$font" .txt)
+    for step in "$font -o $work/$base.bdf" "$work/$base.bdf -o $work/$base-back.txt"; do
+        # shellcheck disable=SC2086
+        msg=$("$prefix/bin/glyphmint-bridge" $step 2>&1) || fail "glyphmint-bridge $step failed: $msg"
+        [ "$msg" = "done." ] || fail "glyphmint-bridge $step said: $msg"
+    done
+    cmp "$font" "$work/$base-back.txt" || fail "$font does not come back identical through BDF"
+    echo "   $font: TXT -> BDF -> TXT identical"
+done
+
 echo "== check-install: passed"
