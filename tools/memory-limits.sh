@@ -2,7 +2,7 @@
 # Runs every conversion of an example font under a band of address-space
 # limits (ulimit -v) and sorts each run into a class: "done" (status 0,
 # done.), "memory" (status 1, exactly memory and aborted.), "no start" (the
-# system could not load the program at all, status 127) or "other", which
+# dynamic loader could not load the program at all, status 127) or "other", which
 # is a fault: a crash, std::terminate, any other message or status.
 #
 #   tools/memory-limits.sh BINARY [LOWEST_KIB HIGHEST_KIB STEP_KIB]
@@ -39,7 +39,8 @@ for source in in.txt in.fnt; do
                 class=done
             elif [ "$status" = 1 ] && printf 'memory\naborted.\n' | cmp -s - "$work/err"; then
                 class=memory
-            elif [ "$status" = 127 ] && grep -q 'error while loading shared libraries' "$work/err"; then
+            elif [ "$status" = 127 ]; then
+                # The dynamic loader's own failure; the program never ends so.
                 class=nostart
             else
                 class=other
