@@ -1,14 +1,18 @@
 #pragma once
 // Fonts for the benchmarks, built in code so that the measurements need no
 // files from anywhere: the largest text font and the largest binary fonts
-// that the converter accepts, and a small printable-ASCII font. Header-only
-// and independent of the converter, so the font generator builds on its own.
+// that the converter accepts, and a small printable-ASCII font. Header-only,
+// built with the fixture fonts, so the font generator needs no converter
+// library.
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Relative, so that the generator compiles with no include path at all.
+#include "../tests/fixture_fonts.h"
 
 namespace glyphmint_bench {
 
@@ -59,14 +63,29 @@ inline constexpr font_shape CELLS39_BINARY{0, 255, 39, 39, 39};
 inline constexpr unsigned LARGEST_FORM_WIDTH = 65535;
 inline constexpr font_shape LARGEST_BINARY{0, 255, 255, 39, 39};
 
-inline void put16(std::array<std::uint8_t, 88 + 2 * 257>& out, std::size_t at, unsigned v) {
-    out[at] = static_cast<std::uint8_t>(v >> 8);
-    out[at + 1] = static_cast<std::uint8_t>(v);
-}
-
-inline void put32(std::array<std::uint8_t, 88 + 2 * 257>& out, std::size_t at, std::uint32_t v) {
-    put16(out, at, v >> 16);
-    put16(out, at + 2, v & 0xFFFFu);
+// The header fields every generated font shares, for the given shape.
+inline glyphmint::font_record bench_header(const font_shape& s) {
+    glyphmint::font_record font;
+    font.font_id = 1;
+    font.point = 10;  // its low byte marks a binary file big-endian
+    const std::string name = "bench font";
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(s.first);
+    font.last_ade = static_cast<std::uint16_t>(s.last);
+    font.top = static_cast<std::uint16_t>(s.height - 2);
+    font.ascent = static_cast<std::uint16_t>(s.height - 4);
+    font.half = static_cast<std::uint16_t>(s.height / 2);
+    font.descent = 2;
+    font.bottom = 1;
+    font.max_char_width = static_cast<std::uint16_t>(s.width);
+    font.max_cell_width = static_cast<std::uint16_t>(s.max_cell_width);
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0xAAAA;
+    font.flags = 8;
+    font.form_height = static_cast<std::uint16_t>(s.height);
+    return font;
 }
 
 // A big-endian binary font file of the given shape; form_width 0 means just
@@ -76,104 +95,38 @@ inline std::vector<std::uint8_t> binary_font(const font_shape& s, unsigned form_
     if (form_width == 0) {
         form_width = (count * s.width + 7) / 8;
     }
-    const std::size_t entries = count + 1;
-    const std::size_t form_at = 88 + 2 * entries;
-    const std::size_t form_size = std::size_t{form_width} * s.height;
-    // Header and offset table first, then the form behind them.
-    std::array<std::uint8_t, 88 + 2 * 257> out{};
-    put16(out, 0, 1);   // font_id
-    put16(out, 2, 10);  // point: its low byte marks the file big-endian
-    const std::string name = "bench font";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        out[4 + i] = static_cast<std::uint8_t>(name[i]);
+    std::vector<std::uint16_t> entries;
+    for (unsigned i = 0; i <= count; ++i) {
+        entries.push_back(static_cast<std::uint16_t>(i * s.width));
     }
-    const unsigned fields[16] = {s.first,
-                                 s.last,
-                                 s.height - 2,
-                                 s.height - 4,
-                                 s.height / 2,
-                                 2,
-                                 1,
-                                 s.width,
-                                 s.max_cell_width,
-                                 0,
-                                 0,
-                                 1,
-                                 1,
-                                 0x5555,
-                                 0xAAAA,
-                                 8};
-    for (std::size_t i = 0; i < 16; ++i) {
-        put16(out, 36 + 2 * i, fields[i]);
-    }
-    put32(out, 68, 88);
-    put32(out, 72, 88);
-    put32(out, 76, static_cast<std::uint32_t>(form_at));
-    put16(out, 80, form_width);
-    put16(out, 82, s.height);
-    for (std::size_t i = 0; i < entries; ++i) {
-        put16(out, 88 + 2 * i, static_cast<unsigned>(i * s.width));
-    }
-    std::vector<std::uint8_t> file(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(form_at));
-    file.reserve(form_at + form_size);
+    std::string form(std::size_t{form_width} * s.height, '\0');
     pixel_source pixels;
-    for (std::size_t i = 0; i < form_size; ++i) {
-        file.push_back(pixels.next_byte());
+    for (char& byte : form) {
+        byte = static_cast<char>(pixels.next_byte());
     }
-    return file;
+    const std::string file = glyphmint_fixture::fnt_bytes()
+                                 .fields_of(bench_header(s))
+                                 .set("form_width", form_width)
+                                 .entries(entries)
+                                 .form(form)
+                                 .build();
+    return {file.begin(), file.end()};
 }
 
 // A text font file of the given shape, laid out as the converter writes one.
 inline std::string text_font(const font_shape& s) {
-    std::string out = "GDOSFONT\nversion 1.0\nfont_id 1\npoint 10\nname \"bench font\"\n";
-    const auto field = [&out](const char* keyword, unsigned value) {
-        out += keyword;
-        out += ' ';
-        out += std::to_string(value);
-        out += '\n';
-    };
-    field("first_ade", s.first);
-    field("last_ade", s.last);
-    field("top", s.height - 2);
-    field("ascent", s.height - 4);
-    field("half", s.height / 2);
-    field("descent", 2);
-    field("bottom", 1);
-    field("max_char_width", s.width);
-    field("max_cell_width", s.max_cell_width);
-    field("left_offset", 0);
-    field("right_offset", 0);
-    field("thicken", 1);
-    field("ul_size", 1);
-    out += "lighten 0x5555\nskew 0xaaaa\nflags 0x08\n";
-    field("form_height", s.height);
+    glyphmint_fixture::txt_lines text(bench_header(s));
     pixel_source pixels;
-    static const char hex[] = "0123456789abcdef";
     for (unsigned c = s.first; c <= s.last; ++c) {
-        if (c < 0x20 || c > 0x7E) {
-            out += "char 0x";
-            out += hex[c >> 4];
-            out += hex[c & 15u];
-            out += '\n';
-        } else if (c == '\\' || c == '\'') {
-            out += "char '\\";
-            out += static_cast<char>(c);
-            out += "'\n";
-        } else {
-            out += "char '";
-            out += static_cast<char>(c);
-            out += "'\n";
-        }
-        for (unsigned r = 0; r < s.height; ++r) {
-            for (unsigned k = 0; k < s.width; ++k) {
-                out += pixels.next() ? 'X' : '.';
+        std::vector<std::string> rows(s.height, std::string(s.width, '.'));
+        for (std::string& row : rows) {
+            for (char& cell : row) {
+                cell = pixels.next() ? 'X' : '.';
             }
-            out += '\n';
         }
-        out += "endchar\n";
+        text.character(glyphmint_fixture::text_heading(c), rows);
     }
-    out += "endfont\n";
-    return out;
+    return text.end_font().text();
 }
 
 }  // namespace glyphmint_bench

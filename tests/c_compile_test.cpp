@@ -41,11 +41,11 @@ fnt_bytes packed_font(std::uint16_t first, const std::vector<std::uint16_t>& wid
         form.push_back(static_cast<char>(state >> 16));
     }
     return fnt_bytes()
-        .first_ade(first)
-        .last_ade(static_cast<std::uint16_t>(first + widths.size() - 1))
+        .set("first_ade", first)
+        .set("last_ade", static_cast<std::uint16_t>(first + widths.size() - 1))
         .entries(entries)
-        .form_width(form_width)
-        .form_height(height)
+        .set("form_width", form_width)
+        .set("form_height", height)
         .form(form);
 }
 
@@ -63,34 +63,33 @@ std::vector<compile_case> compile_cases() {
     return {
         // Widths 3, 5, -, 7, 1, 0, 8: 24 columns in a 3 x 5 form, so the
         // last form byte stands alone in the high half of a word.
-        {"proportional, odd form, quoted name",
-         packed_font(65, {3, 5, ABSENT, 7, 1, 0, 8}, 5, 0)
-             .font_id(0x7FFF)
-             .point(12)
-             .name("Q\"uot\xE9 \\ mark")
-             .top(9)
-             .ascent(7)
-             .half(4)
-             .descent(2)
-             .bottom(3)
-             .max_char_width(8)
-             .max_cell_width(9)
-             .left_offset(1)
-             .right_offset(2)
-             .thicken(1)
-             .ul_size(1)
-             .lighten(0x5555)
-             .skew(0xAAAA)
-             .flags(0x0008)
-             .build()},
+        {"proportional, odd form, quoted name", packed_font(65, {3, 5, ABSENT, 7, 1, 0, 8}, 5, 0)
+                                                    .set("font_id", 0x7FFF)
+                                                    .set("point", 12)
+                                                    .name("Q\"uot\xE9 \\ mark")
+                                                    .set("top", 9)
+                                                    .set("ascent", 7)
+                                                    .set("half", 4)
+                                                    .set("descent", 2)
+                                                    .set("bottom", 3)
+                                                    .set("max_char_width", 8)
+                                                    .set("max_cell_width", 9)
+                                                    .set("left_offset", 1)
+                                                    .set("right_offset", 2)
+                                                    .set("thicken", 1)
+                                                    .set("ul_size", 1)
+                                                    .set("lighten", 0x5555)
+                                                    .set("skew", 0xAAAA)
+                                                    .set("flags", 0x0008)
+                                                    .build()},
         // Every code, some absent, widths 0 to 10; an odd form of more than
         // a thousand words, so the text comes out in several pieces.
         {"codes 0 to 255", packed_font(0, all_codes, 13, 1)
-                               .font_id(1)
-                               .point(258)
+                               .set("font_id", 1)
+                               .set("point", 258)
                                .name("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef")
-                               .max_char_width(10)
-                               .max_cell_width(10)
+                               .set("max_char_width", 10)
+                               .set("max_cell_width", 10)
                                .build()},
         {"empty form", packed_font(65, {0, 0, 0}, 3, 0).build()},
         // Under -std=c99 the compiler reads trigraphs, and a folder name

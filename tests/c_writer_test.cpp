@@ -164,72 +164,134 @@ std::string counting_bytes(std::size_t count) {
 TEST(CWriter, GoldenCases) {
     const c_case cases[] = {
         {"default fixture", fnt_bytes().build(), {}, DEFAULT_OFFSETS, DEFAULT_WORDS},
-        {"path with a folder, echoed as given", fnt_bytes().build(), {}, DEFAULT_OFFSETS,
-         DEFAULT_WORDS, "fonts/x.C"},
-        {"path starting with a dot folder", fnt_bytes().build(), {}, DEFAULT_OFFSETS,
-         DEFAULT_WORDS, "./out.c"},
-        {"record flags do not show", fnt_bytes().flags(0x1234).build(), {}, DEFAULT_OFFSETS,
+        {"path with a folder, echoed as given",
+         fnt_bytes().build(),
+         {},
+         DEFAULT_OFFSETS,
+         DEFAULT_WORDS,
+         "fonts/x.C"},
+        {"path starting with a dot folder",
+         fnt_bytes().build(),
+         {},
+         DEFAULT_OFFSETS,
+         DEFAULT_WORDS,
+         "./out.c"},
+        {"record flags do not show",
+         fnt_bytes().set("flags", 0x1234).build(),
+         {},
+         DEFAULT_OFFSETS,
          DEFAULT_WORDS},
-        {"signed fields with the top bit set", fnt_bytes().font_id(0x8000).point(0x8001).build(),
-         {"    4294934528,  /* font_id */", "    4294934529,  /* point */"}, DEFAULT_OFFSETS,
+        {"signed fields with the top bit set",
+         fnt_bytes().set("font_id", 0x8000).set("point", 0x8001).build(),
+         {"    4294934528,  /* font_id */", "    4294934529,  /* point */"},
+         DEFAULT_OFFSETS,
          DEFAULT_WORDS},
-        {"font_id 0xffff", fnt_bytes().font_id(0xFFFF).build(),
-         {"    4294967295,  /* font_id */"}, DEFAULT_OFFSETS, DEFAULT_WORDS},
+        {"font_id 0xffff",
+         fnt_bytes().set("font_id", 0xFFFF).build(),
+         {"    4294967295,  /* font_id */"},
+         DEFAULT_OFFSETS,
+         DEFAULT_WORDS},
         {"unsigned and hex fields",
-         fnt_bytes().top(0x8000).ul_size(0xFFFF).lighten(0xFFFF).skew(0x00AB).build(),
+         fnt_bytes()
+             .set("top", 0x8000)
+             .set("ul_size", 0xFFFF)
+             .set("lighten", 0xFFFF)
+             .set("skew", 0x00AB)
+             .build(),
          {"    32768,  /* top */", "    65535,  /* ul_size */", "    0xffff, /* lighten */",
           "    0x00ab, /* skew */"},
-         DEFAULT_OFFSETS, DEFAULT_WORDS},
+         DEFAULT_OFFSETS,
+         DEFAULT_WORDS},
         {"name with a double quote, a backslash and a byte 0xE9",
          fnt_bytes().name("A\"B\\\xE9\x01").build(),
-         {"    \"A\\042B\\134\\351\\001\",  /*   BYTE name[32]\t*/"}, DEFAULT_OFFSETS,
+         {"    \"A\\042B\\134\\351\\001\",  /*   BYTE name[32]\t*/"},
+         DEFAULT_OFFSETS,
          DEFAULT_WORDS},
-        {"name of 32 bytes without NUL", fnt_bytes().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").build(),
-         {"    \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\",  /*   BYTE name[32]\t*/"}, DEFAULT_OFFSETS,
+        {"name of 32 bytes without NUL",
+         fnt_bytes().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").build(),
+         {"    \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\",  /*   BYTE name[32]\t*/"},
+         DEFAULT_OFFSETS,
          DEFAULT_WORDS},
         {"codes 0 to 6: one full line of offsets",
-         fnt_bytes().first_ade(0).last_ade(6).entries(counting(8)).form_width(1).form_height(1)
-             .form("\x5A").build(),
+         fnt_bytes()
+             .set("first_ade", 0)
+             .set("last_ade", 6)
+             .entries(counting(8))
+             .set("form_width", 1)
+             .set("form_height", 1)
+             .form("\x5A")
+             .build(),
          {"    0,  /* first_ade */", "    6,  /* last_ade */", "    1,  /* form_width */",
           "    1,  /* form_height */"},
-         "0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, \n    ", "0x5a00, "},
+         "0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, \n    ",
+         "0x5a00, "},
         {"first_ade 33: seven offsets on the first line",
-         fnt_bytes().first_ade(33).last_ade(40).entries(counting(9)).form_width(2).form_height(1)
-             .form("\x12\x34").build(),
+         fnt_bytes()
+             .set("first_ade", 33)
+             .set("last_ade", 40)
+             .entries(counting(9))
+             .set("form_width", 2)
+             .set("form_height", 1)
+             .form("\x12\x34")
+             .build(),
          {"    33,  /* first_ade */", "    40,  /* last_ade */", "    2,  /* form_width */",
           "    1,  /* form_height */"},
          "0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, \n    0x0007, 0x0008, ",
          "0x1234, "},
-        {"absent code", fnt_bytes().entries({0, 0xFFFF, 8, 16, 24}).build(), {},
-         "0x0000, 0xffff, 0x0008, 0x0010, 0x0018, ", DEFAULT_WORDS},
+        {"absent code",
+         fnt_bytes().entries({0, 0xFFFF, 8, 16, 24}).build(),
+         {},
+         "0x0000, 0xffff, 0x0008, 0x0010, 0x0018, ",
+         DEFAULT_WORDS},
         {"offsets past the form are written without a warning",
-         fnt_bytes().entries({0, 8, 16, 24, 0x9000}).build(), {},
-         "0x0000, 0x0008, 0x0010, 0x0018, 0x9000, ", DEFAULT_WORDS},
+         fnt_bytes().entries({0, 8, 16, 24, 0x9000}).build(),
+         {},
+         "0x0000, 0x0008, 0x0010, 0x0018, 0x9000, ",
+         DEFAULT_WORDS},
         {"eight words fill one line",
-         fnt_bytes().form_height(4).form(counting_bytes(16)).build(), {"    4,  /* form_height */"},
+         fnt_bytes().set("form_height", 4).form(counting_bytes(16)).build(),
+         {"    4,  /* form_height */"},
          DEFAULT_OFFSETS,
          "0x0001, 0x0203, 0x0405, 0x0607, 0x0809, 0x0a0b, 0x0c0d, 0x0e0f, \n    "},
         {"nine words",
-         fnt_bytes().form_width(9).form(counting_bytes(18)).build(), {"    9,  /* form_width */"},
+         fnt_bytes().set("form_width", 9).form(counting_bytes(18)).build(),
+         {"    9,  /* form_width */"},
          DEFAULT_OFFSETS,
          "0x0001, 0x0203, 0x0405, 0x0607, 0x0809, 0x0a0b, 0x0c0d, 0x0e0f, \n    0x1011, "},
         {"odd form of 3 x 5 bytes: the last byte is a high half",
-         fnt_bytes().entries({0, 6, 12, 18, 24}).form_width(3).form_height(5)
-             .form("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\xEF").build(),
+         fnt_bytes()
+             .entries({0, 6, 12, 18, 24})
+             .set("form_width", 3)
+             .set("form_height", 5)
+             .form("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\xEF")
+             .build(),
          {"    3,  /* form_width */", "    5,  /* form_height */"},
          "0x0000, 0x0006, 0x000c, 0x0012, 0x0018, ",
          "0x0102, 0x0304, 0x0506, 0x0708, 0x090a, 0x0b0c, 0x0d0e, 0xef00, \n    "},
-        {"form_width 0", fnt_bytes().entries({0, 0, 0, 0, 0}).form_width(0).form("").build(),
-         {"    0,  /* form_width */"}, "0x0000, 0x0000, 0x0000, 0x0000, 0x0000, ", ""},
-        {"form_height 0", fnt_bytes().form_height(0).form("").build(),
-         {"    0,  /* form_height */"}, DEFAULT_OFFSETS, ""},
+        {"form_width 0",
+         fnt_bytes().entries({0, 0, 0, 0, 0}).set("form_width", 0).form("").build(),
+         {"    0,  /* form_width */"},
+         "0x0000, 0x0000, 0x0000, 0x0000, 0x0000, ",
+         ""},
+        {"form_height 0",
+         fnt_bytes().set("form_height", 0).form("").build(),
+         {"    0,  /* form_height */"},
+         DEFAULT_OFFSETS,
+         ""},
         // A slash after a star would close the comment.
-        {"path with a star before a slash", fnt_bytes().build(), {}, DEFAULT_OFFSETS,
-         DEFAULT_WORDS, "a*/b**/*c.c", "a*\\/b**\\/*c.c"},
+        {"path with a star before a slash",
+         fnt_bytes().build(),
+         {},
+         DEFAULT_OFFSETS,
+         DEFAULT_WORDS,
+         "a*/b**/*c.c",
+         "a*\\/b**\\/*c.c"},
         // Every question mark after a question mark is escaped, so that no
         // trigraph can form; a single one stays as it is.
-        {"name with question marks in a row", fnt_bytes().name("?a?\?=b?\?\?(?\\?").build(),
-         {"    \"?a?\\077=b?\\077\\077(?\\134?\",  /*   BYTE name[32]\t*/"}, DEFAULT_OFFSETS,
+        {"name with question marks in a row",
+         fnt_bytes().name("?a?\?=b?\?\?(?\\?").build(),
+         {"    \"?a?\\077=b?\\077\\077(?\\134?\",  /*   BYTE name[32]\t*/"},
+         DEFAULT_OFFSETS,
          DEFAULT_WORDS},
     };
     for (const c_case& c : cases) {
@@ -253,8 +315,11 @@ TEST(CWriter, DestinationWriteFailure) {
         GTEST_SKIP() << "no /dev/full here";
     }
     const std::string small = fnt_bytes().build();
-    const std::string large =
-        fnt_bytes().form_width(250).form_height(20).form(std::string(5000, '\x33')).build();
+    const std::string large = fnt_bytes()
+                                  .set("form_width", 250)
+                                  .set("form_height", 20)
+                                  .form(std::string(5000, '\x33'))
+                                  .build();
     const cli_case cases[] = {
         {"C, small font", {"in.fnt", "-o", "x.c"}, {{"in.fnt", small}}, 1, "fclose\naborted.\n", {}},
         {"C, large form", {"in.fnt", "-o", "x.c"}, {{"in.fnt", large}}, 1, "write\naborted.\n", {}},

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                {{"in.fnt", good_font()}}, 1, "wrong file type\naborted.\n",
                {{"out.bin", std::nullopt}}),
         golden("damaged source, unknown destination", {"in.fnt", "-o", "out.bin"},
-               {{"in.fnt", fnt_bytes().flags(2).build()}}, 1,
+               {{"in.fnt", fnt_bytes().set("flags", 2).build()}}, 1,
                "horizontal offsets not handled\naborted.\n", {{"out.bin", std::nullopt}}),
         golden("missing source, unknown destination", {"in.fnt", "-o", "out.bin"}, {}, 1,
                "fopen\naborted.\n", {{"out.bin", std::nullopt}}),
@@ -180,77 +180,99 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         refused("empty file", "", "short fread\naborted.\n"),
         refused("87-byte header", good_font().substr(0, 87), "short fread\naborted.\n"),
-        refused("horizontal offsets", fnt_bytes().flags(0x0002).build(),
+        refused("horizontal offsets", fnt_bytes().set("flags", 0x0002).build(),
                 "horizontal offsets not handled\naborted.\n"),
-        refused("horizontal offsets, every flag", fnt_bytes().flags(0xFFFF).build(),
+        refused("horizontal offsets, every flag", fnt_bytes().set("flags", 0xFFFF).build(),
                 "horizontal offsets not handled\naborted.\n"),
         refused("horizontal offsets, little-endian",
-                fnt_bytes().little_endian().flags(0x000A).build(),
+                fnt_bytes().little_endian().set("flags", 0x000A).build(),
                 "horizontal offsets not handled\naborted.\n"),
         refused("horizontal offsets before a bad range and size",
-                fnt_bytes().flags(2).first_ade(70).last_ade(300).max_cell_width(40).build(),
+                fnt_bytes()
+                    .set("flags", 2)
+                    .set("first_ade", 70)
+                    .set("last_ade", 300)
+                    .set("max_cell_width", 40)
+                    .build(),
                 "horizontal offsets not handled\naborted.\n"),
-        refused("horizontal offsets in a bare header", fnt_bytes().flags(2).build().substr(0, 88),
+        refused("horizontal offsets in a bare header",
+                fnt_bytes().set("flags", 2).build().substr(0, 88),
                 "horizontal offsets not handled\naborted.\n"),
-        refused("first equals last", fnt_bytes().first_ade(65).last_ade(65).entries({0, 8}).build(),
+        refused("first equals last",
+                fnt_bytes().set("first_ade", 65).set("last_ade", 65).entries({0, 8}).build(),
                 "wrong char range : first = 65, last = 65\naborted.\n"),
-        refused("first and last zero", fnt_bytes().first_ade(0).last_ade(0).build(),
+        refused("first and last zero", fnt_bytes().set("first_ade", 0).set("last_ade", 0).build(),
                 "wrong char range : first = 0, last = 0\naborted.\n"),
-        refused("last 256", fnt_bytes().last_ade(256).build(),
+        refused("last 256", fnt_bytes().set("last_ade", 256).build(),
                 "wrong char range : first = 65, last = 256\naborted.\n"),
-        refused("first after last", fnt_bytes().first_ade(66).last_ade(65).build(),
+        refused("first after last", fnt_bytes().set("first_ade", 66).set("last_ade", 65).build(),
                 "wrong char range : first = 66, last = 65\naborted.\n"),
-        refused("last 0xFFFF", fnt_bytes().last_ade(0xFFFF).build(),
+        refused("last 0xFFFF", fnt_bytes().set("last_ade", 0xFFFF).build(),
                 "wrong char range : first = 65, last = 65535\naborted.\n"),
-        refused("first 0xFFFF", fnt_bytes().first_ade(0xFFFF).last_ade(255).build(),
+        refused("first 0xFFFF", fnt_bytes().set("first_ade", 0xFFFF).set("last_ade", 255).build(),
                 "wrong char range : first = 65535, last = 255\naborted.\n"),
         refused("range before size",
-                fnt_bytes().first_ade(66).last_ade(65).max_cell_width(40).form_height(40).build(),
+                fnt_bytes()
+                    .set("first_ade", 66)
+                    .set("last_ade", 65)
+                    .set("max_cell_width", 40)
+                    .set("form_height", 40)
+                    .build(),
                 "wrong char range : first = 66, last = 65\naborted.\n"),
-        refused("range in a bare header", fnt_bytes().last_ade(256).build().substr(0, 88),
+        refused("range in a bare header", fnt_bytes().set("last_ade", 256).build().substr(0, 88),
                 "wrong char range : first = 65, last = 256\naborted.\n"),
-        refused("big-endian 144 pt read as little-endian", fnt_bytes().point(144).build(),
+        refused("big-endian 144 pt read as little-endian", fnt_bytes().set("point", 144).build(),
                 "wrong char range : first = 16640, last = 17408\naborted.\n"),
-        refused("cell width 40", fnt_bytes().max_cell_width(40).build(),
+        refused("cell width 40", fnt_bytes().set("max_cell_width", 40).build(),
                 "unreasonable font size 40x2\naborted.\n"),
-        refused("form height 40", fnt_bytes().form_height(40).build(),
+        refused("form height 40", fnt_bytes().set("form_height", 40).build(),
                 "unreasonable font size 8x40\naborted.\n"),
-        refused("both sizes 0xFFFF", fnt_bytes().max_cell_width(0xFFFF).form_height(0xFFFF).build(),
+        refused("both sizes 0xFFFF",
+                fnt_bytes().set("max_cell_width", 0xFFFF).set("form_height", 0xFFFF).build(),
                 "unreasonable font size 65535x65535\naborted.\n"),
         refused("size before the tables",
-                fnt_bytes().max_cell_width(40).off_table_at(0x80000000).build().substr(0, 88),
+                fnt_bytes()
+                    .set("max_cell_width", 40)
+                    .set("off_table", 0x80000000)
+                    .build()
+                    .substr(0, 88),
                 "unreasonable font size 40x2\naborted.\n"),
-        refused("offset table at 2^31", fnt_bytes().off_table_at(0x80000000).build(),
+        refused("offset table at 2^31", fnt_bytes().set("off_table", 0x80000000).build(),
                 "seek\naborted.\n"),
-        refused("offset table at 0xFFFFFFFF", fnt_bytes().off_table_at(0xFFFFFFFF).build(),
+        refused("offset table at 0xFFFFFFFF", fnt_bytes().set("off_table", 0xFFFFFFFF).build(),
                 "seek\naborted.\n"),
         refused("offset table at 2^31, little-endian",
-                fnt_bytes().little_endian().off_table_at(0x80000000).build(), "seek\naborted.\n"),
-        refused("form at 2^31", fnt_bytes().dat_table_at(0x80000000).build(), "seek\naborted.\n"),
+                fnt_bytes().little_endian().set("off_table", 0x80000000).build(),
+                "seek\naborted.\n"),
+        refused("form at 2^31", fnt_bytes().set("dat_table", 0x80000000).build(),
+                "seek\naborted.\n"),
         refused("empty form at 0xFFFFFFFF",
-                fnt_bytes().form_width(0).form("").dat_table_at(0xFFFFFFFF).build(),
+                fnt_bytes().set("form_width", 0).form("").set("dat_table", 0xFFFFFFFF).build(),
                 "seek\naborted.\n"),
         refused("offset table read before the form's seek",
-                fnt_bytes().off_table_at(5000).dat_table_at(0x80000000).build(),
+                fnt_bytes().set("off_table", 5000).set("dat_table", 0x80000000).build(),
                 "short read\naborted.\n"),
-        refused("offset table past the end", fnt_bytes().off_table_at(5000).build(),
+        refused("offset table past the end", fnt_bytes().set("off_table", 5000).build(),
                 "short read\naborted.\n"),
-        refused("offset table at 2^31 - 1", fnt_bytes().off_table_at(0x7FFFFFFF).build(),
+        refused("offset table at 2^31 - 1", fnt_bytes().set("off_table", 0x7FFFFFFF).build(),
                 "short read\naborted.\n"),
-        refused("offset table at the end of the file", fnt_bytes().off_table_at(106).build(),
+        refused("offset table at the end of the file", fnt_bytes().set("off_table", 106).build(),
                 "short read\naborted.\n"),
         refused("file ends inside the offset table", good_font().substr(0, 95),
                 "short read\naborted.\n"),
         refused("offset table runs past the end",
-                fnt_bytes().entries({}).form("").off_table_at(88).build() + std::string(9, '\0'),
+                fnt_bytes().entries({}).form("").set("off_table", 88).build() +
+                    std::string(9, '\0'),
                 "short read\naborted.\n"),
-        refused("form past the end", fnt_bytes().dat_table_at(5000).build(),
+        refused("form past the end", fnt_bytes().set("dat_table", 5000).build(),
                 "short read\naborted.\n"),
         refused("file ends inside the form", good_font().substr(0, 105), "short read\naborted.\n"),
         refused("form 65535 x 39 declared in a short file",
-                fnt_bytes().form_width(65535).form_height(39).build(), "short read\naborted.\n"),
+                fnt_bytes().set("form_width", 65535).set("form_height", 39).build(),
+                "short read\naborted.\n"),
         refused("form runs into the end of a little-endian file",
-                fnt_bytes().little_endian().form_height(3).build(), "short read\naborted.\n")),
+                fnt_bytes().little_endian().set("form_height", 3).build(),
+                "short read\naborted.\n")),
     case_name);
 
 std::vector<std::uint16_t> steps(std::uint16_t count, std::uint16_t step) {
@@ -263,22 +285,22 @@ std::vector<std::uint16_t> steps(std::uint16_t count, std::uint16_t step) {
 
 // Every header field given a value of its own; flags without bit 2.
 fnt_bytes every_field(fnt_bytes file) {
-    return file.font_id(0xFFFF)
-        .point(99)
-        .top(1)
-        .ascent(2)
-        .half(3)
-        .descent(4)
-        .bottom(5)
-        .max_char_width(0xFFFF)
-        .max_cell_width(39)
-        .left_offset(6)
-        .right_offset(7)
-        .thicken(8)
-        .ul_size(9)
-        .lighten(10)
-        .skew(0xAAAA)
-        .flags(0x0008);
+    return file.set("font_id", 0xFFFF)
+        .set("point", 99)
+        .set("top", 1)
+        .set("ascent", 2)
+        .set("half", 3)
+        .set("descent", 4)
+        .set("bottom", 5)
+        .set("max_char_width", 0xFFFF)
+        .set("max_cell_width", 39)
+        .set("left_offset", 6)
+        .set("right_offset", 7)
+        .set("thicken", 8)
+        .set("ul_size", 9)
+        .set("lighten", 10)
+        .set("skew", 0xAAAA)
+        .set("flags", 0x0008);
 }
 
 // The output is always the canonical big-endian layout: header, offset table
@@ -291,61 +313,74 @@ TEST_P(BinaryConversion, Golden) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, BinaryConversion,
     testing::Values(
-        converted("big-endian 10 pt", fnt_bytes().point(10).build(), good_font()),
-        converted("little-endian 10 pt", fnt_bytes().little_endian().point(10).build(),
+        converted("big-endian 10 pt", fnt_bytes().set("point", 10).build(), good_font()),
+        converted("little-endian 10 pt", fnt_bytes().little_endian().set("point", 10).build(),
                   good_font()),
-        from_little_endian("little-endian 144 pt", fnt_bytes().point(144)),
-        unchanged("big-endian 257 pt", fnt_bytes().point(257).build()),
+        from_little_endian("little-endian 144 pt", fnt_bytes().set("point", 144)),
+        unchanged("big-endian 257 pt", fnt_bytes().set("point", 257).build()),
         converted("gap between the tables", fnt_bytes().gap("skipped").build(), good_font()),
         converted("form before the offset table, bytes around both",
-                  fnt_bytes().off_table_at(104).dat_table_at(90).build().substr(0, 88) + "--" +
-                      FORM + "~~~~~~" + std::string("\0\0\0\x08\0\x10\0\x18\0\x20", 10) + "tail",
+                  fnt_bytes().set("off_table", 104).set("dat_table", 90).build().substr(0, 88) +
+                      "--" + FORM + "~~~~~~" + std::string("\0\0\0\x08\0\x10\0\x18\0\x20", 10) +
+                      "tail",
                   good_font()),
-        converted(
-            "little-endian tables far from the header",
-            fnt_bytes().little_endian().off_table_at(1000).dat_table_at(500).build().substr(0, 88) +
-                std::string(412, '\xAA') + FORM + std::string(492, '\x55') +
-                std::string("\0\0\x08\0\x10\0\x18\0\x20\0", 10),
-            good_font()),
+        converted("little-endian tables far from the header",
+                  fnt_bytes()
+                          .little_endian()
+                          .set("off_table", 1000)
+                          .set("dat_table", 500)
+                          .build()
+                          .substr(0, 88) +
+                      std::string(412, '\xAA') + FORM + std::string(492, '\x55') +
+                      std::string("\0\0\x08\0\x10\0\x18\0\x20\0", 10),
+                  good_font()),
         converted("hor_table and next_font of the source ignored",
-                  fnt_bytes().hor_table_at(0xDEADBEEF).next_font(0x12345678).build(), good_font()),
+                  fnt_bytes().set("hor_table", 0xDEADBEEF).set("next_font", 0x12345678).build(),
+                  good_font()),
         converted("every header field copied",
-                  every_field(fnt_bytes().little_endian()).hor_table_at(1).next_font(2).build(),
+                  every_field(fnt_bytes().little_endian())
+                      .set("hor_table", 1)
+                      .set("next_font", 2)
+                      .build(),
                   every_field(fnt_bytes()).build()),
-        unchanged("flags without bit 2 kept", fnt_bytes().flags(0xFFFD).build()),
+        unchanged("flags without bit 2 kept", fnt_bytes().set("flags", 0xFFFD).build()),
         unchanged("32-byte name without NUL",
                   fnt_bytes().name("0123456789abcdef0123456789ABCDEF").build()),
         unchanged("name bytes after the NUL kept",
                   fnt_bytes().name(std::string("ab\0cd\xff", 6)).build()),
         unchanged("form height 39",
-                  fnt_bytes().form_height(39).form(std::string(156, 'x')).build()),
-        unchanged("wide form, no limit on form_width",
-                  fnt_bytes().form_width(3000).form_height(1).form(std::string(3000, 'w')).build()),
-        unchanged("form_width 0", fnt_bytes().form_width(0).form("").build()),
-        from_little_endian("form_height 0", fnt_bytes().form_height(0).form("")),
+                  fnt_bytes().set("form_height", 39).form(std::string(156, 'x')).build()),
+        unchanged("wide form, no limit on form_width", fnt_bytes()
+                                                           .set("form_width", 3000)
+                                                           .set("form_height", 1)
+                                                           .form(std::string(3000, 'w'))
+                                                           .build()),
+        unchanged("form_width 0", fnt_bytes().set("form_width", 0).form("").build()),
+        from_little_endian("form_height 0", fnt_bytes().set("form_height", 0).form("")),
         converted("empty form far past the end",
-                  fnt_bytes().form_width(0).form("").dat_table_at(100000).build(),
-                  fnt_bytes().form_width(0).form("").build()),
+                  fnt_bytes().set("form_width", 0).form("").set("dat_table", 100000).build(),
+                  fnt_bytes().set("form_width", 0).form("").build()),
         converted("trailing bytes dropped", good_font() + "trailing", good_font()),
         from_little_endian("absent codes kept in place",
                            fnt_bytes().entries({0, 8, 0xFFFF, 16, 24})),
         unchanged("absent end entry", fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build()),
         unchanged("entries out of order", fnt_bytes().entries({24, 0, 16, 8, 2}).build()),
         from_little_endian("codes 32..126", fnt_bytes()
-                                                .first_ade(32)
-                                                .last_ade(126)
+                                                .set("first_ade", 32)
+                                                .set("last_ade", 126)
                                                 .entries(steps(95, 4))
-                                                .form_width(48)
+                                                .set("form_width", 48)
                                                 .form(std::string(96, '\x0f'))),
         unchanged("codes 0..255", fnt_bytes()
-                                      .first_ade(0)
-                                      .last_ade(255)
+                                      .set("first_ade", 0)
+                                      .set("last_ade", 255)
                                       .entries(steps(256, 2))
-                                      .form_width(64)
+                                      .set("form_width", 64)
                                       .form(std::string(128, '\x3c'))
                                       .build()),
-        unchanged("codes 254..255",
-                  fnt_bytes().first_ade(254).last_ade(255).entries({0, 8, 16}).build())),
+        unchanged(
+            "codes 254..255",
+            fnt_bytes().set("first_ade", 254).set("last_ade", 255).entries({0, 8, 16}).build())),
     case_name);
 
 // Every prefix of a valid file is refused with the message for where it ends,
@@ -374,8 +409,11 @@ TEST(CliHostile, DestinationDeviceFull) {
     const auto full_device = [](const std::filesystem::path& folder) {
         std::filesystem::create_symlink("/dev/full", folder / "full.fnt");
     };
-    const std::string large =
-        fnt_bytes().form_width(2000).form_height(39).form(std::string(78000, 'f')).build();
+    const std::string large = fnt_bytes()
+                                  .set("form_width", 2000)
+                                  .set("form_height", 39)
+                                  .form(std::string(78000, 'f'))
+                                  .build();
     for (const cli_case& c : {golden("small font", {"in.fnt", "-o", "full.fnt"},
                                      {{"in.fnt", good_font()}}, 1, "fclose\naborted.\n", {}),
                               golden("large form", {"in.fnt", "-o", "full.fnt"},

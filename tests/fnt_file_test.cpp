@@ -80,25 +80,25 @@ void expect_same_record(const font_record& a, const font_record& b) {
 // A font whose every header field holds a value of its own.
 fnt_bytes every_field_set() {
     return fnt_bytes()
-        .font_id(0xFFFE)
-        .point(12)
+        .set("font_id", 0xFFFE)
+        .set("point", 12)
         .name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345")
-        .top(0x0101)
-        .ascent(0x0202)
-        .half(0x0303)
-        .descent(0x0404)
-        .bottom(0x0505)
-        .max_char_width(0x8006)
-        .max_cell_width(39)
-        .left_offset(0x0707)
-        .right_offset(0x0808)
-        .thicken(0x0909)
-        .ul_size(0x0A0A)
-        .lighten(0x0B0B)
-        .skew(0xF00D)
-        .flags(0xFFFD)
-        .hor_table_at(0x12345678)
-        .next_font(0xCAFEF00D);
+        .set("top", 0x0101)
+        .set("ascent", 0x0202)
+        .set("half", 0x0303)
+        .set("descent", 0x0404)
+        .set("bottom", 0x0505)
+        .set("max_char_width", 0x8006)
+        .set("max_cell_width", 39)
+        .set("left_offset", 0x0707)
+        .set("right_offset", 0x0808)
+        .set("thicken", 0x0909)
+        .set("ul_size", 0x0A0A)
+        .set("lighten", 0x0B0B)
+        .set("skew", 0xF00D)
+        .set("flags", 0xFFFD)
+        .set("hor_table", 0x12345678)
+        .set("next_font", 0xCAFEF00D);
 }
 
 struct order_case {
@@ -135,27 +135,28 @@ TEST_P(ByteOrderDecision, FollowsThePointBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     FntReader, ByteOrderDecision,
-    testing::Values(order_case{"big_00_0a", fnt_bytes().point(10), 10},
-                    order_case{"little_0a_00", fnt_bytes().little_endian().point(10), 10},
-                    order_case{"big_00_01", fnt_bytes().point(1), 1},
-                    order_case{"little_01_00", fnt_bytes().little_endian().point(1), 1},
-                    order_case{"big_00_7f", fnt_bytes().point(127), 127},
-                    order_case{"big_01_01", fnt_bytes().point(257), 257},
-                    order_case{"big_7f_7f", fnt_bytes().point(0x7F7F), 0x7F7F},
-                    order_case{"big_00_90_misread", fnt_bytes().point(144), std::nullopt},
-                    order_case{"little_90_00", fnt_bytes().little_endian().point(144), 144},
-                    order_case{"big_00_80_misread", fnt_bytes().point(128), std::nullopt},
-                    order_case{"big_01_00_misread", fnt_bytes().point(256), std::nullopt},
-                    order_case{"big_00_00_misread", fnt_bytes().point(0), std::nullopt},
-                    order_case{"little_00_00", fnt_bytes().little_endian().point(0), 0},
-                    order_case{"little_00_01_misread", fnt_bytes().little_endian().point(256),
-                               std::nullopt},
-                    order_case{"little_00_90", fnt_bytes().little_endian().point(0x9000), -28672},
-                    order_case{"little_00_ff", fnt_bytes().little_endian().point(0xFF00), -256},
-                    order_case{"little_ff_ff", fnt_bytes().little_endian().point(0xFFFF), -1},
-                    order_case{"big_flags_ignored", fnt_bytes().point(10).flags(0x0100), 10},
-                    order_case{"little_flags_ignored",
-                               fnt_bytes().little_endian().point(10).flags(0x0100), 10}),
+    testing::Values(
+        order_case{"big_00_0a", fnt_bytes().set("point", 10), 10},
+        order_case{"little_0a_00", fnt_bytes().little_endian().set("point", 10), 10},
+        order_case{"big_00_01", fnt_bytes().set("point", 1), 1},
+        order_case{"little_01_00", fnt_bytes().little_endian().set("point", 1), 1},
+        order_case{"big_00_7f", fnt_bytes().set("point", 127), 127},
+        order_case{"big_01_01", fnt_bytes().set("point", 257), 257},
+        order_case{"big_7f_7f", fnt_bytes().set("point", 0x7F7F), 0x7F7F},
+        order_case{"big_00_90_misread", fnt_bytes().set("point", 144), std::nullopt},
+        order_case{"little_90_00", fnt_bytes().little_endian().set("point", 144), 144},
+        order_case{"big_00_80_misread", fnt_bytes().set("point", 128), std::nullopt},
+        order_case{"big_01_00_misread", fnt_bytes().set("point", 256), std::nullopt},
+        order_case{"big_00_00_misread", fnt_bytes().set("point", 0), std::nullopt},
+        order_case{"little_00_00", fnt_bytes().little_endian().set("point", 0), 0},
+        order_case{"little_00_01_misread", fnt_bytes().little_endian().set("point", 256),
+                   std::nullopt},
+        order_case{"little_00_90", fnt_bytes().little_endian().set("point", 0x9000), -28672},
+        order_case{"little_00_ff", fnt_bytes().little_endian().set("point", 0xFF00), -256},
+        order_case{"little_ff_ff", fnt_bytes().little_endian().set("point", 0xFFFF), -1},
+        order_case{"big_flags_ignored", fnt_bytes().set("point", 10).set("flags", 0x0100), 10},
+        order_case{"little_flags_ignored",
+                   fnt_bytes().little_endian().set("point", 10).set("flags", 0x0100), 10}),
     [](const auto& row) { return row.param.name; });
 
 // A font written with point 0 reads back in the wrong order.
@@ -258,7 +259,7 @@ TEST(FntReader, FollowsTableOffsets) {
     const temp_dir dir;
     const font_record canonical = read_bytes(dir, fnt_bytes().build());
     const std::string header_for_form_first =
-        fnt_bytes().off_table_at(110).dat_table_at(93).build().substr(0, 88);
+        fnt_bytes().set("off_table", 110).set("dat_table", 93).build().substr(0, 88);
     const std::string table("\0\0\0\x08\0\x10\0\x18\0\x20", 10);
     const std::string form("\x18\x3c\x7e\xff\x81\x42\x24\x18", 8);
     struct layout {
@@ -269,10 +270,14 @@ TEST(FntReader, FollowsTableOffsets) {
         {"gap between", fnt_bytes().gap("garbage").build()},
         {"form first",
          header_for_form_first + "xxxxx" + form + std::string(9, '\xFF') + table + "trailing"},
-        {"little-endian far away",
-         fnt_bytes().little_endian().off_table_at(300).dat_table_at(200).build().substr(0, 88) +
-             std::string(112, 'a') + form + std::string(92, 'b') +
-             std::string("\0\0\x08\0\x10\0\x18\0\x20\0", 10)},
+        {"little-endian far away", fnt_bytes()
+                                           .little_endian()
+                                           .set("off_table", 300)
+                                           .set("dat_table", 200)
+                                           .build()
+                                           .substr(0, 88) +
+                                       std::string(112, 'a') + form + std::string(92, 'b') +
+                                       std::string("\0\0\x08\0\x10\0\x18\0\x20\0", 10)},
     };
     for (const layout& l : layouts) {
         SCOPED_TRACE(l.name);
@@ -280,7 +285,7 @@ TEST(FntReader, FollowsTableOffsets) {
     }
 
     // The form may even be taken from the header itself.
-    const std::string overlapping = fnt_bytes().dat_table_at(0).build();
+    const std::string overlapping = fnt_bytes().set("dat_table", 0).build();
     const font_record font = read_bytes(dir, overlapping);
     EXPECT_EQ(bytes_of(font.dat_table), overlapping.substr(0, 8));
 }
@@ -288,8 +293,8 @@ TEST(FntReader, FollowsTableOffsets) {
 TEST(FntReader, EmptyFormIsAccepted) {
     const temp_dir dir;
     for (const auto& [w, h] : {std::pair<std::uint16_t, std::uint16_t>{0, 2}, {4, 0}, {0, 0}}) {
-        const font_record font =
-            read_bytes(dir, fnt_bytes().form_width(w).form_height(h).form("").build());
+        const font_record font = read_bytes(
+            dir, fnt_bytes().set("form_width", w).set("form_height", h).form("").build());
         EXPECT_EQ(font.form_width, w);
         EXPECT_EQ(font.form_height, h);
         EXPECT_TRUE(font.dat_table.empty());
@@ -303,11 +308,11 @@ TEST(FntReader, FullCodeRange) {
     }
     const temp_dir dir;
     const font_record font = read_bytes(dir, fnt_bytes()
-                                                 .first_ade(0)
-                                                 .last_ade(255)
+                                                 .set("first_ade", 0)
+                                                 .set("last_ade", 255)
                                                  .entries(entries)
-                                                 .form_width(64)
-                                                 .form_height(1)
+                                                 .set("form_width", 64)
+                                                 .set("form_height", 1)
                                                  .form(std::string(64, '\x5A'))
                                                  .build());
     EXPECT_EQ(font.off_table[256], 512);
@@ -317,7 +322,8 @@ TEST(FntReader, FullCodeRange) {
 
 // A huge declared form is refused by its read, not by a crash.
 TEST(FntReader, HugeDeclaredFormInShortFile) {
-    EXPECT_EQ(failure_of(fnt_bytes().form_width(65535).form_height(39).build()), "short read");
+    EXPECT_EQ(failure_of(fnt_bytes().set("form_width", 65535).set("form_height", 39).build()),
+              "short read");
 }
 
 // A record the writer is given, as a text source would make it.
@@ -363,19 +369,58 @@ TEST(FntWriter, CanonicalBigEndianLayout) {
     const std::vector<std::uint16_t> entries(font.off_table.begin() + 32,
                                              font.off_table.begin() + 128);
     EXPECT_EQ(bytes, fnt_bytes()
-                         .font_id(7)
-                         .point(9)
+                         .set("font_id", 7)
+                         .set("point", 9)
                          .name("Printable")
-                         .first_ade(32)
-                         .last_ade(126)
-                         .max_char_width(4)
-                         .max_cell_width(4)
-                         .flags(0x0008)
-                         .form_width(48)
-                         .form_height(2)
+                         .set("first_ade", 32)
+                         .set("last_ade", 126)
+                         .set("max_char_width", 4)
+                         .set("max_cell_width", 4)
+                         .set("flags", 0x0008)
+                         .set("form_width", 48)
+                         .set("form_height", 2)
                          .entries(entries)
                          .form(bytes_of(font.dat_table))
                          .build());
+}
+
+// The header's layout written out byte for byte, apart from the table of
+// header fields that the reader, the writer and the fixtures share.
+TEST(FntWriter, EveryHeaderFieldAtItsPosition) {
+    font_record font;
+    font.font_id = -2;
+    font.point = 12;
+    font.name = {'N', 'm'};
+    font.first_ade = 65;
+    font.last_ade = 66;
+    std::uint16_t* const words[] = {
+        &font.top,          &font.ascent,         &font.half,           &font.descent,
+        &font.bottom,       &font.max_char_width, &font.max_cell_width, &font.left_offset,
+        &font.right_offset, &font.thicken,        &font.ul_size,        &font.lighten,
+        &font.skew,         &font.flags};
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        *words[i] = static_cast<std::uint16_t>(0x0101 * (i + 1));
+    }
+    font.form_width = 1;
+    font.form_height = 1;
+    font.dat_table = {0xA5};
+    font.off_table[65] = 0;
+    font.off_table[66] = 4;
+    font.off_table[67] = 8;
+    const std::string expected = std::string(
+                                     "\xff\xfe\x00\x0c"
+                                     "Nm",
+                                     6) +
+                                 std::string(30, '\0') +
+                                 std::string(
+                                     "\x00\x41\x00\x42"
+                                     "\x01\x01\x02\x02\x03\x03\x04\x04\x05\x05\x06\x06\x07\x07"
+                                     "\x08\x08\x09\x09\x0a\x0a\x0b\x0b\x0c\x0c\x0d\x0d\x0e\x0e"
+                                     "\x00\x00\x00\x58\x00\x00\x00\x58\x00\x00\x00\x5e"
+                                     "\x00\x01\x00\x01\x00\x00\x00\x00"
+                                     "\x00\x00\x00\x04\x00\x08\xa5",
+                                     59);
+    EXPECT_EQ(written(font), expected);
 }
 
 // The text reader accepts a one-character font; this reader does not.
@@ -392,13 +437,13 @@ TEST(FntWriter, OneCharacterFontIsWrittenButNotReadBack) {
     font.dat_table = {0xFF};
     const std::string bytes = written(font);
     EXPECT_EQ(bytes, fnt_bytes()
-                         .first_ade(65)
-                         .last_ade(65)
-                         .max_char_width(0)
-                         .max_cell_width(0)
+                         .set("first_ade", 65)
+                         .set("last_ade", 65)
+                         .set("max_char_width", 0)
+                         .set("max_cell_width", 0)
                          .name("")
-                         .form_width(1)
-                         .form_height(1)
+                         .set("form_width", 1)
+                         .set("form_height", 1)
                          .entries({0, 8})
                          .form("\xff")
                          .build());
@@ -425,8 +470,8 @@ TEST(FntRoundTrip, WrittenFilesAreStable) {
         every_field_set().build(),
         every_field_set().little_endian().build(),
         fnt_bytes().entries({0, 8, 0xFFFF, 16, 0xFFFF}).build(),
-        fnt_bytes().off_table_at(200).dat_table_at(100).build() + std::string(200, '\x11'),
-        fnt_bytes().form_width(0).form("").build(),
+        fnt_bytes().set("off_table", 200).set("dat_table", 100).build() + std::string(200, '\x11'),
+        fnt_bytes().set("form_width", 0).form("").build(),
         written(printable_font()),
     };
     const temp_dir dir;
@@ -438,7 +483,7 @@ TEST(FntRoundTrip, WrittenFilesAreStable) {
         EXPECT_EQ(written(second), once);
     }
     EXPECT_EQ(written(read_bytes(dir, every_field_set().little_endian().build())),
-              every_field_set().hor_table_at(88).next_font(0).build());
+              every_field_set().set("hor_table", 88).set("next_font", 0).build());
 }
 
 }  // namespace

@@ -51,41 +51,32 @@ bool pixel(const std::string& form, std::size_t form_width, std::size_t row, std
     return (byte & (0x80u >> (x % 8))) != 0;
 }
 
-// The header lines as the text writer prints them for the fixture fonts:
-// fnt_bytes' defaults (point 10, name "Test", max_char_width 8) and the
-// fields given.
-std::string text_header(unsigned first, unsigned last, unsigned max_cell_width) {
-    return "GDOSFONT\nversion 1.0\nfont_id 0\npoint 10\nname \"Test\"\nfirst_ade " +
-           std::to_string(first) + "\nlast_ade " + std::to_string(last) +
-           "\ntop 0\nascent 0\nhalf 0\ndescent 0\nbottom 0\nmax_char_width 8\nmax_cell_width " +
-           std::to_string(max_cell_width) +
-           "\nleft_offset 0\nright_offset 0\nthicken 0\nul_size 0\nlighten 0x0000\n"
-           "skew 0x0000\nflags 0x00\nform_height " +
-           std::to_string(ROWS) + "\n";
+// The header of the fixture fonts here: fnt_bytes' defaults (point 10, name
+// "Test", max_char_width 8), cells up to 39 columns, ROWS rows.
+glyphmint::font_record fixture_header(std::uint16_t first, std::uint16_t last) {
+    glyphmint::font_record font;
+    font.point = 10;
+    font.name = {'T', 'e', 's', 't'};
+    font.first_ade = first;
+    font.last_ade = last;
+    font.max_char_width = 8;
+    font.max_cell_width = 39;
+    font.form_height = ROWS;
+    return font;
 }
 
-std::string heading(unsigned code) {
-    char buffer[16];
-    if (code < 0x20 || code > 0x7E) {
-        std::snprintf(buffer, sizeof buffer, "char 0x%02x\n", code);
-    } else if (code == '\\' || code == '\'') {
-        std::snprintf(buffer, sizeof buffer, "char '\\%c'\n", static_cast<char>(code));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "char '%c'\n", static_cast<char>(code));
-    }
-    return buffer;
-}
-
-std::string text_block(unsigned code, const std::string& form, std::size_t form_width,
-                       std::size_t off, std::size_t width) {
-    std::string text = heading(code);
+// The rows of a character as the text writer draws them.
+std::vector<std::string> rows_of(const std::string& form, std::size_t form_width, std::size_t off,
+                                 std::size_t width) {
+    std::vector<std::string> rows;
     for (std::size_t r = 0; r < ROWS; ++r) {
+        std::string row;
         for (std::size_t k = 0; k < width; ++k) {
-            text += pixel(form, form_width, r, off + k) ? 'X' : '.';
+            row += pixel(form, form_width, r, off + k) ? 'X' : '.';
         }
-        text += '\n';
+        rows.push_back(row);
     }
-    return text + "endchar\n";
+    return rows;
 }
 
 struct conversion {
@@ -129,9 +120,8 @@ TEST(Limits, WidestBinaryFormConvertsEveryWay) {
     // marks an absent entry); the one before it spans nearly the whole form.
     const std::vector<std::uint16_t> entries{0, 8, 16, 65527, 65534};
     const std::string font = fnt_bytes()
-                                 .max_cell_width(39)
-                                 .form_width(FORM_WIDTH)
-                                 .form_height(ROWS)
+                                 .fields_of(fixture_header(65, 68))
+                                 .set("form_width", FORM_WIDTH)
                                  .entries(entries)
                                  .form(form)
                                  .build();
@@ -146,12 +136,13 @@ TEST(Limits, WidestBinaryFormConvertsEveryWay) {
     const conversion txt = convert(dir, "in.fnt", "out.txt");
     EXPECT_EQ(txt.status, 0);
     EXPECT_EQ(txt.err, "done.\n");
-    std::string expected = text_header(65, 68, 39);
+    txt_lines expected_lines(fixture_header(65, 68));
     for (unsigned c = 65; c <= 68; ++c) {
         const std::size_t off = entries[c - 65];
-        expected += text_block(c, form, FORM_WIDTH, off, entries[c - 64] - off);
+        expected_lines.character(text_heading(c),
+                                 rows_of(form, FORM_WIDTH, off, entries[c - 64] - off));
     }
-    expected += "endfont\n";
+    const std::string expected = expected_lines.end_font().text();
     EXPECT_EQ(txt.out.size(), expected.size());
     EXPECT_TRUE(txt.out == expected) << describe_difference(expected, txt.out);
 
@@ -179,17 +170,14 @@ TEST(Limits, FullestTextFontConvertsEveryWay) {
     }
     // Rows are wider than max_cell_width, which limits nothing but the
     // header's own check.
-    std::string text = text_header(0, 255, 39);
+    txt_lines lines(fixture_header(0, 255));
     for (unsigned c = 0; c < 256; ++c) {
-        text += text_block(c, form, FORM_WIDTH, c * WIDTH, WIDTH);
+        lines.character(text_heading(c), rows_of(form, FORM_WIDTH, c * WIDTH, WIDTH));
     }
-    text += "endfont\n";
+    const std::string text = lines.end_font().text();
     const std::string binary = fnt_bytes()
-                                   .first_ade(0)
-                                   .last_ade(255)
-                                   .max_cell_width(39)
-                                   .form_width(FORM_WIDTH)
-                                   .form_height(ROWS)
+                                   .fields_of(fixture_header(0, 255))
+                                   .set("form_width", FORM_WIDTH)
                                    .entries(entries)
                                    .form(form)
                                    .build();

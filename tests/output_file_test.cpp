@@ -90,8 +90,8 @@ run_result run_with_file_limit(const std::vector<std::string>& args, const fs::p
 std::string large_font() {
     return fnt_bytes()
         .entries({0, 16000, 32000, 48000, 64000})
-        .form_width(8000)
-        .form_height(39)
+        .set("form_width", 8000)
+        .set("form_height", 39)
         .form(std::string(8000 * 39, '\x5a'))
         .build();
 }
@@ -390,18 +390,18 @@ TEST(Destination, DevicesWrittenInPlace) {
     // (warnings), then 71 inside: the first warning follows more than a
     // buffer of text, so the write that fails comes before it.
     const std::string wide = fnt_bytes()
-                                 .last_ade(71)
+                                 .set("last_ade", 71)
                                  .entries({0, 2000, 4000, 6000, 7990, 8100, 8000, 8001})
-                                 .form_width(1000)
-                                 .form_height(3)
+                                 .set("form_width", 1000)
+                                 .set("form_height", 3)
                                  .form(std::string(3000, '\x0f'))
                                  .build();
     // The warnings come before a buffer is full.
     const std::string warns_first = fnt_bytes()
-                                        .last_ade(68)
+                                        .set("last_ade", 68)
                                         .entries({0, 8, 40, 16, 24})
-                                        .form_width(3)
-                                        .form_height(2)
+                                        .set("form_width", 3)
+                                        .set("form_height", 2)
                                         .form("abcdef")
                                         .build();
     struct device_case {

@@ -118,120 +118,29 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
     return result;
 }
 
-fnt_bytes::fnt_bytes() {
-    point(10).name("Test").first_ade(65).last_ade(68).max_char_width(8).max_cell_width(8);
-    form_width(4).form_height(2);
-    entries({0, 8, 16, 24, 32});
-    form(std::string("\x18\x3c\x7e\xff\x81\x42\x24\x18", 8));
-}
-
-fnt_bytes& fnt_bytes::name(const std::string& bytes) {
-    name_ = bytes.substr(0, 32);
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::field(std::size_t at, std::uint16_t v) {
-    fields16_[at] = v;
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::field32(std::size_t at, std::uint32_t v) {
-    fields32_[at] = v;
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::off_table_at(std::uint32_t v) {
-    off_set_ = true;
-    return field32(72, v);
-}
-
-fnt_bytes& fnt_bytes::dat_table_at(std::uint32_t v) {
-    dat_set_ = true;
-    return field32(76, v);
-}
-
-fnt_bytes& fnt_bytes::entries(const std::vector<std::uint16_t>& v) {
-    entries_ = v;
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::form(const std::string& bytes) {
-    form_ = bytes;
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::little_endian(bool on) {
-    little_ = on;
-    return *this;
-}
-
-fnt_bytes& fnt_bytes::gap(const std::string& bytes) {
-    gap_ = bytes;
-    return *this;
-}
-
-std::string fnt_bytes::build() const {
-    std::string file(88, '\0');
-    auto put16 = [&](std::string& s, std::size_t at, std::uint16_t v) {
-        const auto hi = static_cast<char>(v >> 8);
-        const auto lo = static_cast<char>(v & 0xFF);
-        s[at] = little_ ? lo : hi;
-        s[at + 1] = little_ ? hi : lo;
-    };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<char>((v >> (8 * (little_ ? i : 3 - i))) & 0xFF);
-            file[at + static_cast<std::size_t>(i)] = byte;
-        }
-    };
-    for (const auto& [at, v] : fields16_) {
-        put16(file, at, v);
-    }
-    file.replace(4, name_.size(), name_);
-    const auto table_size = static_cast<std::uint32_t>(2 * entries_.size());
-    std::map<std::size_t, std::uint32_t> fields32 = fields32_;
-    if (!off_set_) {
-        fields32[72] = 88;
-    }
-    if (!dat_set_) {
-        fields32[76] = 88 + table_size + static_cast<std::uint32_t>(gap_.size());
-    }
-    if (fields32.find(68) == fields32.end()) {
-        fields32[68] = 88;
-    }
-    for (const auto& [at, v] : fields32) {
-        put32(at, v);
-    }
-    std::string table(table_size, '\0');
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        put16(table, 2 * i, entries_[i]);
-    }
-    return file + table + gap_ + form_;
-}
-
 std::string tiny_5x5_font() {
     return fnt_bytes()
-        .font_id(3)
-        .point(9)
+        .set("font_id", 3)
+        .set("point", 9)
         .name("Tiny 5x5")
-        .first_ade(72)
-        .last_ade(74)
-        .top(6)
-        .ascent(5)
-        .half(3)
-        .descent(1)
-        .bottom(2)
-        .max_char_width(5)
-        .max_cell_width(7)
-        .left_offset(11)
-        .right_offset(12)
-        .thicken(13)
-        .ul_size(14)
-        .lighten(0xABCD)
-        .skew(0x00F0)
-        .flags(0x0C)
-        .form_width(1)
-        .form_height(5)
+        .set("first_ade", 72)
+        .set("last_ade", 74)
+        .set("top", 6)
+        .set("ascent", 5)
+        .set("half", 3)
+        .set("descent", 1)
+        .set("bottom", 2)
+        .set("max_char_width", 5)
+        .set("max_cell_width", 7)
+        .set("left_offset", 11)
+        .set("right_offset", 12)
+        .set("thicken", 13)
+        .set("ul_size", 14)
+        .set("lighten", 0xABCD)
+        .set("skew", 0x00F0)
+        .set("flags", 0x0C)
+        .set("form_width", 1)
+        .set("form_height", 5)
         .entries({0, 5, 0xFFFF, 8})
         .form("\x8F\x8A\xFA\x8A\x8F")
         .build();

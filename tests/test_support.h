@@ -1,6 +1,6 @@
 #pragma once
-// Shared test helpers: a scratch folder, file I/O, a builder for binary font
-// files, and the golden-case runner that executes the built glyphmint binary
+// Shared test helpers: a scratch folder, file I/O, the fixture fonts, and the
+// golden-case runner that executes the built glyphmint binary
 // and compares its exit status, standard error and output files byte for byte.
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "fixture_fonts.h"
 
 namespace glyphmint_test {
 
@@ -47,59 +49,10 @@ run_result run_glyphmint(const std::vector<std::string>& args, const std::filesy
 run_result run_program(const std::string& binary, const std::vector<std::string>& args,
                        const std::filesystem::path& cwd);
 
-// A binary font file built field by field; defaults give a small valid font
-// (codes 65..68, 3 x 2 form). Offsets of the two tables follow the header
-// unless set; entries, form and extra bytes are laid out as given.
-class fnt_bytes {
-  public:
-    fnt_bytes();
-    fnt_bytes& font_id(std::uint16_t v) { return field(0, v); }
-    fnt_bytes& point(std::uint16_t v) { return field(2, v); }
-    fnt_bytes& name(const std::string& bytes);  // up to 32 bytes, rest zero
-    fnt_bytes& first_ade(std::uint16_t v) { return field(36, v); }
-    fnt_bytes& last_ade(std::uint16_t v) { return field(38, v); }
-    fnt_bytes& top(std::uint16_t v) { return field(40, v); }
-    fnt_bytes& ascent(std::uint16_t v) { return field(42, v); }
-    fnt_bytes& half(std::uint16_t v) { return field(44, v); }
-    fnt_bytes& descent(std::uint16_t v) { return field(46, v); }
-    fnt_bytes& bottom(std::uint16_t v) { return field(48, v); }
-    fnt_bytes& max_char_width(std::uint16_t v) { return field(50, v); }
-    fnt_bytes& max_cell_width(std::uint16_t v) { return field(52, v); }
-    fnt_bytes& left_offset(std::uint16_t v) { return field(54, v); }
-    fnt_bytes& right_offset(std::uint16_t v) { return field(56, v); }
-    fnt_bytes& thicken(std::uint16_t v) { return field(58, v); }
-    fnt_bytes& ul_size(std::uint16_t v) { return field(60, v); }
-    fnt_bytes& lighten(std::uint16_t v) { return field(62, v); }
-    fnt_bytes& skew(std::uint16_t v) { return field(64, v); }
-    fnt_bytes& flags(std::uint16_t v) { return field(66, v); }
-    fnt_bytes& hor_table_at(std::uint32_t v) { return field32(68, v); }
-    fnt_bytes& off_table_at(std::uint32_t v);
-    fnt_bytes& dat_table_at(std::uint32_t v);
-    fnt_bytes& form_width(std::uint16_t v) { return field(80, v); }
-    fnt_bytes& form_height(std::uint16_t v) { return field(82, v); }
-    fnt_bytes& next_font(std::uint32_t v) { return field32(84, v); }
-    fnt_bytes& entries(const std::vector<std::uint16_t>& v);
-    fnt_bytes& form(const std::string& bytes);
-    fnt_bytes& little_endian(bool on = true);
-    // Bytes placed between the offset table and the form.
-    fnt_bytes& gap(const std::string& bytes);
-    // The file; tables placed right after the header unless offsets were set.
-    std::string build() const;
-    // The 16-bit field at a header position.
-    fnt_bytes& field(std::size_t at, std::uint16_t v);
-    fnt_bytes& field32(std::size_t at, std::uint32_t v);
-
-  private:
-    std::map<std::size_t, std::uint16_t> fields16_;
-    std::map<std::size_t, std::uint32_t> fields32_;
-    std::string name_;
-    std::vector<std::uint16_t> entries_;
-    std::string form_;
-    std::string gap_;
-    bool little_ = false;
-    bool off_set_ = false;
-    bool dat_set_ = false;
-};
+// The fixture builders, shared with the benchmarks and the fuzz seeds.
+using glyphmint_fixture::fnt_bytes;
+using glyphmint_fixture::text_heading;
+using glyphmint_fixture::txt_lines;
 
 // H and I drawn in a 1 x 5 form (an odd number of bytes), J absent, every
 // header field distinct, flags 0x0C: the fixture of the whole-file layouts.

@@ -120,10 +120,26 @@ cli_case to_fnt(const std::string& name, const std::string& input, const std::st
 // The base font as a binary file: A (3 wide) at column 0, B (2 wide) at 3.
 fnt_bytes base_fnt() {
     fnt_bytes f;
-    f.font_id(1).point(10).name("Tiny").first_ade(65).last_ade(66).top(2).ascent(2).half(1);
-    f.descent(0).bottom(0).max_char_width(3).max_cell_width(4).left_offset(0).right_offset(0);
-    f.thicken(1).ul_size(1).lighten(0x5555).skew(0x5555).flags(8);
-    f.form_width(1).form_height(2).entries({0, 3, 5}).form("\xb8\x50");
+    f.set("font_id", 1)
+        .set("point", 10)
+        .name("Tiny")
+        .set("first_ade", 65)
+        .set("last_ade", 66)
+        .set("top", 2)
+        .set("ascent", 2)
+        .set("half", 1);
+    f.set("descent", 0)
+        .set("bottom", 0)
+        .set("max_char_width", 3)
+        .set("max_cell_width", 4)
+        .set("left_offset", 0)
+        .set("right_offset", 0);
+    f.set("thicken", 1)
+        .set("ul_size", 1)
+        .set("lighten", 0x5555)
+        .set("skew", 0x5555)
+        .set("flags", 8);
+    f.set("form_width", 1).set("form_height", 2).entries({0, 3, 5}).form("\xb8\x50");
     return f;
 }
 
@@ -321,7 +337,7 @@ TEST(TextReader, AcceptedForms) {
                    std::vector<std::uint16_t> entries{0, 3};
                    entries.insert(entries.end(), 189, 0xFFFF);
                    entries.push_back(5);
-                   return base_fnt().last_ade(255).entries(entries).build();
+                   return base_fnt().set("last_ade", 255).entries(entries).build();
                }()),
         to_txt("a code given twice is overlaid",
                txt_font()
@@ -338,12 +354,22 @@ TEST(TextReader, AcceptedForms) {
                    .set(23, "char ' '")
                    .remove(27, 4)
                    .text(),
-               base_fnt().first_ade(32).last_ade(32).entries({0, 3}).form("\xa0\x40").build()),
+               base_fnt()
+                   .set("first_ade", 32)
+                   .set("last_ade", 32)
+                   .entries({0, 3})
+                   .form("\xa0\x40")
+                   .build()),
         to_fnt("no characters", txt_font().remove(23, 8).text(),
-               base_fnt().entries({0xFFFF, 0xFFFF, 0}).form_width(0).form("").build()),
+               base_fnt().entries({0xFFFF, 0xFFFF, 0}).set("form_width", 0).form("").build()),
         to_fnt("form height 0",
                txt_font().set(22, "form_height 0").remove(28, 2).remove(24, 2).text(),
-               base_fnt().entries({0, 0, 0}).form_width(0).form_height(0).form("").build()),
+               base_fnt()
+                   .entries({0, 0, 0})
+                   .set("form_width", 0)
+                   .set("form_height", 0)
+                   .form("")
+                   .build()),
         to_txt("cell width 39", txt_font().set(14, "max_cell_width 39").text(),
                txt_font().set(14, "max_cell_width 39").text()),
         // Rows are not held to max_cell_width, not even to 0.

@@ -136,12 +136,12 @@ TEST(TextWriter, GoldenCases) {
         {"default fixture", fnt_bytes().build(), {}, DEFAULT_BLOCKS},
         {"headings of special and boundary codes",
          fnt_bytes()
-             .first_ade(0)
-             .last_ade(255)
-             .entries(entries_for(0, 255, {0x00, 0x0A, 0x1F, 0x20, 0x27, 0x5C, 0x7E, 0x7F, 0x80,
-                                           0xFF}))
-             .form_width(2)
-             .form_height(1)
+             .set("first_ade", 0)
+             .set("last_ade", 255)
+             .entries(
+                 entries_for(0, 255, {0x00, 0x0A, 0x1F, 0x20, 0x27, 0x5C, 0x7E, 0x7F, 0x80, 0xFF}))
+             .set("form_width", 2)
+             .set("form_height", 1)
              .form("\xAA\x80")
              .build(),
          {"first_ade 0", "last_ade 255", "form_height 1"},
@@ -155,59 +155,102 @@ TEST(TextWriter, GoldenCases) {
          "char 0x7f\n.\nendchar\n"
          "char 0x80\nX\nendchar\n"
          "char 0xff\n.\nendchar\n"},
-        {"name with a double quote", fnt_bytes().name("A\"B").build(), {"name \"A\\042B\""},
+        {"name with a double quote",
+         fnt_bytes().name("A\"B").build(),
+         {"name \"A\\042B\""},
          DEFAULT_BLOCKS},
-        {"name of 32 bytes without NUL", fnt_bytes().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").build(),
-         {"name \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\""}, DEFAULT_BLOCKS},
+        {"name of 32 bytes without NUL",
+         fnt_bytes().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").build(),
+         {"name \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\""},
+         DEFAULT_BLOCKS},
         {"name bytes outside printable ASCII",
-         fnt_bytes().name("\x01" "caf\xE9\\ ~\x7F\x80\xFF").build(),
-         {"name \"\\001caf\\351\\134 ~\\177\\200\\377\""}, DEFAULT_BLOCKS},
-        {"name stops at its first NUL", fnt_bytes().name(std::string("ab\0cd", 5)).build(),
-         {"name \"ab\""}, DEFAULT_BLOCKS},
+         fnt_bytes()
+             .name("\x01"
+                   "caf\xE9\\ ~\x7F\x80\xFF")
+             .build(),
+         {"name \"\\001caf\\351\\134 ~\\177\\200\\377\""},
+         DEFAULT_BLOCKS},
+        {"name stops at its first NUL",
+         fnt_bytes().name(std::string("ab\0cd", 5)).build(),
+         {"name \"ab\""},
+         DEFAULT_BLOCKS},
         {"name line longer than a text line may be",
          fnt_bytes().name(std::string(32, '\xE9')).build(),
-         {"name \"" + e9_escapes + "\""}, DEFAULT_BLOCKS},
-        {"hex fields", fnt_bytes().flags(8).lighten(0xFFFF).skew(0x00AB).build(),
-         {"flags 0x08", "lighten 0xffff", "skew 0x00ab"}, DEFAULT_BLOCKS},
-        {"flags wider than two digits", fnt_bytes().flags(0x1234).build(), {"flags 0x1234"},
+         {"name \"" + e9_escapes + "\""},
          DEFAULT_BLOCKS},
-        {"signed fields with the top bit set", fnt_bytes().font_id(0xFFFF).point(0x8001).build(),
-         {"font_id 4294967295", "point 4294934529"}, DEFAULT_BLOCKS},
-        {"font_id of 0x8000", fnt_bytes().font_id(0x8000).build(), {"font_id 4294934528"},
+        {"hex fields",
+         fnt_bytes().set("flags", 8).set("lighten", 0xFFFF).set("skew", 0x00AB).build(),
+         {"flags 0x08", "lighten 0xffff", "skew 0x00ab"},
+         DEFAULT_BLOCKS},
+        {"flags wider than two digits",
+         fnt_bytes().set("flags", 0x1234).build(),
+         {"flags 0x1234"},
+         DEFAULT_BLOCKS},
+        {"signed fields with the top bit set",
+         fnt_bytes().set("font_id", 0xFFFF).set("point", 0x8001).build(),
+         {"font_id 4294967295", "point 4294934529"},
+         DEFAULT_BLOCKS},
+        {"font_id of 0x8000",
+         fnt_bytes().set("font_id", 0x8000).build(),
+         {"font_id 4294934528"},
          DEFAULT_BLOCKS},
         {"unsigned fields keep the top bit without sign",
-         fnt_bytes().top(0x8000).max_char_width(0xFFFF).build(),
-         {"top 32768", "max_char_width 65535"}, DEFAULT_BLOCKS},
+         fnt_bytes().set("top", 0x8000).set("max_char_width", 0xFFFF).build(),
+         {"top 32768", "max_char_width 65535"},
+         DEFAULT_BLOCKS},
         {"character ending at the form's last column",
-         fnt_bytes().last_ade(66).entries({0, 4, 8}).form_width(1).form("\x0F\xF1").build(),
-         {"last_ade 66"}, "char 'A'\n....\nXXXX\nendchar\nchar 'B'\nXXXX\n...X\nendchar\n"},
+         fnt_bytes()
+             .set("last_ade", 66)
+             .entries({0, 4, 8})
+             .set("form_width", 1)
+             .form("\x0F\xF1")
+             .build(),
+         {"last_ade 66"},
+         "char 'A'\n....\nXXXX\nendchar\nchar 'B'\nXXXX\n...X\nendchar\n"},
         {"character one column past the form",
-         fnt_bytes().last_ade(66).entries({0, 4, 9}).form_width(1).form("\x0F\xF1").build(),
-         {"last_ade 66"}, "char 'A'\n....\nXXXX\nendchar\n",
+         fnt_bytes()
+             .set("last_ade", 66)
+             .entries({0, 4, 9})
+             .set("form_width", 1)
+             .form("\x0F\xF1")
+             .build(),
+         {"last_ade 66"},
+         "char 'A'\n....\nXXXX\nendchar\n",
          "char 66: offset 4 + width 5 out of range (8)\n"},
         {"characters past the form in code order",
-         fnt_bytes().entries({0, 8, 40, 48, 56}).build(), {}, "char 'A'\n...XX...\nX......X\nendchar\n",
+         fnt_bytes().entries({0, 8, 40, 48, 56}).build(),
+         {},
+         "char 'A'\n...XX...\nX......X\nendchar\n",
          "char 66: offset 8 + width 32 out of range (32)\n"
          "char 67: offset 40 + width 8 out of range (32)\n"
          "char 68: offset 48 + width 8 out of range (32)\n"},
-        {"width wrapped below zero", fnt_bytes().entries({0, 16, 8, 24, 32}).build(), {},
+        {"width wrapped below zero",
+         fnt_bytes().entries({0, 16, 8, 24, 32}).build(),
+         {},
          "char 'A'\n...XX.....XXXX..\nX......X.X....X.\nendchar\n"
          "char 'C'\n..XXXX...XXXXXX.\n.X....X...X..X..\nendchar\n"
          "char 'D'\nXXXXXXXX\n...XX...\nendchar\n",
          "char 66: offset 16 + width 65528 out of range (32)\n"},
-        {"form_height 0", fnt_bytes().form_height(0).form("").build(), {"form_height 0"},
+        {"form_height 0",
+         fnt_bytes().set("form_height", 0).form("").build(),
+         {"form_height 0"},
          "char 'A'\nendchar\nchar 'B'\nendchar\nchar 'C'\nendchar\nchar 'D'\nendchar\n"},
-        {"zero-width character", fnt_bytes().entries({0, 0, 8, 16, 24}).build(), {},
+        {"zero-width character",
+         fnt_bytes().entries({0, 0, 8, 16, 24}).build(),
+         {},
          "char 'A'\n\n\nendchar\n"
          "char 'B'\n...XX...\nX......X\nendchar\n"
          "char 'C'\n..XXXX..\n.X....X.\nendchar\n"
          "char 'D'\n.XXXXXX.\n..X..X..\nendchar\n"},
-        {"absent code has no block", fnt_bytes().entries({0, 0xFFFF, 8, 16, 24}).build(), {},
+        {"absent code has no block",
+         fnt_bytes().entries({0, 0xFFFF, 8, 16, 24}).build(),
+         {},
          "char 'A'\n...XX...\nX......X\nendchar\n"
          "char 'C'\n..XXXX..\n.X....X.\nendchar\n"
          "char 'D'\n.XXXXXX.\n..X..X..\nendchar\n"},
         {"absent end entry leaves the last character empty",
-         fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build(), {},
+         fnt_bytes().entries({0, 8, 16, 24, 0xFFFF}).build(),
+         {},
          "char 'A'\n...XX...\nX......X\nendchar\n"
          "char 'B'\n..XXXX..\n.X....X.\nendchar\n"
          "char 'C'\n.XXXXXX.\n..X..X..\nendchar\n"
@@ -231,11 +274,11 @@ std::string large_font() {
     entries.front() = 0xFFF0;
     entries.back() = 8 * 255 + 100;
     return fnt_bytes()
-        .first_ade(0)
-        .last_ade(255)
+        .set("first_ade", 0)
+        .set("last_ade", 255)
         .entries(entries)
-        .form_width(256)
-        .form_height(4)
+        .set("form_width", 256)
+        .set("form_height", 4)
         .form(std::string(256 * 4, '\x5A'))
         .build();
 }
