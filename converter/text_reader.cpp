@@ -13,11 +13,9 @@ namespace glyphmint {
 
 namespace {
 
-constexpr std::size_t LINE_CAPACITY = MAX_ROW_CELLS + 1;
-
 struct text_source {
     std::unique_ptr<line_reader> reader;
-    std::array<char, LINE_CAPACITY> line{};
+    std::array<char, TEXT_LINE_CAPACITY> line{};
 
     // The failure line names the last line read, whose line feed has already
     // moved the counter on by one.

@@ -24,26 +24,36 @@ constexpr std::array<std::array<char, 8>, 256> CELL_TEXT = [] {
     return text;
 }();
 
+// One header line: keyword, blank, value, line end.
+void append_header_line(std::string& out, const font_record& font, const header_field& field) {
+    out += field.keyword;
+    if (field.kind == NAME) {
+        out += " \"";
+        append_quoted_name(out, font);
+        out += '"';
+    } else {
+        out += ' ';
+        append_header_value(out, font, field);
+    }
+    out += '\n';
+}
+
 }  // namespace
+
+std::size_t name_line_length(const font_record& font) {
+    std::string line;
+    append_header_line(line, font, *find_header_field("name"));
+    return line.size() - 1;
+}
 
 void write_text_font(const font_record& font, const char* filename) {
     output_file file(filename, "w");
     std::string out;
     out += "GDOSFONT\nversion 1.0\n";
     for (const header_field& field : HEADER_FIELDS) {
-        if (!field.in_text) {
-            continue;
+        if (field.in_text) {
+            append_header_line(out, font, field);
         }
-        out += field.keyword;
-        if (field.kind == NAME) {
-            out += " \"";
-            append_quoted_name(out, font);
-            out += '"';
-        } else {
-            out += ' ';
-            append_header_value(out, font, field);
-        }
-        out += '\n';
     }
     file.write(out);
     out.clear();

@@ -2,9 +2,15 @@
 // Writes a font as a text font file: the header fields one per line, then
 // every present character as rows of "X" and "." cells.
 
+#include <cstddef>
+
 #include "font_record.h"
 
 namespace glyphmint {
+
+// Bytes of the name line the writer writes for font, without its line end.
+// The text reader takes the line only when it is at most MAX_ROW_CELLS long.
+std::size_t name_line_length(const font_record& font);
 
 // Writes font to filename in text mode. A character whose columns run past the
 // form is left out with a warning on standard error. Throws fatal_error on an

@@ -94,32 +94,28 @@ void check_invariants(const glyphmint::font_record& font) {
            "form size differs from form_width x form_height");
 }
 
+namespace {
+
+// What the writers carry of a font: name bytes after the first NUL and
+// table entries outside the code range cleared.
+glyphmint::font_record carried(const glyphmint::font_record& font) {
+    glyphmint::font_record copy = font;
+    std::fill(std::find(copy.name.begin(), copy.name.end(), 0), copy.name.end(), 0);
+    for (std::size_t c = 0; c < copy.off_table.size(); ++c) {
+        if (c < copy.first_ade || c > std::size_t{copy.last_ade} + 1) {
+            copy.off_table[c] = 0;
+        }
+        if (c < copy.width_table.size() && (c < copy.first_ade || c > copy.last_ade)) {
+            copy.width_table[c] = 0;
+        }
+    }
+    return copy;
+}
+
+}  // namespace
+
 bool same_font(const glyphmint::font_record& a, const glyphmint::font_record& b) {
-    // Writers stop a name at its first NUL, so bytes after it carry nothing.
-    const auto a_end = std::find(a.name.begin(), a.name.end(), 0);
-    const auto b_end = std::find(b.name.begin(), b.name.end(), 0);
-    if (!std::equal(a.name.begin(), a_end, b.name.begin(), b_end)) {
-        return false;
-    }
-    if (a.font_id != b.font_id || a.point != b.point || a.first_ade != b.first_ade ||
-        a.last_ade != b.last_ade || a.top != b.top || a.ascent != b.ascent || a.half != b.half ||
-        a.descent != b.descent || a.bottom != b.bottom || a.max_char_width != b.max_char_width ||
-        a.max_cell_width != b.max_cell_width || a.left_offset != b.left_offset ||
-        a.right_offset != b.right_offset || a.thicken != b.thicken || a.ul_size != b.ul_size ||
-        a.lighten != b.lighten || a.skew != b.skew || a.flags != b.flags ||
-        a.form_width != b.form_width || a.form_height != b.form_height ||
-        a.dat_table != b.dat_table) {
-        return false;
-    }
-    for (std::size_t c = a.first_ade; c <= std::size_t{a.last_ade} + 1; ++c) {
-        if (a.off_table[c] != b.off_table[c]) {
-            return false;
-        }
-        if (c <= a.last_ade && a.width_table[c] != b.width_table[c]) {
-            return false;
-        }
-    }
-    return true;
+    return carried(a) == carried(b);
 }
 
 void write_all_forms(const glyphmint::font_record& font, const std::string& as_fnt,

@@ -29,23 +29,21 @@ namespace {
 constexpr unsigned MAX_FORM_WIDTH = 256;
 
 void build_header(FuzzedDataProvider& in, font_record& font, bool packed) {
-    font.font_id = in.ConsumeIntegral<std::int16_t>();
-    font.point = in.ConsumeIntegral<std::int16_t>();
+    for (const header_field& field : HEADER_FIELDS) {
+        if (is_header_word(field)) {
+            set_header_word(font, field, in.ConsumeIntegral<std::uint16_t>());
+        }
+    }
     const std::size_t name_length = in.ConsumeIntegralInRange<std::size_t>(0, packed ? 31 : 32);
     for (std::size_t i = 0; i < name_length; ++i) {
         const auto byte = in.ConsumeIntegral<std::uint8_t>();
         // A packed name must survive the text writer, which stops at NUL.
         font.name[i] = packed && byte == 0 ? std::uint8_t{'?'} : byte;
     }
+    // The fields that the invariants and the packing hold within bounds.
     font.first_ade = in.ConsumeIntegralInRange<std::uint16_t>(0, packed ? 255 : 254);
     font.last_ade =
         in.ConsumeIntegralInRange<std::uint16_t>(packed ? font.first_ade : font.first_ade + 1, 255);
-    for (std::uint16_t* field :
-         {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom, &font.max_char_width,
-          &font.left_offset, &font.right_offset, &font.thicken, &font.ul_size, &font.lighten,
-          &font.skew, &font.flags}) {
-        *field = in.ConsumeIntegral<std::uint16_t>();
-    }
     font.flags = static_cast<std::uint16_t>(font.flags & ~2u);
     font.max_cell_width = in.ConsumeIntegralInRange<std::uint16_t>(packed ? 1 : 0, 39);
     font.form_height = in.ConsumeIntegralInRange<std::uint16_t>(packed ? 1 : 0, 39);
@@ -83,12 +81,7 @@ void build_loose(FuzzedDataProvider& in, font_record& font) {
 // Present characters side by side from column 0 in code order, as the text
 // reader packs them; pixels after the last character clear.
 void build_packed(FuzzedDataProvider& in, font_record& font) {
-    while (true) {
-        std::string quoted;
-        append_quoted_name(quoted, font);
-        if (quoted.size() + 7 <= MAX_ROW_CELLS) {
-            break;
-        }
+    while (name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
         const auto end = std::find(font.name.begin(), font.name.end(), 0);
         *(end - 1) = 0;
     }

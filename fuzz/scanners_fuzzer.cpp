@@ -15,14 +15,12 @@
 #include "fuzz_support.h"
 #include "glyphmint.h"
 #include "line_reader.h"
+#include "text_reader.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
 
 namespace {
-
-constexpr std::size_t LINE_CAPACITY = 80;
-constexpr std::size_t NAME_CAPACITY = 32;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -90,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // file, so the loop ends; the bound catches a reader that stops
         // moving.
         for (std::size_t calls = 0; calls <= size + 1 && !ended; ++calls) {
-            std::vector<char> line(LINE_CAPACITY);
+            std::vector<char> line(TEXT_LINE_CAPACITY);
             const int ok = reader_next_line(*reader, line);
             expect(reader->line_no >= last_line_no, "line number went backwards");
             last_line_no = reader->line_no;
@@ -106,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             const std::size_t length = std::strlen(line.data());
-            expect(length < LINE_CAPACITY, "line longer than its buffer");
+            expect(length < TEXT_LINE_CAPACITY, "line longer than its buffer");
             expect(std::memchr(line.data(), '\n', length) == nullptr, "line feed in a line");
             expect(!is_blank(line[0]), "leading blank kept");
             std::vector<char> exact(line.begin(),

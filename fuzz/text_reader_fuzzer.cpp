@@ -43,15 +43,8 @@ void check_packing(const font_record& font) {
     }
 }
 
-// What the text writer makes of the name, with its line around it.
-std::size_t name_line_length(const font_record& font) {
-    std::string quoted;
-    append_quoted_name(quoted, font);
-    return quoted.size() + 7;
-}
-
 bool reads_back_exactly(const font_record& font) {
-    if (font.form_height == 0 || name_line_length(font) > MAX_ROW_CELLS) {
+    if (font.form_height == 0 || name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
         return false;
     }
     for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {

@@ -50,33 +50,6 @@ std::string bytes_of(const std::vector<std::uint8_t>& v) {
     return std::string(v.begin(), v.end());
 }
 
-void expect_same_record(const font_record& a, const font_record& b) {
-    EXPECT_EQ(a.font_id, b.font_id);
-    EXPECT_EQ(a.point, b.point);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.first_ade, b.first_ade);
-    EXPECT_EQ(a.last_ade, b.last_ade);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_EQ(a.ascent, b.ascent);
-    EXPECT_EQ(a.half, b.half);
-    EXPECT_EQ(a.descent, b.descent);
-    EXPECT_EQ(a.bottom, b.bottom);
-    EXPECT_EQ(a.max_char_width, b.max_char_width);
-    EXPECT_EQ(a.max_cell_width, b.max_cell_width);
-    EXPECT_EQ(a.left_offset, b.left_offset);
-    EXPECT_EQ(a.right_offset, b.right_offset);
-    EXPECT_EQ(a.thicken, b.thicken);
-    EXPECT_EQ(a.ul_size, b.ul_size);
-    EXPECT_EQ(a.lighten, b.lighten);
-    EXPECT_EQ(a.skew, b.skew);
-    EXPECT_EQ(a.flags, b.flags);
-    EXPECT_EQ(a.width_table, b.width_table);
-    EXPECT_EQ(a.off_table, b.off_table);
-    EXPECT_EQ(a.dat_table, b.dat_table);
-    EXPECT_EQ(a.form_width, b.form_width);
-    EXPECT_EQ(a.form_height, b.form_height);
-}
-
 // A font whose every header field holds a value of its own.
 fnt_bytes every_field_set() {
     return fnt_bytes()
@@ -281,7 +254,7 @@ TEST(FntReader, FollowsTableOffsets) {
     };
     for (const layout& l : layouts) {
         SCOPED_TRACE(l.name);
-        expect_same_record(read_bytes(dir, l.bytes), canonical);
+        EXPECT_EQ(read_bytes(dir, l.bytes), canonical);
     }
 
     // The form may even be taken from the header itself.
@@ -479,7 +452,7 @@ TEST(FntRoundTrip, WrittenFilesAreStable) {
         const font_record first = read_bytes(dir, source);
         const std::string once = written(first);
         const font_record second = read_bytes(dir, once);
-        expect_same_record(second, first);
+        EXPECT_EQ(second, first);
         EXPECT_EQ(written(second), once);
     }
     EXPECT_EQ(written(read_bytes(dir, every_field_set().little_endian().build())),

@@ -27,29 +27,27 @@ std::uint16_t any_u16(std::mt19937& rng) {
     return static_cast<std::uint16_t>(uniform(rng, 0, 0xFFFF));
 }
 
-// Bytes the text writer quotes as a backslash and three octal digits.
-bool written_escaped(int byte) {
-    return byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"';
-}
-
 // A font that the text form carries without loss: packed from column 0 in
 // code order, every present character 1 to max_cell_width columns wide, at
 // least one row, a name under 32 bytes whose line fits the line reader, and a
 // point size whose low byte lets the binary reader recognise big-endian.
 font_record random_font(std::mt19937& rng) {
     font_record font;
-    font.font_id = static_cast<std::int16_t>(any_u16(rng));
+    for (const header_field& field : HEADER_FIELDS) {
+        if (is_header_word(field)) {
+            set_header_word(font, field, any_u16(rng));
+        }
+    }
     font.point = static_cast<std::int16_t>((uniform(rng, 0, 255) << 8) | uniform(rng, 1, 127));
 
     const int name_length = uniform(rng, 0, 31);
-    int written = 0;  // the quoted name may take 72 bytes: 79 less name, blank, quotes
     for (int i = 0; i < name_length; ++i) {
-        const int byte = uniform(rng, 1, 255);
-        written += written_escaped(byte) ? 4 : 1;
-        if (written > 72) {
+        const auto at = static_cast<std::size_t>(i);
+        font.name[at] = static_cast<std::uint8_t>(uniform(rng, 1, 255));
+        if (name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
+            font.name[at] = 0;
             break;
         }
-        font.name[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(byte);
     }
 
     static const int spans[] = {1, 3, 20, 100, 255};
@@ -58,12 +56,7 @@ font_record random_font(std::mt19937& rng) {
     const int last = uniform(rng, first + 1, std::min(255, first + span));
     font.first_ade = static_cast<std::uint16_t>(first);
     font.last_ade = static_cast<std::uint16_t>(last);
-    for (std::uint16_t* field : {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom,
-                                 &font.max_char_width, &font.left_offset, &font.right_offset,
-                                 &font.thicken, &font.ul_size, &font.lighten, &font.skew}) {
-        *field = any_u16(rng);
-    }
-    font.flags = static_cast<std::uint16_t>(any_u16(rng) & ~2u);
+    font.flags = static_cast<std::uint16_t>(font.flags & ~2u);
     font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 1, 39));
     font.form_height = static_cast<std::uint16_t>(uniform(rng, 1, 39));
 

@@ -150,9 +150,7 @@ std::ostream& operator<<(std::ostream& os, const cli_case& c) {
     return os << c.name;
 }
 
-namespace {
-
-std::string escaped(const std::string& bytes) {
+std::string describe_bytes(const std::string& bytes) {
     std::ostringstream os;
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
@@ -172,8 +170,6 @@ std::string escaped(const std::string& bytes) {
     return os.str();
 }
 
-}  // namespace
-
 std::string describe_difference(const std::string& expected, const std::string& actual) {
     std::size_t at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
@@ -186,8 +182,8 @@ std::string describe_difference(const std::string& expected, const std::string& 
                      1;
     std::ostringstream os;
     os << "first difference at byte " << at << " (line " << line << ")\n"
-       << "  expected: \"" << escaped(expected.substr(from, 120)) << "\"\n"
-       << "  actual:   \"" << escaped(actual.substr(from, 120)) << "\"\n"
+       << "  expected: \"" << describe_bytes(expected.substr(from, 120)) << "\"\n"
+       << "  actual:   \"" << describe_bytes(actual.substr(from, 120)) << "\"\n"
        << "  sizes: expected " << expected.size() << ", actual " << actual.size();
     return os.str();
 }
@@ -231,3 +227,21 @@ void check_program_case(const std::string& binary, const cli_case& c,
 }
 
 }  // namespace glyphmint_test
+
+namespace glyphmint {
+
+void PrintTo(const font_record& font, std::ostream* os) {
+    *os << "{";
+    for (const header_field& field : HEADER_FIELDS) {
+        if (is_header_word(field)) {
+            *os << field.keyword << "=" << header_word(font, field) << " ";
+        }
+    }
+    *os << "name=\""
+        << glyphmint_test::describe_bytes(std::string(font.name.begin(), font.name.end()))
+        << "\" widths=" << testing::PrintToString(font.width_table)
+        << " offsets=" << testing::PrintToString(font.off_table) << " form of "
+        << font.dat_table.size() << " bytes}";
+}
+
+}  // namespace glyphmint

@@ -85,8 +85,19 @@ void check_program_case(const std::string& binary, const cli_case& c);
 void check_program_case(const std::string& binary, const cli_case& c,
                         const std::function<void(const std::filesystem::path&)>& prepare);
 
+// The bytes with escapes for line ends, tabs, backslashes and unprintable bytes.
+std::string describe_bytes(const std::string& bytes);
+
 // A short, readable difference between two byte strings (first differing
 // line, with escapes), for failure messages.
 std::string describe_difference(const std::string& expected, const std::string& actual);
 
 }  // namespace glyphmint_test
+
+namespace glyphmint {
+
+// How test failures show a record: every header field by its keyword, the
+// name bytes, and the tables and the form in short.
+void PrintTo(const font_record& font, std::ostream* os);
+
+}  // namespace glyphmint
