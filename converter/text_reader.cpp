@@ -161,10 +161,12 @@ bool take_row(const char* row, std::uint8_t* slot, std::size_t& k, std::uint16_t
     return true;
 }
 
-// Reads the rows and "endchar" of one character block into its slot.
-void read_character(text_source& in, font_record& font, glyph_store& store, std::size_t code,
-                    std::uint16_t& width) {
+// Reads the rows and "endchar" of one character block into its slot;
+// returns the block's width, the length of its first row (0 without rows).
+std::uint16_t read_character(text_source& in, font_record& font, glyph_store& store,
+                             std::size_t code) {
     std::uint8_t* slot = store.slot(font, code);
+    std::uint16_t width = 0;
     std::size_t k = 0;
     for (std::size_t r = 0; r < font.form_height; ++r) {
         const char* row = in.next_line();
@@ -180,6 +182,7 @@ void read_character(text_source& in, font_record& font, glyph_store& store, std:
         }
     }
     in.expect_exactly("endchar");
+    return width;
 }
 
 // Sets in dst every bit that is set in the n bits of src from bit position
@@ -240,8 +243,6 @@ font_record read_text_font(const char* filename) {
     for (std::size_t c = 0; c < 256; ++c) {
         font.off_table[c] = OFF_ABSENT;
     }
-    // One width for the whole file: a block without rows keeps the last one.
-    std::uint16_t width = 0;
     for (;;) {
         const char* mark = in.next_line();
         if (std::strcmp(mark, "endfont") == 0) {
@@ -257,8 +258,7 @@ font_record read_text_font(const char* filename) {
             in.syntax_failure();
         }
         const auto code = static_cast<std::size_t>(n);
-        read_character(in, font, store, code, width);
-        font.width_table[code] = width;
+        font.width_table[code] = read_character(in, font, store, code);
         font.off_table[code] = 0;
     }
     reader_close(*in.reader);

@@ -309,7 +309,7 @@ TEST(CWriter, GoldenCases) {
 
 // A destination that takes no bytes. A small file stays in the stream buffer
 // until the close fails; a form of 5000 bytes overflows the buffer and a write
-// fails first. The binary writer goes through the same checked stream.
+// fails first. The binary writer's cases are among the command-line cases.
 TEST(CWriter, DestinationWriteFailure) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
@@ -321,12 +321,13 @@ TEST(CWriter, DestinationWriteFailure) {
                                   .form(std::string(5000, '\x33'))
                                   .build();
     const cli_case cases[] = {
-        {"C, small font", {"in.fnt", "-o", "x.c"}, {{"in.fnt", small}}, 1, "fclose\naborted.\n", {}},
+        {"C, small font",
+         {"in.fnt", "-o", "x.c"},
+         {{"in.fnt", small}},
+         1,
+         "fclose\naborted.\n",
+         {}},
         {"C, large form", {"in.fnt", "-o", "x.c"}, {{"in.fnt", large}}, 1, "write\naborted.\n", {}},
-        {"binary, small font", {"in.fnt", "-o", "x.fnt"}, {{"in.fnt", small}}, 1,
-         "fclose\naborted.\n", {}},
-        {"binary, large form", {"in.fnt", "-o", "x.fnt"}, {{"in.fnt", large}}, 1,
-         "write\naborted.\n", {}},
     };
     for (const cli_case& c : cases) {
         check_cli_case(c, [&c](const std::filesystem::path& dir) {

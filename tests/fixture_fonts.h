@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Relative, so that a program including this needs no include path.
@@ -164,6 +165,7 @@ inline std::string text_heading(unsigned code) {
 class txt_lines {
   public:
     txt_lines() = default;
+    explicit txt_lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     explicit txt_lines(const glyphmint::font_record& font) {
         lines_ = {"GDOSFONT", "version 1.0"};
         for (const glyphmint::header_field& field : glyphmint::HEADER_FIELDS) {

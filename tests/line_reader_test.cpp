@@ -171,6 +171,7 @@ TEST(LineReader, RefillsAcrossChunks) {
         std::string name;
         std::string tail;  // from byte 510 on
         std::vector<delivery> expected;
+        std::string warnings = "";
     };
     const boundary_case cases[] = {
         {"cr lf split", "a\r\nzz\r\n", {{1, "a", 53}, {1, "zz", 54}}},
@@ -180,14 +181,12 @@ TEST(LineReader, RefillsAcrossChunks) {
         {"comment across the boundary", "#" + repeated('c', 600) + "\nzz\n", {{1, "zz", 54}}},
         {"overlong line across the boundary",
          "q" + repeated('x', 100) + "\r\nzz\r\n",
-         {{1, "zz", 54}}},
+         {{1, "zz", 54}},
+         "file @, line 52 too long\n"},
     };
     for (const boundary_case& bc : cases) {
-        lines_case c{bc.name, prefix + bc.tail, first_lines, ""};
+        lines_case c{bc.name, prefix + bc.tail, first_lines, bc.warnings};
         c.expected.insert(c.expected.end(), bc.expected.begin(), bc.expected.end());
-        if (bc.name == "overlong line across the boundary") {
-            c.warnings = "file @, line 52 too long\n";
-        }
         check_lines(c);
     }
 }

@@ -47,40 +47,10 @@ const std::vector<std::string> BASE_LINES = {
     "endfont",           // 31
 };
 
-// The base font with lines replaced, inserted or removed; line numbers count
-// from 1 in the text as it stands after the edits before.
-class txt_font {
-  public:
-    txt_font() : lines_(BASE_LINES) {}
-    txt_font& set(std::size_t line, const std::string& text) {
-        lines_.at(line - 1) = text;
-        return *this;
-    }
-    txt_font& insert(std::size_t before, const std::string& text) {
-        lines_.insert(lines_.begin() + static_cast<long>(before - 1), text);
-        return *this;
-    }
-    txt_font& remove(std::size_t line, std::size_t count = 1) {
-        const auto from = lines_.begin() + static_cast<long>(line - 1);
-        lines_.erase(from, from + static_cast<long>(count));
-        return *this;
-    }
-    // Keeps the first count lines.
-    txt_font& keep(std::size_t count) {
-        lines_.resize(count);
-        return *this;
-    }
-    std::string text(const std::string& eol = "\n") const {
-        std::string out;
-        for (const std::string& line : lines_) {
-            out += line + eol;
-        }
-        return out;
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
+// The base font, edited line by line by keyword (txt_lines).
+txt_lines txt_font() {
+    return txt_lines(BASE_LINES);
+}
 
 std::string syntax_at(int line) {
     return "fatal error file in.txt line " + std::to_string(line) + "\n";
@@ -145,41 +115,48 @@ fnt_bytes base_fnt() {
 
 TEST(TextReader, HeaderSyntaxFailures) {
     const cli_case cases[] = {
-        failing("header line missing", txt_font().remove(9).text(), syntax_at(9)),
-        failing("header lines swapped", txt_font().set(8, "ascent 2").set(9, "top 2").text(),
+        failing("header line missing", txt_font().remove("ascent").text(), syntax_at(9)),
+        failing("header lines swapped",
+                txt_font().replace("ascent", "top 2").replace("top", "ascent 2").text(),
                 syntax_at(8)),
-        failing("wrong first line", txt_font().set(1, "GDOSFONT2").text(), syntax_at(1)),
-        failing("first line in lower case", txt_font().set(1, "gdosfont").text(), syntax_at(1)),
-        failing("version with two blanks", txt_font().set(2, "version  1.0").text(), syntax_at(2)),
-        failing("version line missing", txt_font().remove(2).text(), syntax_at(2)),
-        failing("word for a number", txt_font().set(4, "point ten").text(), syntax_at(4)),
-        failing("signed number", txt_font().set(4, "point -1").text(), syntax_at(4)),
-        failing("hex prefix alone", txt_font().set(6, "first_ade 0x").text(), syntax_at(6)),
-        failing("name without quotes", txt_font().set(5, "name Tiny").text(),
+        failing("wrong first line", txt_font().replace("GDOSFONT", "GDOSFONT2").text(),
+                syntax_at(1)),
+        failing("first line in lower case", txt_font().replace("GDOSFONT", "gdosfont").text(),
+                syntax_at(1)),
+        failing("version with two blanks", txt_font().value("version", " 1.0").text(),
+                syntax_at(2)),
+        failing("version line missing", txt_font().remove("version").text(), syntax_at(2)),
+        failing("word for a number", txt_font().value("point", "ten").text(), syntax_at(4)),
+        failing("signed number", txt_font().value("point", "-1").text(), syntax_at(4)),
+        failing("hex prefix alone", txt_font().value("first_ade", "0x").text(), syntax_at(6)),
+        failing("name without quotes", txt_font().value("name", "Tiny").text(),
                 "c='T'\n" + syntax_at(5)),
-        failing("name unterminated", txt_font().set(5, "name \"Tiny").text(),
+        failing("name unterminated", txt_font().value("name", "\"Tiny").text(),
                 std::string("c='\0'\n", 6) + syntax_at(5)),
-        failing("text after a number", txt_font().set(4, "point 10 x").text(), syntax_at(4)),
-        failing("letters glued to a number", txt_font().set(4, "point 10x").text(), syntax_at(4)),
-        failing("text after the name", txt_font().set(5, "name \"Tiny\" x").text(), syntax_at(5)),
-        failing("comment after a value", txt_font().set(22, "form_height 2 # rows").text(),
+        failing("text after a number", txt_font().value("point", "10 x").text(), syntax_at(4)),
+        failing("letters glued to a number", txt_font().value("point", "10x").text(), syntax_at(4)),
+        failing("text after the name", txt_font().value("name", "\"Tiny\" x").text(), syntax_at(5)),
+        failing("comment after a value", txt_font().value("form_height", "2 # rows").text(),
                 syntax_at(22)),
-        failing("keyword with a suffix", txt_font().set(8, "topx 1").text(), syntax_at(8)),
-        failing("value glued to the keyword", txt_font().set(8, "top1").text(), syntax_at(8)),
-        failing("keyword without value", txt_font().set(8, "top ").text(), syntax_at(8)),
-        failing("keyword case matters", txt_font().set(8, "Top 2").text(), syntax_at(8)),
-        failing("empty line in the header", txt_font().insert(5, "").text(), syntax_at(5)),
-        failing("cr kept before cr lf", txt_font().set(8, "top 2\r\r").text(), syntax_at(8)),
+        failing("keyword with a suffix", txt_font().replace("top", "topx 1").text(), syntax_at(8)),
+        failing("value glued to the keyword", txt_font().replace("top", "top1").text(),
+                syntax_at(8)),
+        failing("keyword without value", txt_font().value("top", "").text(), syntax_at(8)),
+        failing("keyword case matters", txt_font().replace("top", "Top 2").text(), syntax_at(8)),
+        failing("empty line in the header", txt_font().insert_before("name", "").text(),
+                syntax_at(5)),
+        failing("cr kept before cr lf", txt_font().value("top", "2\r\r").text(), syntax_at(8)),
         failing("cr cr lf line ends", txt_font().text("\r\r\n"), syntax_at(1)),
-        failing("32-byte name", txt_font().set(5, "name \"" + std::string(31, 'a') + "b\"").text(),
+        failing("32-byte name",
+                txt_font().replace("name", "name \"" + std::string(31, 'a') + "b\"").text(),
                 "c='b'\n" + syntax_at(5)),
         // Twenty four-byte escapes make the line 87 bytes long: it is dropped,
         // and "first_ade" then stands where the name should be.
         failing("name line too long",
                 txt_font()
-                    .set(5,
-                         "name \"\\101\\101\\101\\101\\101\\101\\101\\101\\101\\101"
-                         "\\101\\101\\101\\101\\101\\101\\101\\101\\101\\101\"")
+                    .replace("name",
+                             "name \"\\101\\101\\101\\101\\101\\101\\101\\101\\101\\101"
+                             "\\101\\101\\101\\101\\101\\101\\101\\101\\101\\101\"")
                     .text(),
                 "file in.txt, line 5 too long\n" + syntax_at(6)),
     };
@@ -191,25 +168,25 @@ TEST(TextReader, HeaderSyntaxFailures) {
 TEST(TextReader, HeaderChecksAfterTheLastHeaderLine) {
     const std::string aborted = "\naborted.\n";
     const cli_case cases[] = {
-        failing("horizontal offsets", txt_font().set(21, "flags 0x0a").text(),
+        failing("horizontal offsets", txt_font().value("flags", "0x0a").text(),
                 "horizontal offsets not handled" + aborted),
         failing("horizontal offsets come before the range",
-                txt_font().set(7, "last_ade 300").set(21, "flags 2").text(),
+                txt_font().value("last_ade", "300").value("flags", "2").text(),
                 "horizontal offsets not handled" + aborted),
-        failing("last above 255", txt_font().set(7, "last_ade 300").text(),
+        failing("last above 255", txt_font().value("last_ade", "300").text(),
                 "wrong char range : first = 65, last = 300" + aborted),
-        failing("first above last", txt_font().set(6, "first_ade 67").text(),
+        failing("first above last", txt_font().value("first_ade", "67").text(),
                 "wrong char range : first = 67, last = 66" + aborted),
-        failing("low 16 bits of a wide last", txt_font().set(7, "last_ade 65836").text(),
+        failing("low 16 bits of a wide last", txt_font().value("last_ade", "65836").text(),
                 "wrong char range : first = 65, last = 300" + aborted),
-        failing("low 16 bits shown unsigned", txt_font().set(6, "first_ade 4294967295").text(),
+        failing("low 16 bits shown unsigned", txt_font().value("first_ade", "4294967295").text(),
                 "wrong char range : first = 65535, last = 66" + aborted),
         failing("range comes before the size",
-                txt_font().set(7, "last_ade 300").set(14, "max_cell_width 40").text(),
+                txt_font().value("last_ade", "300").value("max_cell_width", "40").text(),
                 "wrong char range : first = 65, last = 300" + aborted),
-        failing("cell width 40", txt_font().set(14, "max_cell_width 40").text(),
+        failing("cell width 40", txt_font().value("max_cell_width", "40").text(),
                 "unreasonable font size 40x2" + aborted),
-        failing("form height 40", txt_font().set(22, "form_height 40").text(),
+        failing("form height 40", txt_font().value("form_height", "40").text(),
                 "unreasonable font size 4x40" + aborted),
         [&] {
             cli_case c = failing("missing file", "", "fopen" + aborted);
@@ -217,7 +194,8 @@ TEST(TextReader, HeaderChecksAfterTheLastHeaderLine) {
             return c;
         }(),
         failing("syntax before the checks",
-                txt_font().set(7, "last_ade 300").set(22, "form_height two").text(), syntax_at(22)),
+                txt_font().value("last_ade", "300").value("form_height", "two").text(),
+                syntax_at(22)),
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
@@ -226,41 +204,46 @@ TEST(TextReader, HeaderChecksAfterTheLastHeaderLine) {
 
 TEST(TextReader, CharacterBlockFailures) {
     const cli_case cases[] = {
-        failing("code above last", txt_font().set(23, "char 'C'").text(),
+        failing("code above last", txt_font().replace("char 'A'", "char 'C'").text(),
                 "wrong character number 67\n" + syntax_at(23)),
-        failing("code below first", txt_font().set(23, "char 64").text(),
+        failing("code below first", txt_font().replace("char 'A'", "char 64").text(),
                 "wrong character number 64\n" + syntax_at(23)),
-        failing("code of all ones", txt_font().set(23, "char 4294967295").text(),
+        failing("code of all ones", txt_font().replace("char 'A'", "char 4294967295").text(),
                 "wrong character number -1\n" + syntax_at(23)),
-        failing("code shown whole", txt_font().set(23, "char 65601").text(),
+        failing("code shown whole", txt_font().replace("char 'A'", "char 65601").text(),
                 "wrong character number 65601\n" + syntax_at(23)),
-        failing("comment after the code", txt_font().set(23, "char 'A' # comment").text(),
+        failing("comment after the code",
+                txt_font().replace("char 'A'", "char 'A' # comment").text(), syntax_at(23)),
+        failing("char without code", txt_font().replace("char 'A'", "char").text(), syntax_at(23)),
+        failing("chars is no char", txt_font().replace("char 'A'", "chars 'A'").text(),
                 syntax_at(23)),
-        failing("char without code", txt_font().set(23, "char").text(), syntax_at(23)),
-        failing("chars is no char", txt_font().set(23, "chars 'A'").text(), syntax_at(23)),
-        failing("shorter row", txt_font().set(25, ".X").text(),
+        failing("shorter row", txt_font().replace(".X.", ".X").text(),
                 "bitmap lines of different lengths\n" + syntax_at(25)),
-        failing("longer row", txt_font().set(25, ".X..").text(),
+        failing("longer row", txt_font().replace(".X.", ".X..").text(),
                 "bitmap lines of different lengths\n" + syntax_at(25)),
-        failing("lower-case x", txt_font().set(24, "x.X").text(), syntax_at(24)),
-        failing("blank inside a row", txt_font().set(24, "X X").text(), syntax_at(24)),
-        failing("bad cell before the length", txt_font().set(25, ".x").text(), syntax_at(25)),
+        failing("lower-case x", txt_font().replace("X.X", "x.X").text(), syntax_at(24)),
+        failing("blank inside a row", txt_font().replace("X.X", "X X").text(), syntax_at(24)),
+        failing("bad cell before the length", txt_font().replace(".X.", ".x").text(),
+                syntax_at(25)),
         // The 80-cell row is dropped, ".X." becomes the first row and
         // "endchar" the second.
-        failing("row of 80 cells", txt_font().set(24, std::string(80, '.')).text(),
+        failing("row of 80 cells", txt_font().replace("X.X", std::string(80, '.')).text(),
                 "file in.txt, line 24 too long\n" + syntax_at(26)),
-        failing("empty row", txt_font().insert(25, "").text(), syntax_at(25)),
-        failing("endchar missing", txt_font().remove(26).text(), syntax_at(26)),
-        failing("one row too many", txt_font().insert(26, "X.X").text(), syntax_at(26)),
-        failing("text after endchar", txt_font().set(26, "endchar x").text(), syntax_at(26)),
-        failing("end of file inside a block", txt_font().keep(24).text(), syntax_at(24)),
+        failing("empty row", txt_font().insert_before(".X.", "").text(), syntax_at(25)),
+        failing("endchar missing", txt_font().remove("endchar").text(), syntax_at(26)),
+        failing("one row too many", txt_font().insert_before("endchar", "X.X").text(),
+                syntax_at(26)),
+        failing("text after endchar", txt_font().value("endchar", "x").text(), syntax_at(26)),
+        failing("end of file inside a block", txt_font().keep_through("X.X").text(), syntax_at(24)),
         // Without its line feed the last line is not counted.
-        failing("end of file after a row without lf", without_last_lf(txt_font().keep(25).text()),
-                syntax_at(24)),
-        failing("endfont missing", txt_font().remove(31).text(), syntax_at(30)),
-        failing("empty line before endfont", txt_font().insert(31, "").text(), syntax_at(31)),
-        failing("blank line before endfont", txt_font().insert(31, " \t ").text(), syntax_at(31)),
-        failing("text after endfont", txt_font().set(31, "endfont x").text(), syntax_at(31)),
+        failing("end of file after a row without lf",
+                without_last_lf(txt_font().keep_through(".X.").text()), syntax_at(24)),
+        failing("endfont missing", txt_font().remove("endfont").text(), syntax_at(30)),
+        failing("empty line before endfont", txt_font().insert_before("endfont", "").text(),
+                syntax_at(31)),
+        failing("blank line before endfont", txt_font().insert_before("endfont", " \t ").text(),
+                syntax_at(31)),
+        failing("text after endfont", txt_font().value("endfont", "x").text(), syntax_at(31)),
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
@@ -272,15 +255,22 @@ TEST(TextReader, CharacterBlockFailures) {
 TEST(TextReader, FailureLineNumbersCountEveryLine) {
     const cli_case cases[] = {
         failing("comments before",
-                txt_font().insert(1, "# a").insert(4, "#b").set(10, "top x").text(), syntax_at(10)),
+                txt_font()
+                    .insert_before("GDOSFONT", "# a")
+                    .insert_before("font_id", "#b")
+                    .value("top", "x")
+                    .text(),
+                syntax_at(10)),
         failing("dropped line before",
-                txt_font().insert(3, std::string(85, 'z')).set(9, "top x").text(),
+                txt_font().insert_before("font_id", std::string(85, 'z')).value("top", "x").text(),
                 "file in.txt, line 3 too long\n" + syntax_at(9)),
-        failing("cr lf", txt_font().set(8, "top x").text("\r\n"), syntax_at(8)),
-        failing("comment between rows", txt_font().insert(25, "# row 2").set(26, ".x.").text(),
+        failing("cr lf", txt_font().value("top", "x").text("\r\n"), syntax_at(8)),
+        failing("comment between rows",
+                txt_font().insert_before(".X.", "# row 2").replace(".X.", ".x.").text(),
                 syntax_at(26)),
         failing("comment before an empty line",
-                txt_font().insert(31, "# end").insert(32, "").text(), syntax_at(32)),
+                txt_font().insert_before("endfont", "# end").insert_before("endfont", "").text(),
+                syntax_at(32)),
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
@@ -297,42 +287,46 @@ TEST(TextReader, AcceptedForms) {
         to_txt("cr lf line ends", txt_font().text("\r\n"), base),
         to_txt("comments anywhere",
                txt_font()
-                   .insert(1, "# before the first line")
-                   .insert(2, "#")
-                   .insert(6, "#between header lines")
-                   .insert(28, "# between two rows")
-                   .insert(31, "# between blocks")
+                   .insert_before("GDOSFONT", "# before the first line")
+                   .insert_before("GDOSFONT", "#")
+                   .insert_before("point", "#between header lines")
+                   .insert_before(".X.", "# between two rows")
+                   .insert_before("char 'B'", "# between blocks")
                    .text(),
                base),
         to_txt("blanks around lines and between fields",
-               txt_font().set(1, "  GDOSFONT\t").set(8, "top\t \t2").set(24, "  X.X\t ").text(),
+               txt_font()
+                   .replace("GDOSFONT", "  GDOSFONT\t")
+                   .replace("top", "top\t \t2")
+                   .replace("X.X", "  X.X\t ")
+                   .text(),
                base),
         to_txt("every number form",
                txt_font()
-                   .set(3, "font_id 0x1")
-                   .set(4, "point 012")
-                   .set(6, "first_ade 'A'")
-                   .set(7, "last_ade 0x42")
-                   .set(8, "top '\\2'")
-                   .set(9, "ascent 02")
-                   .set(10, "half '\\001'")
-                   .set(11, "descent 0x0")
-                   .set(12, "bottom 00")
-                   .set(14, "max_cell_width 0x4")
-                   .set(19, "lighten 21845")
-                   .set(20, "skew 052525")
-                   .set(21, "flags '\\b'")
-                   .set(22, "form_height 0x2")
-                   .set(23, "char 65")
-                   .set(27, "char 0x42")
+                   .value("font_id", "0x1")
+                   .value("point", "012")
+                   .value("first_ade", "'A'")
+                   .value("last_ade", "0x42")
+                   .value("top", "'\\2'")
+                   .value("ascent", "02")
+                   .value("half", "'\\001'")
+                   .value("descent", "0x0")
+                   .value("bottom", "00")
+                   .value("max_cell_width", "0x4")
+                   .value("lighten", "21845")
+                   .value("skew", "052525")
+                   .value("flags", "'\\b'")
+                   .value("form_height", "0x2")
+                   .replace("char 'A'", "char 65")
+                   .replace("char 'B'", "char 0x42")
                    .text(),
                base),
-        to_txt("flags as a character literal", txt_font().set(21, "flags 'A'").text(),
-               txt_font().set(21, "flags 0x41").text()),
+        to_txt("flags as a character literal", txt_font().value("flags", "'A'").text(),
+               txt_font().value("flags", "0x41").text()),
         to_txt("ten-digit numbers keep their low 16 bits",
-               txt_font().set(3, "font_id 4294901761").set(4, "point 4294967286").text(),
-               txt_font().set(4, "point 4294967286").text()),
-        to_fnt("last_ade 2^16 + 255", txt_font().set(7, "last_ade 65791").text(),
+               txt_font().value("font_id", "4294901761").value("point", "4294967286").text(),
+               txt_font().value("point", "4294967286").text()),
+        to_fnt("last_ade 2^16 + 255", txt_font().value("last_ade", "65791").text(),
                [] {
                    std::vector<std::uint16_t> entries{0, 3};
                    entries.insert(entries.end(), 189, 0xFFFF);
@@ -341,18 +335,21 @@ TEST(TextReader, AcceptedForms) {
                }()),
         to_txt("a code given twice is overlaid",
                txt_font()
-                   .insert(31, "char 'A'")
-                   .insert(32, "X...")
-                   .insert(33, "...X")
-                   .insert(34, "endchar")
+                   .insert_before("endfont", "char 'A'")
+                   .insert_before("endfont", "X...")
+                   .insert_before("endfont", "...X")
+                   .insert_before("endfont", "endchar")
                    .text(),
-               txt_font().set(24, "X.X.").set(25, "X..X").text()),
+               txt_font().replace("X.X", "X.X.").replace(".X.", "X..X").text()),
         to_fnt("one-character font",
                txt_font()
-                   .set(6, "first_ade 32")
-                   .set(7, "last_ade 32")
-                   .set(23, "char ' '")
-                   .remove(27, 4)
+                   .value("first_ade", "32")
+                   .value("last_ade", "32")
+                   .replace("char 'A'", "char ' '")
+                   .remove("char 'B'")
+                   .remove("XX")
+                   .remove("X.")
+                   .remove("endchar")
                    .text(),
                base_fnt()
                    .set("first_ade", 32)
@@ -360,39 +357,63 @@ TEST(TextReader, AcceptedForms) {
                    .entries({0, 3})
                    .form("\xa0\x40")
                    .build()),
-        to_fnt("no characters", txt_font().remove(23, 8).text(),
+        to_fnt("no characters",
+               txt_font()
+                   .remove("char 'A'")
+                   .remove("X.X")
+                   .remove(".X.")
+                   .remove("endchar")
+                   .remove("char 'B'")
+                   .remove("XX")
+                   .remove("X.")
+                   .remove("endchar")
+                   .text(),
                base_fnt().entries({0xFFFF, 0xFFFF, 0}).set("form_width", 0).form("").build()),
         to_fnt("form height 0",
-               txt_font().set(22, "form_height 0").remove(28, 2).remove(24, 2).text(),
+               txt_font()
+                   .value("form_height", "0")
+                   .remove("XX")
+                   .remove("X.")
+                   .remove("X.X")
+                   .remove(".X.")
+                   .text(),
                base_fnt()
                    .entries({0, 0, 0})
                    .set("form_width", 0)
                    .set("form_height", 0)
                    .form("")
                    .build()),
-        to_txt("cell width 39", txt_font().set(14, "max_cell_width 39").text(),
-               txt_font().set(14, "max_cell_width 39").text()),
+        to_txt("cell width 39", txt_font().value("max_cell_width", "39").text(),
+               txt_font().value("max_cell_width", "39").text()),
         // Rows are not held to max_cell_width, not even to 0.
         to_txt("rows wider than the cells",
-               txt_font().set(14, "max_cell_width 0").set(24, wide_row).set(25, full_row).text(),
-               txt_font().set(14, "max_cell_width 0").set(24, wide_row).set(25, full_row).text()),
+               txt_font()
+                   .value("max_cell_width", "0")
+                   .replace("X.X", wide_row)
+                   .replace(".X.", full_row)
+                   .text(),
+               txt_font()
+                   .value("max_cell_width", "0")
+                   .replace("X.X", wide_row)
+                   .replace(".X.", full_row)
+                   .text()),
         to_txt("a row of 80 cells is replaced by the next line",
-               txt_font().insert(24, std::string(80, 'X')).text(), base,
+               txt_font().insert_before("X.X", std::string(80, 'X')).text(), base,
                "file in.txt, line 24 too long\n"),
         to_txt("lines after endfont are never read",
                base + "garbage\n" + std::string(100, 'q') + "\n\n\xff\n", base),
         to_txt("endfont without line feed", without_last_lf(base), base),
         to_txt("name of 31 bytes",
-               txt_font().set(5, "name \"" + std::string(31, 'n') + "\"").text(),
-               txt_font().set(5, "name \"" + std::string(31, 'n') + "\"").text()),
-        to_txt("name escapes", txt_font().set(5, "name \"A\\\"B\\n\t\\x\"").text(),
-               txt_font().set(5, "name \"A\\042B\\012\\011x\"").text()),
+               txt_font().replace("name", "name \"" + std::string(31, 'n') + "\"").text(),
+               txt_font().replace("name", "name \"" + std::string(31, 'n') + "\"").text()),
+        to_txt("name escapes", txt_font().value("name", "\"A\\\"B\\n\t\\x\"").text(),
+               txt_font().value("name", "\"A\\042B\\012\\011x\"").text()),
         // A NUL byte ends the line for everything that reads it.
         to_txt("nul byte ends a line",
                txt_font()
-                   .set(8, std::string("top 2\0 junk", 12))
-                   .set(24, std::string("X.X\0x", 6))
-                   .set(31, std::string("endfont\0!", 9))
+                   .replace("top", std::string("top 2\0 junk", 12))
+                   .replace("X.X", std::string("X.X\0x", 6))
+                   .replace("endfont", std::string("endfont\0!", 9))
                    .text(),
                base),
     };
