@@ -30,7 +30,7 @@ struct pixel_source {
     std::uint8_t next_byte() {
         std::uint8_t byte = 0;
         for (int i = 0; i < 8; ++i) {
-            byte = static_cast<std::uint8_t>(byte << 1 | (next() ? 1u : 0u));
+            byte = static_cast<std::uint8_t>(unsigned{byte} << 1 | (next() ? 1u : 0u));
         }
         return byte;
     }
