@@ -89,28 +89,30 @@ cli_case to_fnt(const std::string& name, const std::string& input, const std::st
 
 // The base font as a binary file: A (3 wide) at column 0, B (2 wide) at 3.
 fnt_bytes base_fnt() {
-    fnt_bytes f;
-    f.set("font_id", 1)
+    return fnt_bytes()
+        .set("font_id", 1)
         .set("point", 10)
         .name("Tiny")
         .set("first_ade", 65)
         .set("last_ade", 66)
         .set("top", 2)
         .set("ascent", 2)
-        .set("half", 1);
-    f.set("descent", 0)
+        .set("half", 1)
+        .set("descent", 0)
         .set("bottom", 0)
         .set("max_char_width", 3)
         .set("max_cell_width", 4)
         .set("left_offset", 0)
-        .set("right_offset", 0);
-    f.set("thicken", 1)
+        .set("right_offset", 0)
+        .set("thicken", 1)
         .set("ul_size", 1)
         .set("lighten", 0x5555)
         .set("skew", 0x5555)
-        .set("flags", 8);
-    f.set("form_width", 1).set("form_height", 2).entries({0, 3, 5}).form("\xb8\x50");
-    return f;
+        .set("flags", 8)
+        .set("form_width", 1)
+        .set("form_height", 2)
+        .entries({0, 3, 5})
+        .form("\xb8\x50");
 }
 
 TEST(TextReader, HeaderSyntaxFailures) {
