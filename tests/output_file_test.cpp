@@ -120,12 +120,12 @@ std::string large_text_font() {
         form.push_back(static_cast<char>(i * 7 % 251));
     }
     const std::string font = fnt_bytes()
-                                 .first_ade(0)
-                                 .last_ade(255)
-                                 .max_cell_width(39)
+                                 .set("first_ade", 0)
+                                 .set("last_ade", 255)
+                                 .set("max_cell_width", 39)
                                  .entries(entries)
-                                 .form_width(1248)
-                                 .form_height(39)
+                                 .set("form_width", 1248)
+                                 .set("form_height", 39)
                                  .form(form)
                                  .build();
     return converted_bytes("in.fnt", font, "out.txt");
