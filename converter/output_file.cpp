@@ -73,8 +73,7 @@ replacement plan_replacement(const char* filename) {
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool single = GetFileType(handle) == FILE_TYPE_DISK &&
-                        GetFileInformationByHandle(handle, &info) != 0 &&
-                        info.nNumberOfLinks == 1;
+                        GetFileInformationByHandle(handle, &info) != 0 && info.nNumberOfLinks == 1;
     CloseHandle(handle);
     plan.possible = single;
     plan.existed = single;
@@ -181,8 +180,7 @@ void close_descriptor(int fd) {
 void keep_owner_and_mode(int fd, const struct stat& old) {
     auto mode = static_cast<mode_t>(old.st_mode & 07777);
     const bool owner_kept = fchown(fd, old.st_uid, old.st_gid) == 0;
-    const bool group_kept =
-        owner_kept || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const bool group_kept = owner_kept || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
     if (!owner_kept) {
         mode = static_cast<mode_t>(mode & ~static_cast<mode_t>(S_ISUID));
     }

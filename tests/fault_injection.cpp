@@ -101,8 +101,7 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
         errno = ENOSPC;
         return 0;
     }
-    if (plan.kind == TERMINATE_AT_WRITE && is_destination(stream) &&
-        injected(TERMINATE_AT_WRITE)) {
+    if (plan.kind == TERMINATE_AT_WRITE && is_destination(stream) && injected(TERMINATE_AT_WRITE)) {
         std::raise(SIGTERM);
     }
     return real_fwrite(data, size, count, stream);
@@ -206,8 +205,7 @@ outcome run_with_fault(const std::vector<std::string>& args, const fs::path& fol
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     outcome result;
-    result.status =
-        WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     result.err = read_file(err_path).value_or("");
     return result;
 }
@@ -309,8 +307,8 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
             }
             EXPECT_GT(failed, 0);
             std::cout << c.name << ", " << fault.label
-                      << (existing ? ", existing destination: " : ", no destination: ")
-                      << failed << " failing runs\n";
+                      << (existing ? ", existing destination: " : ", no destination: ") << failed
+                      << " failing runs\n";
         }
     }
 }
@@ -326,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     conversion{"fnt in place", "f.fnt", "f.fnt", ""},
                     conversion{"txt in place", "f.txt", "f.txt", ""},
                     conversion{"example txt to fnt", "in.txt", "out.fnt", "examples/prop9x15.txt"},
-                    conversion{"example txt in place", "f.txt", "f.txt",
-                               "examples/fixed8x13.txt"}),
+                    conversion{"example txt in place", "f.txt", "f.txt", "examples/fixed8x13.txt"}),
     [](const testing::TestParamInfo<conversion>& row) {
         std::string name;
         for (const char ch : row.param.name) {

@@ -61,9 +61,7 @@ run_result run_with_file_limit(const std::vector<std::string>& args, const fs::p
         ::dup2(err_pipe[1], 2);
         ::close(err_pipe[0]);
         ::close(err_pipe[1]);
-        const struct rlimit size_limit {
-            limit, limit
-        };
+        const struct rlimit size_limit { limit, limit };
         if (::chdir(cwd.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) {
             ::_exit(99);
         }
@@ -134,7 +132,7 @@ std::string large_text_font() {
 struct limit_case {
     std::string name;
     std::string source_name;
-    std::string source;  // empty: large_text_font()
+    std::string source;       // empty: large_text_font()
     std::string destination;  // the source's own name for a conversion in place
     std::string err;
 };
@@ -409,8 +407,9 @@ TEST(Destination, DevicesWrittenInPlace) {
         std::string destination;
         std::string err;
     };
-    const std::string warnings = "char 66: offset 8 + width 32 out of range (24)\n"
-                                   "char 67: offset 40 + width 65512 out of range (24)\n";
+    const std::string warnings =
+        "char 66: offset 8 + width 32 out of range (24)\n"
+        "char 67: offset 40 + width 65512 out of range (24)\n";
     const std::vector<device_case> cases{
         {fnt_bytes().build(), "full.fnt", "fclose\naborted.\n"},
         {fnt_bytes().build(), "full.txt", "fclose\naborted.\n"},
