@@ -405,37 +405,52 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
             lines.fail("bitmap row of %d hex digits where BBX needs %s", static_cast<int>(line.size()),
                        std::to_string(2 * row_bytes).c_str());
         }
-        std::uint8_t* row =
-            keep != nullptr ? keep->bits.data() + static_cast<std::size_t>(r) * row_bytes : nullptr;
-        for (std::size_t i = 0; i < line.size(); i += 2) {
-            const int hi = HEX_VALUE[static_cast<unsigned char>(line[i])];
-            const int lo = HEX_VALUE[static_cast<unsigned char>(line[i + 1])];
-            if ((hi | lo) < 0) {
-                lines.fail("bad hex digit in a bitmap row");
+        // Digits past the box's width are padding: checked, not kept.
+        int bad = 0;
+        if (keep == nullptr) {
+            for (const char digit : line) {
+                bad |= HEX_VALUE[static_cast<unsigned char>(digit)];
             }
-            const std::size_t j = i / 2;
-            if (row == nullptr || j >= row_bytes) {
-                continue;  // digits past the box's width are padding
+        } else {
+            std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
+            const char* digits = line.data();
+            for (std::size_t j = 0; j < row_bytes; ++j) {
+                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
+                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
+                bad |= hi | lo;
+                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
             }
-            auto byte = static_cast<std::uint8_t>(hi << 4 | lo);
-            if (j + 1 == row_bytes) {
-                byte &= pad_mask;
+            for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
+                bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
             }
-            row[j] = byte;
-            if (byte == 0) {
-                continue;
+            if (row_bytes != 0) {
+                row[row_bytes - 1] &= pad_mask;
             }
-            const auto left = static_cast<std::int64_t>(8 * j) + std::countl_zero(byte);
-            const auto right = static_cast<std::int64_t>(8 * j) + 7 - std::countr_zero(byte);
-            if (keep->ink_top < 0) {
-                keep->ink_top = r;
-                keep->ink_left = left;
-                keep->ink_right = right;
-            } else {
-                keep->ink_left = std::min(keep->ink_left, left);
-                keep->ink_right = std::max(keep->ink_right, right);
+            std::size_t first = 0;
+            while (first < row_bytes && row[first] == 0) {
+                ++first;
             }
-            keep->ink_bottom = r;
+            if (first < row_bytes && bad >= 0) {
+                std::size_t last = row_bytes - 1;
+                while (row[last] == 0) {
+                    --last;
+                }
+                const auto left = static_cast<std::int64_t>(8 * first) + std::countl_zero(row[first]);
+                const auto right =
+                    static_cast<std::int64_t>(8 * last) + 7 - std::countr_zero(row[last]);
+                if (keep->ink_top < 0) {
+                    keep->ink_top = r;
+                    keep->ink_left = left;
+                    keep->ink_right = right;
+                } else {
+                    keep->ink_left = std::min(keep->ink_left, left);
+                    keep->ink_right = std::max(keep->ink_right, right);
+                }
+                keep->ink_bottom = r;
+            }
+        }
+        if (bad < 0) {
+            lines.fail("bad hex digit in a bitmap row");
         }
     }
     if (!lines.next(line) || line != "ENDCHAR") {
@@ -834,21 +849,27 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
         }
         const auto code = static_cast<std::size_t>(g->code);
         const auto row_bytes = static_cast<std::size_t>((g->w + 7) / 8);
-        const auto column = static_cast<std::size_t>(font.off_table[code] + g->x - cells[code].left);
+        // The inked columns of the box, and the form column the first of
+        // them goes to; blank box columns may lie outside the cell.
+        const auto ink_left = static_cast<std::size_t>(g->ink_left);
+        const auto ink_width = static_cast<std::size_t>(g->ink_right - g->ink_left + 1);
+        const auto column = static_cast<std::size_t>(font.off_table[code] + g->x + g->ink_left -
+                                                     cells[code].left);
         for (std::int64_t r = g->ink_top; r <= g->ink_bottom; ++r) {
             const auto form_row = static_cast<std::size_t>(above - (g->y + g->h - r));
             assert(form_row < font.form_height);
             std::uint8_t* out = font.dat_table.data() + form_row * font.form_width;
             const std::uint8_t* in = g->bits.data() + static_cast<std::size_t>(r) * row_bytes;
-            for (std::size_t j = 0; j < row_bytes; ++j) {
-                const std::uint8_t byte = in[j];
-                if (byte == 0) {
+            for (std::size_t k = 0; k < ink_width; k += 8) {
+                const auto bits = static_cast<std::uint8_t>(
+                    get_bits8(in, ink_left + k, std::min<std::size_t>(8, ink_width - k)));
+                if (bits == 0) {
                     continue;
                 }
-                const std::size_t at = column + 8 * j;
-                const unsigned shift = at % 8;
-                out[at / 8] = static_cast<std::uint8_t>(out[at / 8] | byte >> shift);
-                const auto spill = static_cast<std::uint8_t>(byte << (8 - shift));
+                const std::size_t at = column + k;
+                const std::size_t shift = at % 8;
+                out[at / 8] = static_cast<std::uint8_t>(out[at / 8] | bits >> shift);
+                const auto spill = static_cast<std::uint8_t>(bits << (8 - shift));
                 if (shift != 0 && spill != 0) {
                     out[at / 8 + 1] = static_cast<std::uint8_t>(out[at / 8 + 1] | spill);
                 }

@@ -286,6 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                               .with("flags", "0x00"),
                           {{"'A'", {".....", ".X...", "X.X..", "XXX..", "X.X..", "....."}},
                            {"'g'", G_ROWS}})),
+        reads_as("blank box columns may lie left of the cell",
+                 bdf_font().set(16, "BBX 8 4 -3 0").set(18, "08").set(19, "14").set(20, "1C")
+                     .set(21, "14").text(),
+                 SKIPPED_256, BASE_TXT),
         reads_as("ink past the advance widens the cell",
                  bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
                  SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
