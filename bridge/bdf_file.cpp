@@ -24,32 +24,27 @@ namespace {
 // ---------------------------------------------------------------------------
 // Header fields and their properties
 
-// The unsigned header fields, in the order of the text form; each travels in
-// the property named after its keyword.
+// The unsigned header fields first_ade .. flags, taken in the order of the
+// text form from the table of header fields; each travels in the property
+// named after its keyword.
 struct unsigned_field {
     const char* keyword;
     std::uint16_t font_record::*member;
 };
 
-constexpr unsigned_field UNSIGNED_FIELDS[] = {
-    {"first_ade", &font_record::first_ade},
-    {"last_ade", &font_record::last_ade},
-    {"top", &font_record::top},
-    {"ascent", &font_record::ascent},
-    {"half", &font_record::half},
-    {"descent", &font_record::descent},
-    {"bottom", &font_record::bottom},
-    {"max_char_width", &font_record::max_char_width},
-    {"max_cell_width", &font_record::max_cell_width},
-    {"left_offset", &font_record::left_offset},
-    {"right_offset", &font_record::right_offset},
-    {"thicken", &font_record::thicken},
-    {"ul_size", &font_record::ul_size},
-    {"lighten", &font_record::lighten},
-    {"skew", &font_record::skew},
-    {"flags", &font_record::flags},
-};
-constexpr std::size_t UNSIGNED_COUNT = std::size(UNSIGNED_FIELDS);
+constexpr std::size_t UNSIGNED_FROM =
+    static_cast<std::size_t>(find_header_field("first_ade") - HEADER_FIELDS.data());
+constexpr std::size_t UNSIGNED_COUNT =
+    static_cast<std::size_t>(find_header_field("flags") - find_header_field("first_ade")) + 1;
+constexpr auto UNSIGNED_FIELDS = [] {
+    std::array<unsigned_field, UNSIGNED_COUNT> fields{};
+    for (std::size_t i = 0; i < UNSIGNED_COUNT; ++i) {
+        fields[i] = {HEADER_FIELDS[UNSIGNED_FROM + i].keyword,
+                     HEADER_FIELDS[UNSIGNED_FROM + i].word};
+    }
+    return fields;
+}();
+static_assert(UNSIGNED_COUNT == 16);
 
 // Index of a keyword in UNSIGNED_FIELDS.
 constexpr std::size_t field_index(std::string_view keyword) {
