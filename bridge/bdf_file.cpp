@@ -83,25 +83,6 @@ struct standard_properties {
 constexpr std::uint16_t FLAG_HORIZONTAL_OFFSETS = 2;
 constexpr std::uint16_t FLAG_MONOSPACED = 8;
 
-// Name bytes as the text writer quotes them: printable ASCII but backslash
-// and double quote as itself, every other byte as a backslash and three
-// octal digits. So the property stays printable ASCII whatever the name holds.
-void append_escaped_name(std::string& out, const font_record& font) {
-    for (const std::uint8_t byte : font.name) {
-        if (byte == 0) {
-            break;
-        }
-        if (byte >= 0x20 && byte <= 0x7E && byte != '\\' && byte != '"') {
-            out.push_back(static_cast<char>(byte));
-        } else {
-            out.push_back('\\');
-            out.push_back(static_cast<char>('0' + (byte >> 6)));
-            out.push_back(static_cast<char>('0' + ((byte >> 3) & 7)));
-            out.push_back(static_cast<char>('0' + (byte & 7)));
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -1061,7 +1042,9 @@ void write_bdf_font(const font_record& font, const char* filename) {
     number_property(property_name("font_id"), font.font_id);
     number_property(property_name("point"), font.point);
     std::string escaped;
-    append_escaped_name(escaped, font);
+    // The name bytes quoted as the text writer quotes them, so that the
+    // property stays printable ASCII whatever the name holds.
+    append_quoted_name(escaped, font);
     string_property(property_name("name").c_str(), escaped);
     for (const unsigned_field& field : UNSIGNED_FIELDS) {
         number_property(property_name(field.keyword), font.*field.member);
