@@ -825,30 +825,42 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
         }
         const auto code = static_cast<std::size_t>(g->code);
         const auto row_bytes = static_cast<std::size_t>((g->w + 7) / 8);
-        // The inked columns of the box, and the form column the first of
-        // them goes to; blank box columns may lie outside the cell.
-        const auto ink_left = static_cast<std::size_t>(g->ink_left);
-        const auto ink_width = static_cast<std::size_t>(g->ink_right - g->ink_left + 1);
-        const auto column = static_cast<std::size_t>(font.off_table[code] + g->x + g->ink_left -
-                                                     cells[code].left);
+        // Box column 0 lies at form column d, which blank box columns may put
+        // before the cell or the form; byte j of a box row then covers form
+        // bytes q0 + j and q0 + j + 1, shifted right by shift. Only the bytes
+        // holding the first and the last inked column can reach past the
+        // cell, and only with blank bits, so those two write what they hold.
+        const std::int64_t d = font.off_table[code] + g->x - cells[code].left;
+        const std::int64_t q0 = d >= 0 ? d / 8 : -((7 - d) / 8);
+        const auto shift = static_cast<unsigned>(d - 8 * q0);
+        const auto jb = static_cast<std::size_t>(g->ink_left / 8);
+        const auto je = static_cast<std::size_t>(g->ink_right / 8);
+        const auto put = [](std::uint8_t* out, std::int64_t q, unsigned bits) {
+            out[q] = static_cast<std::uint8_t>(out[q] | bits);
+        };
         for (std::int64_t r = g->ink_top; r <= g->ink_bottom; ++r) {
             const auto form_row = static_cast<std::size_t>(above - (g->y + g->h - r));
             assert(form_row < font.form_height);
             std::uint8_t* out = font.dat_table.data() + form_row * font.form_width;
             const std::uint8_t* in = g->bits.data() + static_cast<std::size_t>(r) * row_bytes;
-            for (std::size_t k = 0; k < ink_width; k += 8) {
-                const auto bits = static_cast<std::uint8_t>(
-                    get_bits8(in, ink_left + k, std::min<std::size_t>(8, ink_width - k)));
-                if (bits == 0) {
-                    continue;
+            for (const std::size_t j : {jb, je}) {
+                const unsigned head = unsigned{in[j]} >> shift;
+                const unsigned tail = (unsigned{in[j]} << (8 - shift)) & 0xFFu;
+                const auto q = q0 + static_cast<std::int64_t>(j);
+                if (head != 0) {
+                    put(out, q, head);
                 }
-                const std::size_t at = column + k;
-                const std::size_t shift = at % 8;
-                out[at / 8] = static_cast<std::uint8_t>(out[at / 8] | bits >> shift);
-                const auto spill = static_cast<std::uint8_t>(bits << (8 - shift));
-                if (shift != 0 && spill != 0) {
-                    out[at / 8 + 1] = static_cast<std::uint8_t>(out[at / 8 + 1] | spill);
+                if (tail != 0) {
+                    put(out, q + 1, tail);
                 }
+                if (jb == je) {
+                    break;
+                }
+            }
+            for (std::size_t j = jb + 1; j < je; ++j) {
+                const auto q = q0 + static_cast<std::int64_t>(j);
+                put(out, q, unsigned{in[j]} >> shift);
+                put(out, q + 1, (unsigned{in[j]} << (8 - shift)) & 0xFFu);
             }
         }
     }
