@@ -16,6 +16,7 @@
 
 #include "glyphmint.h"
 #include "output_file.h"
+#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -24,50 +25,26 @@ namespace {
 // ---------------------------------------------------------------------------
 // Header fields and their properties
 
-// The unsigned header fields first_ade .. flags, taken in the order of the
-// text form from the table of header fields; each travels in the property
-// named after its keyword.
-struct unsigned_field {
-    const char* keyword;
-    std::uint16_t font_record::*member;
-};
+// A header field travels in a property of its own when the text form has a
+// line for it, all but form_height, which FONT_ASCENT + FONT_DESCENT carry.
+constexpr bool carried(const header_field& field) {
+    return field.in_text && field.kind != FILE_POSITION &&
+           std::string_view(field.keyword) != "form_height";
+}
 
-constexpr std::size_t UNSIGNED_FROM =
-    static_cast<std::size_t>(find_header_field("first_ade") - HEADER_FIELDS.data());
-constexpr std::size_t UNSIGNED_COUNT =
-    static_cast<std::size_t>(find_header_field("flags") - find_header_field("first_ade")) + 1;
-constexpr auto UNSIGNED_FIELDS = [] {
-    std::array<unsigned_field, UNSIGNED_COUNT> fields{};
-    for (std::size_t i = 0; i < UNSIGNED_COUNT; ++i) {
-        fields[i] = {HEADER_FIELDS[UNSIGNED_FROM + i].keyword,
-                     HEADER_FIELDS[UNSIGNED_FROM + i].word};
-    }
-    return fields;
-}();
-static_assert(UNSIGNED_COUNT == 16);
-
-// Index of a keyword in UNSIGNED_FIELDS.
+// Position of a field in HEADER_FIELDS.
 constexpr std::size_t field_index(std::string_view keyword) {
-    for (std::size_t i = 0; i < UNSIGNED_COUNT; ++i) {
-        if (keyword == UNSIGNED_FIELDS[i].keyword) {
-            return i;
-        }
-    }
-    return UNSIGNED_COUNT;
+    return static_cast<std::size_t>(find_header_field(keyword) - HEADER_FIELDS.data());
 }
 
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
-constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
-constexpr std::size_t FLAGS = field_index("flags");
-static_assert(FLAGS < UNSIGNED_COUNT);
 
-// What the glyphmint properties of a file give, each field only when present.
+// What the glyphmint properties of a file give, each field only when present:
+// the 16 bits of a word field, the bytes of the name.
 struct own_fields {
-    std::optional<std::int16_t> font_id;
-    std::optional<std::int16_t> point;
+    std::array<std::optional<std::uint16_t>, HEADER_FIELDS.size()> words{};
     std::optional<std::array<std::uint8_t, 32>> name;
-    std::array<std::optional<std::uint16_t>, UNSIGNED_COUNT> values{};
 };
 
 // The standard properties the reader takes, when present.
@@ -80,7 +57,6 @@ struct standard_properties {
     std::optional<std::string> family_name;
 };
 
-constexpr std::uint16_t FLAG_HORIZONTAL_OFFSETS = 2;
 constexpr std::uint16_t FLAG_MONOSPACED = 8;
 
 // ---------------------------------------------------------------------------
@@ -532,24 +508,17 @@ void read_property(const bdf_lines& lines, bdf_font& font, std::string_view line
     } else if (name == "FAMILY_NAME") {
         s.family_name = string_value(lines, name, rest);
     } else if (name.starts_with("GLYPHMINT_")) {
-        own_fields& own = font.own;
-        if (name == property_name("font_id")) {
-            own.font_id = static_cast<std::int16_t>(field_value(lines, name, rest));
-            return;
-        }
-        if (name == property_name("point")) {
-            own.point = static_cast<std::int16_t>(field_value(lines, name, rest));
-            return;
-        }
-        if (name == property_name("name")) {
-            own.name = name_value(lines, name, rest);
-            return;
-        }
-        for (std::size_t i = 0; i < UNSIGNED_COUNT; ++i) {
-            if (name == property_name(UNSIGNED_FIELDS[i].keyword)) {
-                own.values[i] = field_value(lines, name, rest);
-                return;
+        for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+            const header_field& field = HEADER_FIELDS[i];
+            if (!carried(field) || name != property_name(field.keyword)) {
+                continue;
             }
+            if (field.kind == NAME) {
+                font.own.name = name_value(lines, name, rest);
+            } else {
+                font.own.words[i] = field_value(lines, name, rest);
+            }
+            return;
         }
         // A glyphmint property this version does not know is left alone.
     }
@@ -667,12 +636,9 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
     const own_fields& own = bdf.own;
     font_record font;
 
-    // Checks in the converter's order: flags, range, size.
-    if (own.values[FLAGS] && (*own.values[FLAGS] & FLAG_HORIZONTAL_OFFSETS) != 0) {
-        fatal("horizontal offsets not handled");
-    }
-    const unsigned low = own.values[FIRST_ADE].value_or(0);
-    const unsigned high = own.values[LAST_ADE].value_or(255);
+    // The glyphs in the code range (0 to 255, or as the properties say).
+    const unsigned low = own.words[FIRST_ADE].value_or(0);
+    const unsigned high = own.words[LAST_ADE].value_or(255);
     std::vector<const bdf_glyph*> kept;
     kept.reserve(bdf.glyphs.size());
     int skipped = bdf.skipped;
@@ -685,23 +651,18 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
     }
     std::sort(kept.begin(), kept.end(),
               [](const bdf_glyph* a, const bdf_glyph* b) { return a->code < b->code; });
+    const bool derived_range = !own.words[FIRST_ADE] || !own.words[LAST_ADE];
     unsigned first = low;
     unsigned last = high;
-    if (!own.values[FIRST_ADE] || !own.values[LAST_ADE]) {
-        if (kept.empty()) {
-            fatal("file %s has no glyph with a code from %u to %u", filename, low, high);
-        }
-        first = own.values[FIRST_ADE] ? low : static_cast<unsigned>(kept.front()->code);
-        last = own.values[LAST_ADE] ? high : static_cast<unsigned>(kept.back()->code);
-    }
-    if (last > 255 || first > last) {
-        fatal("wrong char range : first = %d, last = %d", static_cast<int>(first),
-              static_cast<int>(last));
+    if (derived_range && !kept.empty()) {
+        first = own.words[FIRST_ADE] ? low : static_cast<unsigned>(kept.front()->code);
+        last = own.words[LAST_ADE] ? high : static_cast<unsigned>(kept.back()->code);
     }
 
     // Rows above and below the baseline.
-    std::int64_t above = bdf.standard.font_ascent.value_or(bdf.bbox ? (*bdf.bbox)[1] + (*bdf.bbox)[3] : 0);
-    std::int64_t below = bdf.standard.font_descent.value_or(bdf.bbox ? -(*bdf.bbox)[3] : 0);
+    const standard_properties& s = bdf.standard;
+    std::int64_t above = s.font_ascent.value_or(bdf.bbox ? (*bdf.bbox)[1] + (*bdf.bbox)[3] : 0);
+    std::int64_t below = s.font_descent.value_or(bdf.bbox ? -(*bdf.bbox)[3] : 0);
     above = std::max<std::int64_t>(above, 0);
     below = std::max<std::int64_t>(below, 0);
     for (const bdf_glyph* g : kept) {
@@ -740,27 +701,8 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
         }
         widest = std::max(widest, c.width);
     }
-    const std::int64_t cell_width =
-        own.values[MAX_CELL_WIDTH] ? std::int64_t{*own.values[MAX_CELL_WIDTH]} : widest;
-    if (cell_width >= 40 || rows >= 40) {
-        fatal("unreasonable font size %dx%d", clamp_int(cell_width), clamp_int(rows));
-    }
-    if (widest > BDF_MAX_CELL) {
-        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
-    }
-
-    if (skipped > 0) {
-        warn("skipped %d glyph%s with codes outside %u..%u\n", skipped, plural(skipped), low, high);
-    }
-    if (widened > 0) {
-        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
-    }
-    if (empty > 0) {
-        warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
-    }
 
     // The header as the BDF describes it, then the glyphmint properties.
-    const standard_properties& s = bdf.standard;
     font.font_id = 1;
     font.point = static_cast<std::int16_t>(
         std::clamp<std::int64_t>(s.point_size ? *s.point_size / 10 : rows, -32768, 32767));
@@ -776,8 +718,6 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
     font.bottom = clamp16(below);
     font.max_char_width = clamp16(widest);
     font.max_cell_width = clamp16(widest);
-    font.left_offset = 0;
-    font.right_offset = 0;
     font.thicken = 1;
     font.ul_size = 1;
     font.lighten = 0x5555;
@@ -788,21 +728,33 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
                                        cells[static_cast<std::size_t>(kept.front()->code)].width;
     }
     font.flags = monospaced ? FLAG_MONOSPACED : 0;
-    if (own.font_id) {
-        font.font_id = *own.font_id;
-    }
-    if (own.point) {
-        font.point = *own.point;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        if (own.words[i]) {
+            set_header_word(font, HEADER_FIELDS[i], *own.words[i]);
+        }
     }
     if (own.name) {
         font.name = *own.name;
     }
-    for (std::size_t i = 0; i < UNSIGNED_COUNT; ++i) {
-        if (own.values[i]) {
-            font.*UNSIGNED_FIELDS[i].member = *own.values[i];
-        }
+    font.form_height = clamp16(rows);
+
+    // The converter's checks, then what only a BDF can get wrong.
+    check_header(font, ONE_CODE_ALLOWED);
+    if (widest > BDF_MAX_CELL) {
+        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
     }
-    font.form_height = static_cast<std::uint16_t>(rows);
+    if (derived_range && kept.empty()) {
+        fatal("file %s has no glyph with a code from %u to %u", filename, low, high);
+    }
+    if (skipped > 0) {
+        warn("skipped %d glyph%s with codes outside %u..%u\n", skipped, plural(skipped), low, high);
+    }
+    if (widened > 0) {
+        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
+    }
+    if (empty > 0) {
+        warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
+    }
 
     // Packing, as the text reader packs: present codes side by side from
     // column 0 in code order.
@@ -1051,15 +1003,19 @@ void write_bdf_font(const font_record& font, const char* filename) {
     number_property("FONT_DESCENT", below);
     number_property("CAP_HEIGHT", std::int64_t{font.ascent} + 1);
     number_property("X_HEIGHT", std::int64_t{font.half} + 1);
-    number_property(property_name("font_id"), font.font_id);
-    number_property(property_name("point"), font.point);
-    std::string escaped;
-    // The name bytes quoted as the text writer quotes them, so that the
-    // property stays printable ASCII whatever the name holds.
-    append_quoted_name(escaped, font);
-    string_property(property_name("name").c_str(), escaped);
-    for (const unsigned_field& field : UNSIGNED_FIELDS) {
-        number_property(property_name(field.keyword), font.*field.member);
+    for (const header_field& field : HEADER_FIELDS) {
+        if (!carried(field)) {
+            continue;
+        }
+        if (field.kind == NAME) {
+            std::string quoted;
+            append_quoted_name(quoted, font);
+            string_property(property_name(field.keyword).c_str(), quoted);
+        } else if (field.kind == SIGNED_WORD) {
+            number_property(property_name(field.keyword), font.*field.signed_word);
+        } else {
+            number_property(property_name(field.keyword), header_word(font, field));
+        }
     }
     append_line(out, "STARTPROPERTIES", {property_count});
     out += properties;
