@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bdf_file.h"
 #include "bench_fonts.h"
 #include "c_writer.h"
 #include "fnt_file.h"
@@ -100,10 +101,33 @@ std::vector<bench_font> make_fonts() {
     const std::string small_fnt = (folder / "small.fnt").string();
     glyphmint::write_fnt_font(small_record, small_fnt.c_str());
     fonts.push_back({small_name + "_as_binary", small_fnt, false});
+
+    // Each font as the bridge writes it in BDF, for the BDF reader.
+    const std::size_t own_formats = fonts.size();
+    for (std::size_t i = 0; i < own_formats; ++i) {
+        const bench_font source = fonts[i];
+        const std::string bdf = (folder / (source.name + ".bdf")).string();
+        glyphmint::write_bdf_font(source.text ? glyphmint::read_text_font(source.path.c_str())
+                                              : glyphmint::read_fnt_font(source.path.c_str()),
+                                  bdf.c_str());
+        fonts.push_back({source.name + "_as_bdf", bdf, false});
+    }
     return fonts;
 }
 
+bool is_bdf(const bench_font& font) {
+    return font.path.ends_with(".bdf");
+}
+
+// "txt", "fnt" or "bdf": the source's format in benchmark names.
+const char* format_of(const bench_font& font) {
+    return is_bdf(font) ? "bdf" : font.text ? "txt" : "fnt";
+}
+
 glyphmint::font_record read_font(const bench_font& font) {
+    if (is_bdf(font)) {
+        return glyphmint::read_bdf_font(font.path.c_str());
+    }
     return font.text ? glyphmint::read_text_font(font.path.c_str())
                      : glyphmint::read_fnt_font(font.path.c_str());
 }
@@ -120,6 +144,7 @@ const destination DESTINATIONS[] = {
     {"fnt", ".fnt", glyphmint::write_fnt_font},
     {"txt", ".txt", glyphmint::write_text_font},
     {"c", ".c", glyphmint::write_c_font},
+    {"bdf", ".bdf", glyphmint::write_bdf_font},
 };
 
 std::int64_t file_size(const std::string& path) {
@@ -128,7 +153,9 @@ std::int64_t file_size(const std::string& path) {
 
 void register_all(const std::vector<bench_font>& fonts) {
     for (const bench_font& font : fonts) {
-        const std::string reader_name = font.text ? "read_text_font/" : "read_fnt_font/";
+        const std::string reader_name = is_bdf(font)  ? "read_bdf_font/"
+                                        : font.text ? "read_text_font/"
+                                                    : "read_fnt_font/";
         benchmark::RegisterBenchmark(
             (reader_name + font.name).c_str(), [font](benchmark::State& state) {
                 for (auto _ : state) {
@@ -155,10 +182,13 @@ void register_all(const std::vector<bench_font>& fonts) {
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
+            if (is_bdf(font) && dest.write == glyphmint::write_bdf_font) {
+                continue;  // the bridge converts between BDF and the other formats only
+            }
             const std::string out =
                 (scratch_folder() / (font.name + "_conv" + dest.extension)).string();
             benchmark::RegisterBenchmark(
-                (std::string("convert_") + (font.text ? "txt" : "fnt") + "_to_" + dest.name + "/" +
+                (std::string("convert_") + format_of(font) + "_to_" + dest.name + "/" +
                  font.name)
                     .c_str(),
                 [font, dest, out](benchmark::State& state) {

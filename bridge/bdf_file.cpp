@@ -315,6 +315,18 @@ int clamp_int(std::int64_t v) {
                                                       std::numeric_limits<int>::max()));
 }
 
+// The byte that two hex digits give, looked up as one 16-bit index; -1 for
+// any pair that is not two hex digits.
+constexpr std::array<std::int16_t, 65536> HEX_PAIR_VALUE = [] {
+    std::array<std::int16_t, 65536> v{};
+    for (std::size_t pair = 0; pair < v.size(); ++pair) {
+        const int hi = HEX_VALUE[pair >> 8];
+        const int lo = HEX_VALUE[pair & 0xFF];
+        v[pair] = static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
+    }
+    return v;
+}();
+
 // One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
 // (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
 struct bdf_glyph {
@@ -367,10 +379,10 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
             std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
             const char* digits = line.data();
             for (std::size_t j = 0; j < row_bytes; ++j) {
-                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
-                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
-                bad |= hi | lo;
-                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
+                const int byte = HEX_PAIR_VALUE[static_cast<unsigned char>(digits[2 * j]) << 8 |
+                                                static_cast<unsigned char>(digits[2 * j + 1])];
+                bad |= byte;
+                row[j] = static_cast<std::uint8_t>(byte);
             }
             for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
                 bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
@@ -778,41 +790,34 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
         const auto code = static_cast<std::size_t>(g->code);
         const auto row_bytes = static_cast<std::size_t>((g->w + 7) / 8);
         // Box column 0 lies at form column d, which blank box columns may put
-        // before the cell or the form; byte j of a box row then covers form
-        // bytes q0 + j and q0 + j + 1, shifted right by shift. Only the bytes
-        // holding the first and the last inked column can reach past the
-        // cell, and only with blank bits, so those two write what they hold.
+        // before the cell or the form. Form byte q0 + j then takes the low
+        // bits of box byte j - 1 and the high bits of box byte j (shifted
+        // right by shift); from the byte of the first inked column to the
+        // byte after the last, and the two ends only when they hold ink.
         const std::int64_t d = font.off_table[code] + g->x - cells[code].left;
         const std::int64_t q0 = d >= 0 ? d / 8 : -((7 - d) / 8);
         const auto shift = static_cast<unsigned>(d - 8 * q0);
         const auto jb = static_cast<std::size_t>(g->ink_left / 8);
         const auto je = static_cast<std::size_t>(g->ink_right / 8);
-        const auto put = [](std::uint8_t* out, std::int64_t q, unsigned bits) {
-            out[q] = static_cast<std::uint8_t>(out[q] | bits);
-        };
         for (std::int64_t r = g->ink_top; r <= g->ink_bottom; ++r) {
             const auto form_row = static_cast<std::size_t>(above - (g->y + g->h - r));
             assert(form_row < font.form_height);
             std::uint8_t* out = font.dat_table.data() + form_row * font.form_width;
             const std::uint8_t* in = g->bits.data() + static_cast<std::size_t>(r) * row_bytes;
-            for (const std::size_t j : {jb, je}) {
-                const unsigned head = unsigned{in[j]} >> shift;
-                const unsigned tail = (unsigned{in[j]} << (8 - shift)) & 0xFFu;
-                const auto q = q0 + static_cast<std::int64_t>(j);
-                if (head != 0) {
-                    put(out, q, head);
-                }
-                if (tail != 0) {
-                    put(out, q + 1, tail);
-                }
-                if (jb == je) {
-                    break;
-                }
+            const auto at = [&](std::size_t j) -> std::uint8_t& {
+                return out[q0 + static_cast<std::int64_t>(j)];
+            };
+            const unsigned head = unsigned{in[jb]} >> shift;
+            if (head != 0) {
+                at(jb) = static_cast<std::uint8_t>(at(jb) | head);
             }
-            for (std::size_t j = jb + 1; j < je; ++j) {
-                const auto q = q0 + static_cast<std::int64_t>(j);
-                put(out, q, unsigned{in[j]} >> shift);
-                put(out, q + 1, (unsigned{in[j]} << (8 - shift)) & 0xFFu);
+            for (std::size_t j = jb + 1; j <= je; ++j) {
+                at(j) = static_cast<std::uint8_t>(at(j) | in[j] >> shift |
+                                                  (unsigned{in[j - 1]} << (8 - shift) & 0xFFu));
+            }
+            const unsigned tail = unsigned{in[je]} << (8 - shift) & 0xFFu;
+            if (tail != 0) {
+                at(je + 1) = static_cast<std::uint8_t>(at(je + 1) | tail);
             }
         }
     }
@@ -882,25 +887,34 @@ struct ink_box {
     unsigned top = 0, bottom = 0, left = 0, right = 0;
 };
 
+// A row's ink is found from both ends, so a row of ink costs two steps
+// whatever its width; only blank rows are read whole.
 ink_box ink_of(const font_record& font, unsigned off, unsigned w) {
     ink_box box;
+    const auto chunk = [&](const std::uint8_t* row, unsigned k) {
+        return static_cast<std::uint8_t>(get_bits8(row, off + k, std::min(8u, w - k)));
+    };
     for (unsigned r = 0; r < font.form_height; ++r) {
         const std::uint8_t* row = font.dat_table.data() + std::size_t{r} * font.form_width;
-        for (unsigned k = 0; k < w; k += 8) {
-            const unsigned n = std::min(8u, w - k);
-            const auto bits = static_cast<std::uint8_t>(get_bits8(row, off + k, n));
-            if (bits == 0) {
-                continue;
-            }
-            const unsigned left = k + static_cast<unsigned>(std::countl_zero(bits));
-            const unsigned right = k + 7 - static_cast<unsigned>(std::countr_zero(bits));
-            if (!box.any) {
-                box = {true, r, r, left, right};
-            } else {
-                box.bottom = r;
-                box.left = std::min(box.left, left);
-                box.right = std::max(box.right, right);
-            }
+        unsigned k = 0;
+        while (k < w && chunk(row, k) == 0) {
+            k += 8;
+        }
+        if (k >= w) {
+            continue;
+        }
+        const unsigned left = k + static_cast<unsigned>(std::countl_zero(chunk(row, k)));
+        unsigned last = (w - 1) / 8 * 8;
+        while (chunk(row, last) == 0) {
+            last -= 8;
+        }
+        const unsigned right = last + 7 - static_cast<unsigned>(std::countr_zero(chunk(row, last)));
+        if (!box.any) {
+            box = {true, r, r, left, right};
+        } else {
+            box.bottom = r;
+            box.left = std::min(box.left, left);
+            box.right = std::max(box.right, right);
         }
     }
     return box;
@@ -1043,14 +1057,21 @@ void write_bdf_font(const font_record& font, const char* filename) {
                      static_cast<std::int64_t>(above) - 1 - static_cast<std::int64_t>(ink.bottom)});
         out += "BITMAP\n";
         const unsigned row_bytes = (box_w + 7) / 8;
+        const std::size_t rows_at = out.size();
+        out.resize(rows_at + std::size_t{box_h} * (2 * row_bytes + 1));
+        char* text = out.data() + rows_at;
         for (unsigned r = ink.top; r <= ink.bottom; ++r) {
             const std::uint8_t* row = font.dat_table.data() + std::size_t{r} * font.form_width;
-            for (unsigned j = 0; j < row_bytes; ++j) {
-                const unsigned n = std::min(8u, box_w - 8 * j);
-                const auto& hex = HEX_TEXT[get_bits8(row, off + ink.left + 8 * j, n)];
-                out.append(hex.data(), 2);
+            unsigned j = 0;
+            for (; 8 * j + 8 <= box_w; ++j, text += 2) {
+                std::memcpy(text, HEX_TEXT[get_bits8(row, off + ink.left + 8 * j, 8)].data(), 2);
             }
-            out += '\n';
+            if (8 * j < box_w) {
+                const unsigned n = box_w - 8 * j;
+                std::memcpy(text, HEX_TEXT[get_bits8(row, off + ink.left + 8 * j, n)].data(), 2);
+                text += 2;
+            }
+            *text++ = '\n';
         }
         out += "ENDCHAR\n";
     }
