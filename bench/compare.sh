@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Times every conversion of the largest fonts as a whole process against the
-# floor: starting a process that copies the same input file (cp). Prints the
-# mean times, the ratios, and the peak resident memory of each conversion next
-# to that of the copy, as a Markdown table.
+# Times every conversion of the benchmark fonts as a whole process against two
+# floors, side by side in one run:
+#   cp        copies the source file (inside the kernel, N bytes);
+#   floor (b) glyphmint_floor reads the whole source with read() and writes M
+#             bytes, the size of glyphmint's output, with one write().
+# The three commands of every conversion are timed in rounds, each round
+# timing every conversion in turn, so a drift of the machine's speed reaches
+# all of them alike. Prints the median times, the ratios of the medians and
+# the peak resident memory as a Markdown table.
 #
 # Usage: bench/compare.sh [path/to/glyphmint]
 #   Without an argument, builds a Release glyphmint (and the in-process
 #   benchmarks, if Google Benchmark is installed) in a temporary folder.
-# Environment: RUNS (hyperfine minimum runs, default 100), WARMUP (default 10),
-#   BUILD_DIR (where to build when no binary is given), TIMER=shell (time
-#   with a shell loop even where hyperfine is installed).
+# Environment: RUNS (timed runs of each command, default 150), ROUNDS (how
+#   many rounds they are spread over, default 10), WARMUP (untimed runs at the
+#   start of each round, default 3), BUILD_DIR (where to build when no binary
+#   is given), TIMER=shell (time with a shell loop even where hyperfine is
+#   installed).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-runs=${RUNS:-100}
-warmup=${WARMUP:-10}
+runs=${RUNS:-150}
+rounds=${ROUNDS:-10}
+warmup=${WARMUP:-3}
+per_round=$(((runs + rounds - 1) / rounds))
 
 if [ $# -ge 1 ]; then
     bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -37,29 +46,61 @@ fonts=$work/fonts
 mkdir -p "$fonts"
 "$work/make_fonts" "$fonts"
 
-use_hyperfine() { [ "${TIMER:-}" != shell ] && command -v hyperfine >/dev/null 2>&1; }
+# Floor (b): built with the benchmarks, or compiled here.
+floor_bin=$(dirname "$bin")/bench/glyphmint_floor
+if [ ! -x "$floor_bin" ]; then
+    floor_bin=$work/glyphmint_floor
+    "${CC:-cc}" -std=c11 -O2 -o "$floor_bin" "$here/floor.c"
+fi
+baseline=${BASELINE:-}
+if [ -n "$baseline" ]; then
+    baseline=$(cd "$(dirname "$baseline")" && pwd)/$(basename "$baseline")
+    [ -x "$baseline" ] || { echo "no baseline binary at $baseline" >&2; exit 1; }
+fi
+
 if [ "${TIMER:-}" != shell ] && ! command -v hyperfine >/dev/null 2>&1; then
     bash "$root/tools/ensure-packages.sh" hyperfine >&2 ||
         echo "compare.sh: hyperfine could not be installed; timing with a shell loop" >&2
 fi
+use_hyperfine() { [ "${TIMER:-}" != shell ] && command -v hyperfine >/dev/null 2>&1; }
 have_time=0
 [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1 && have_time=1
 
-# mean_ms <command...>: mean wall time of one run in milliseconds.
-mean_ms() {
+# time_round <file prefix> <command>...: one round of every command given as
+# one quoted word each; appends each run's wall time in milliseconds, one a
+# line, to <file prefix>.<index of the command>.
+time_round() {
+    local prefix=$1
+    shift
     if use_hyperfine; then
-        hyperfine -N --warmup "$warmup" --min-runs "$runs" --export-csv "$work/t.csv" \
-            "$(printf '%q ' "$@")" >/dev/null 2>&1
-        awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$work/t.csv"
+        hyperfine -N --warmup "$warmup" --runs "$per_round" --export-json "$work/round.json" \
+            "$@" >/dev/null 2>&1
+        # The pretty-printed JSON has one number a line inside each "times" list.
+        awk -v prefix="$prefix" '
+            /"command":/ { index_no++ }
+            /"times": \[/ { in_times = 1; next }
+            in_times && /\]/ { in_times = 0; next }
+            in_times { gsub(/[ ,]/, ""); printf "%.6f\n", $0 * 1000 >> (prefix "." index_no) }
+        ' "$work/round.json"
     else
-        # No hyperfine: repeated runs between two clock readings.
-        local i start end
-        for ((i = 0; i < warmup; i++)); do "$@" >/dev/null 2>&1; done
-        start=$(date +%s%N)
-        for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done
-        end=$(date +%s%N)
-        awk -v t=$((end - start)) -v n="$runs" 'BEGIN { printf "%.3f", t / n / 1e6 }'
+        local i n=0 command start end
+        for command in "$@"; do
+            n=$((n + 1))
+            for ((i = 0; i < warmup; i++)); do eval "$command" >/dev/null 2>&1; done
+            for ((i = 0; i < per_round; i++)); do
+                start=$(date +%s%N)
+                eval "$command" >/dev/null 2>&1
+                end=$(date +%s%N)
+                awk -v t=$((end - start)) 'BEGIN { printf "%.6f\n", t / 1e6 }' >>"$prefix.$n"
+            done
+        done
     fi
+}
+
+# median_ms <file>: the median of the times in it.
+median_ms() {
+    sort -g "$1" | awk '{ v[NR] = $1 } END {
+        if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # peak_kb <command...>: largest peak resident set of three runs, in KiB.
@@ -76,43 +117,86 @@ peak_kb() {
     echo "$best"
 }
 
-echo "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if use_hyperfine; then
-    echo "Timer: $(hyperfine --version), -N, $warmup warm-up runs, at least $runs runs"
+    echo "Timer: $(hyperfine --version), -N; $rounds rounds of $per_round runs of each command after $warmup warm-up runs; medians"
 else
-    echo "Timer: shell loop of $runs runs after $warmup warm-up runs (hyperfine not used)"
+    echo "Timer: shell loop; $rounds rounds of $per_round runs of each command after $warmup warm-up runs; medians"
 fi
-echo
-echo "| Conversion | Source | Source bytes | Output bytes | glyphmint ms | cp source ms | ratio | cp output ms | ratio to output copy | peak RSS KiB | cp peak RSS KiB |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "glyphmint: $bin"
+[ -n "$baseline" ] && echo "baseline: $baseline"
 
 conversions="largest.fnt:fnt largest.fnt:txt largest.fnt:c largest.txt:fnt largest.txt:txt largest.txt:c cells39.fnt:fnt cells39.fnt:txt cells39.fnt:c"
+
+# Every conversion once, checked, to know M and to have the output for
+# comparison with the baseline.
+q() { printf '%q' "$1"; }
+declare -A size_of
+for conversion in $conversions; do
+    source=$fonts/${conversion%%:*}
+    to=${conversion##*:}
+    out=$work/out.$to
+    "$bin" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+    [ "$(cat "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
+    size_of[$conversion]=$(stat -c %s "$out")
+    if [ -n "$baseline" ]; then
+        "$baseline" "$source" -o "$work/base_out.$to" 2>/dev/null
+        cmp -s "$out" "$work/base_out.$to" ||
+            { echo "baseline output differs for $conversion" >&2; exit 1; }
+    fi
+done
+
+for ((round = 1; round <= rounds; round++)); do
+    for conversion in $conversions; do
+        source=$fonts/${conversion%%:*}
+        to=${conversion##*:}
+        tag=$work/times.${conversion/:/.}
+        commands=("$(q "$bin") $(q "$source") -o $(q "$work/out.$to")"
+                  "cp $(q "$source") $(q "$work/copy")"
+                  "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}")
+        [ -n "$baseline" ] &&
+            commands+=("$(q "$baseline") $(q "$source") -o $(q "$work/base_out.$to")")
+        time_round "$tag" "${commands[@]}"
+    done
+done
+
+echo
+if [ -n "$baseline" ]; then
+    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | baseline ms | baseline / floor (b) | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+else
+    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+fi
 for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
     to=${conversion##*:}
     from=${source##*.}
-    out=$work/out.$to
-    "$bin" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
-    [ "$(cat "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
-    # The output is kept as a file of its own so that copying it shows what
-    # writing that many bytes costs.
-    cp "$out" "$work/written.$to"
-    t_conv=$(mean_ms "$bin" "$source" -o "$out")
-    t_copy=$(mean_ms cp "$source" "$work/copy")
-    t_out=$(mean_ms cp "$work/written.$to" "$work/copy_out")
-    m_conv=$(peak_kb "$bin" "$source" -o "$out")
-    m_copy=$(peak_kb cp "$source" "$work/copy")
-    printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |\n' \
+    tag=$work/times.${conversion/:/.}
+    t_conv=$(median_ms "$tag.1")
+    t_copy=$(median_ms "$tag.2")
+    t_floor=$(median_ms "$tag.3")
+    m_conv=$(peak_kb "$bin" "$source" -o "$work/out.$to")
+    m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
+    row=$(printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s |' \
         "${from^^}" "${to^^}" "$(basename "$source")" "$(stat -c %s "$source")" \
-        "$(stat -c %s "$out")" "$t_conv" "$t_copy" \
-        "$(awk -v a="$t_conv" -v b="$t_copy" 'BEGIN { printf "%.2f", a / b }')" "$t_out" \
-        "$(awk -v a="$t_conv" -v b="$t_out" 'BEGIN { printf "%.2f", a / b }')" \
-        "$m_conv" "$m_copy"
+        "${size_of[$conversion]}" "$t_conv" "$t_copy" "$t_floor" \
+        "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")")
+    if [ -n "$baseline" ]; then
+        t_base=$(median_ms "$tag.4")
+        m_base=$(peak_kb "$baseline" "$source" -o "$work/base_out.$to")
+        row="$row $t_base | $(ratio "$t_base" "$t_floor") | $m_conv | $m_base | $m_floor |"
+    else
+        row="$row $m_conv | $m_floor |"
+    fi
+    echo "$row"
 done
 
 if [ -x "$bench_bin" ]; then
     echo
-    echo "In-process (Google Benchmark; conversions count source bytes):"
+    echo "In-process (Google Benchmark; readers count bytes read, writers bytes written, conversions source bytes):"
     "$bench_bin" --benchmark_filter='largest|cells39' --benchmark_min_time=0.5 2>/dev/null |
         awk '/^(read|write|convert)_/ { printf "  %-40s %12s %s  %s\n", $1, $2, $3, $NF }'
 fi
