@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "glyphmint.h"
 
@@ -17,13 +18,23 @@ namespace glyphmint {
 inline constexpr int WINDOW_HISTORY = 10;
 inline constexpr int WINDOW_CHUNK = 512;
 
+// The file is read from the system in blocks of this size. The window is a
+// view into the block: a refill moves it on by the bytes consumed, keeping 10
+// of them as history, and takes up to 512 more, so that it delivers exactly
+// what a window filled by 512-byte reads would.
+inline constexpr std::size_t SOURCE_BLOCK = 64 * 1024;
+
 struct line_reader {
     int line_no = 1;        // line being read; one ahead once its LF is read
     std::string file_name;  // for messages
     file_ptr stream;
-    std::uint8_t window[WINDOW_HISTORY + WINDOW_CHUNK] = {};
-    int fill = 0;  // valid bytes in window
+    const std::uint8_t* window = nullptr;  // up to 10 bytes of history, then fresh input
+    int fill = 0;  // valid bytes in window, at most WINDOW_HISTORY + WINDOW_CHUNK
     int next = 0;  // index of the next byte to deliver
+    // Room for the history and one block read from the file; the window ends
+    // at block_fill, or before it.
+    std::vector<std::uint8_t> block;
+    std::size_t block_fill = 0;  // bytes of block that hold input
 };
 
 // Opens filename for binary reading; nullptr (and no message) if it can't be
@@ -47,5 +58,14 @@ int reader_getc_nl(line_reader& reader);
 // significant line and returns 1, or returns 0 at the end of the file or at an
 // empty or blank line.
 int reader_next_line(line_reader& reader, std::span<char> line_buf);
+
+// The same, and sets length to the number of bytes delivered (before the NUL).
+int reader_next_line(line_reader& reader, std::span<char> line_buf, std::size_t& length);
+
+// The same line, delivered where it stands when it lies whole in the window:
+// line points at its `length` bytes, in the window (no NUL after them) or in
+// line_buf (NUL-terminated), and stays valid until the next call.
+int reader_next_line_in_place(line_reader& reader, std::span<char> line_buf, const char*& line,
+                              std::size_t& length);
 
 }  // namespace glyphmint
