@@ -35,6 +35,16 @@ struct text_source {
         return line.data();
     }
 
+    // The next significant line where it stands, with its length, for the
+    // bitmap rows; a syntax failure if there is none.
+    const char* next_row(std::size_t& length) {
+        const char* row = nullptr;
+        if (reader_next_line_in_place(*reader, line, row, length) == 0) {
+            syntax_failure();
+        }
+        return row;
+    }
+
     void expect_exactly(const char* text) {
         if (std::strcmp(next_line(), text) != 0) {
             syntax_failure();
@@ -79,30 +89,23 @@ void read_header(text_source& in, font_record& font) {
 
 // Every character keeps its picture here until "endfont", one run of bits
 // row after row. A slot holds the widest rows the line reader can deliver, so
-// no row, however much wider than max_cell_width, reaches past it.
+// no row, however much wider than max_cell_width, reaches past it. Eight
+// bytes after the last slot let the packer take any slot's bits eight bytes
+// at a time.
 struct glyph_store {
+    static constexpr std::size_t SLACK = 8;
     std::size_t slot_size;
     std::vector<std::uint8_t> bits;
 
     glyph_store(const font_record& font)
         : slot_size((std::size_t{MAX_ROW_CELLS} * font.form_height + 7) / 8),
-          bits(alloc_zeroed(slot_size * (std::size_t{font.last_ade} - font.first_ade + 1))) {}
+          bits(alloc_zeroed(slot_size * (std::size_t{font.last_ade} - font.first_ade + 1) +
+                            SLACK)) {}
 
     std::uint8_t* slot(const font_record& font, std::size_t code) {
         return bits.data() + (code - font.first_ade) * slot_size;
     }
 };
-
-// What each byte of a bitmap row stands for: "X" a set cell, "." a clear
-// one, anything else no cell at all.
-constexpr unsigned NOT_A_CELL = 2;
-constexpr std::array<std::uint8_t, 256> CELL_KINDS = [] {
-    std::array<std::uint8_t, 256> kinds{};
-    kinds.fill(NOT_A_CELL);
-    kinds['X'] = 1;
-    kinds['.'] = 0;
-    return kinds;
-}();
 
 // Constants for taking eight cells at a time as one 64-bit word. GATHER
 // moves the low bit of each byte into the top byte, the cell at the lowest
@@ -114,93 +117,180 @@ constexpr std::uint64_t GATHER =
     std::endian::native == std::endian::little ? 0x8040201008040201u : 0x0102040810204080u;
 static_assert((DOT_TO_X >> 1 & 1u) == 1u, "a set cell shows in bit 1 of its difference");
 
-// Sets the bits of one bitmap row in slot from bit k on, moves k past them and
-// counts its cells; false if the row holds a byte that is not a cell. Cells
-// are looked up rather than compared, so that no branch depends on their
-// values (to the branch predictor a picture is close to random), and eight of
-// them at a time make one byte.
-bool take_row(const char* row, std::uint8_t* slot, std::size_t& k, std::uint16_t& cells) {
-    const auto* p = reinterpret_cast<const unsigned char*>(row);
-    const std::size_t n = std::strlen(row);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8, k += 8) {
-        // Eight cells as one word: relative to ".", a cell differs by 0 or by
-        // "X" ^ "." in each byte, and nothing else is a cell.
+// A 64-bit value with its bytes in big-endian order, or back.
+std::uint64_t big_endian(std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__GNUC__)
+        value = __builtin_bswap64(value);
+#else
+        value = (value & 0x00000000FFFFFFFFu) << 32 | (value & 0xFFFFFFFF00000000u) >> 32;
+        value = (value & 0x0000FFFF0000FFFFu) << 16 | (value & 0xFFFF0000FFFF0000u) >> 16;
+        value = (value & 0x00FF00FF00FF00FFu) << 8 | (value & 0xFF00FF00FF00FF00u) >> 8;
+#endif
+    }
+    return value;
+}
+
+// The eight bytes at p as one big-endian number: bit 63 is the first bit in
+// the numbering of get_bit.
+std::uint64_t load_be64(const std::uint8_t* p) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, 8);
+    return big_endian(value);
+}
+
+void store_be64(std::uint8_t* p, std::uint64_t value) {
+    value = big_endian(value);
+    std::memcpy(p, &value, 8);
+}
+
+// Sets bits one after another from the first bit of out on, in the numbering
+// of get_bit; bits are only ever set, never cleared. Bits go out eight whole
+// bytes at a time, each byte once, so nothing is written past the last bit.
+struct bit_sink {
+    std::uint8_t* out;
+    std::uint64_t pending = 0;  // bits not yet in out, from bit 63 down
+    unsigned count = 0;         // how many; fewer than 64 between calls
+
+    // Appends the n (1 to 64) bits at the top of bits, whose other bits are
+    // clear.
+    void put(std::uint64_t bits, unsigned n) {
+        pending |= bits >> count;
+        if (count + n < 64) {
+            count += n;
+            return;
+        }
+        store_be64(out, load_be64(out) | pending);
+        out += 8;
+        const unsigned used = 64 - count;
+        pending = used < 64 ? bits << used : 0;
+        count = count + n - 64;
+    }
+
+    // Sets the bits still pending, in as many bytes as they reach into.
+    void finish() {
+        for (unsigned i = 0; i < count; i += 8) {
+            *out = static_cast<std::uint8_t>(*out | pending >> 56);
+            ++out;
+            pending <<= 8;
+        }
+        count = 0;
+    }
+};
+
+// The cells of the eight bytes of word as the bits of a byte value, the
+// first byte in memory as the most significant bit. Relative to ".", a cell
+// differs by 0 or by "X" ^ "." in each byte, and nothing else is a cell: a
+// byte that is not a cell leaves a bit set in bad. No branch depends on the
+// cells' values (to the branch predictor a picture is close to random).
+std::uint64_t gather_cells(std::uint64_t word, std::uint64_t& bad) {
+    const std::uint64_t diff = word ^ ALL_DOTS;
+    const std::uint64_t set = (diff >> 1) & LOW_BITS;
+    bad |= diff ^ set * DOT_TO_X;
+    return set * GATHER >> 56;
+}
+
+std::uint64_t load_word(const unsigned char* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The last `cells` (1 to 7) bytes of a row of `length` bytes at p, as the
+// first bytes of a word made up with "."; no byte after the row is read.
+std::uint64_t last_cells(const unsigned char* p, std::size_t length, std::size_t cells) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    const auto made_up = static_cast<unsigned>(8 * (8 - cells));
+    const auto kept = static_cast<unsigned>(8 * cells);
+    if (length >= 8) {
+        // The row's last eight bytes, the ones already taken shifted out.
         std::uint64_t word = 0;
-        std::memcpy(&word, p + i, 8);
-        const std::uint64_t diff = word ^ ALL_DOTS;
-        const std::uint64_t set = (diff >> 1) & LOW_BITS;
-        if (diff != set * DOT_TO_X) {
+        std::memcpy(&word, p + length - 8, 8);
+        return little ? word >> made_up | ALL_DOTS << kept : word << made_up | ALL_DOTS >> kept;
+    }
+    std::uint64_t word = 0;
+    for (std::size_t k = cells; k-- > 0;) {
+        word = little ? word << 8 | p[length - cells + k] : word >> 8 | std::uint64_t{p[length - cells + k]} << 56;
+    }
+    return little ? word | ALL_DOTS << kept : word | ALL_DOTS >> kept;
+}
+
+// Appends the cells of a bitmap row to sink and sets n to their number;
+// false if the row holds a byte that is not a cell. The row is the line's
+// `length` bytes up to its first NUL, as for the scanners. Cells are taken
+// eight at a time as one word, and go to the sink 64 at a time.
+bool take_row(const char* row, std::size_t length, bit_sink& sink, std::size_t& n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(row);
+    std::size_t i = 0;  // cells before i are in the sink
+    for (;;) {
+        std::uint64_t bad = 0;
+        for (; length - i >= 64; i += 64) {
+            std::uint64_t group = 0;
+            for (std::size_t w = 0; w < 64; w += 8) {
+                group = group << 8 | gather_cells(load_word(p + i + w), bad);
+            }
+            if (bad != 0) {
+                break;
+            }
+            sink.put(group, 64);
+        }
+        if (bad == 0) {
+            // Fewer than 64 cells are left.
+            std::uint64_t group = 0;
+            std::size_t k = i;
+            for (; length - k >= 8; k += 8) {
+                group = group << 8 | gather_cells(load_word(p + k), bad);
+            }
+            if (k < length) {
+                const std::size_t cells = length - k;
+                group = group << cells |
+                        gather_cells(last_cells(p, length, cells), bad) >> (8 - cells);
+            }
+            if (bad == 0) {
+                const auto bits = static_cast<unsigned>(length - i);
+                if (bits != 0) {
+                    sink.put(group << (64 - bits), bits);
+                }
+                n = length;
+                return true;
+            }
+        }
+        // A byte from i on is not a cell: the row ends there if it is a NUL,
+        // and its cells from i on are taken again.
+        std::size_t j = i;
+        while (p[j] == 'X' || p[j] == '.') {
+            ++j;
+        }
+        if (p[j] != 0) {
             return false;
         }
-        const auto byte = static_cast<unsigned>(set * GATHER >> 56);
-        const std::size_t shift = k % 8;
-        slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | byte >> shift);
-        if (shift != 0) {
-            slot[k / 8 + 1] =
-                static_cast<std::uint8_t>(slot[k / 8 + 1] | (byte << (8 - shift) & 0xFFu));
-        }
+        length = j;
     }
-    // The last few cells one at a time, gathered per slot byte.
-    unsigned gathered = 0;
-    for (; i < n; ++i, ++k) {
-        const unsigned kind = CELL_KINDS[p[i]];
-        if (kind == NOT_A_CELL) {
-            return false;
-        }
-        gathered |= (kind & 1u) << (7 - k % 8);
-        if (k % 8 == 7) {
-            slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
-            gathered = 0;
-        }
-    }
-    if (k % 8 != 0) {
-        slot[k / 8] = static_cast<std::uint8_t>(slot[k / 8] | gathered);
-    }
-    cells = static_cast<std::uint16_t>(n);
-    return true;
 }
 
 // Reads the rows and "endchar" of one character block into its slot;
 // returns the block's width, the length of its first row (0 without rows).
 std::uint16_t read_character(text_source& in, font_record& font, glyph_store& store,
                              std::size_t code) {
-    std::uint8_t* slot = store.slot(font, code);
+    bit_sink sink{store.slot(font, code)};
     std::uint16_t width = 0;
-    std::size_t k = 0;
     for (std::size_t r = 0; r < font.form_height; ++r) {
-        const char* row = in.next_line();
-        std::uint16_t cells = 0;
-        if (!take_row(row, slot, k, cells)) {
+        std::size_t length = 0;
+        const char* row = in.next_row(length);
+        std::size_t cells = 0;
+        if (!take_row(row, length, sink, cells)) {
             in.syntax_failure();
         }
         if (r == 0) {
-            width = cells;
+            width = static_cast<std::uint16_t>(cells);
         } else if (cells != width) {
             warn("bitmap lines of different lengths\n");
             in.syntax_failure();
         }
     }
+    sink.finish();
     in.expect_exactly("endchar");
     return width;
-}
-
-// Sets in dst every bit that is set in the n bits of src from bit position
-// from, at bit position to onwards (the numbering of get_bit), eight bits at a
-// time. It touches only the bytes that hold those bits.
-void or_bits(std::uint8_t* dst, std::size_t to, const std::uint8_t* src, std::size_t from,
-             std::size_t n) {
-    while (n > 0) {
-        const std::size_t take = n < 8 ? n : 8;
-        const unsigned placed = get_bits8(src, from, take) << 8 >> (to % 8);
-        dst[to / 8] = static_cast<std::uint8_t>(dst[to / 8] | placed >> 8);
-        if (to % 8 + take > 8) {
-            dst[to / 8 + 1] = static_cast<std::uint8_t>(dst[to / 8 + 1] | (placed & 0xFFu));
-        }
-        from += take;
-        to += take;
-        n -= take;
-    }
 }
 
 void pack_form(font_record& font, glyph_store& store) {
@@ -214,16 +304,27 @@ void pack_form(font_record& font, glyph_store& store) {
     font.off_table[std::size_t{font.last_ade} + 1] = t;
     font.form_width = static_cast<std::uint16_t>((t + 7u) / 8u);
     font.dat_table = alloc_zeroed(std::size_t{font.form_height} * font.form_width);
-    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
-        if (font.off_table[c] == OFF_ABSENT) {
-            continue;
+    // The present characters stand side by side in code order from column 0,
+    // so each row of the form is their rows one after the other; bit r * w + j
+    // of a slot is column j of row r. Up to 56 bits move at a time.
+    for (std::size_t r = 0; r < font.form_height; ++r) {
+        bit_sink sink{font.dat_table.data() + r * font.form_width};
+        for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+            if (font.off_table[c] == OFF_ABSENT) {
+                continue;
+            }
+            const std::uint8_t* slot = store.slot(font, c);
+            const std::size_t w = font.width_table[c];
+            for (std::size_t from = r * w, left = w; left > 0;) {
+                const unsigned n = left < 56 ? static_cast<unsigned>(left) : 56u;
+                const std::uint64_t bits = load_be64(slot + from / 8) << (from % 8) &
+                                           ~std::uint64_t{0} << (64 - n);
+                sink.put(bits, n);
+                from += n;
+                left -= n;
+            }
         }
-        const std::uint8_t* slot = store.slot(font, c);
-        const std::size_t w = font.width_table[c];
-        for (std::size_t r = 0; r < font.form_height; ++r) {
-            std::uint8_t* row = font.dat_table.data() + r * font.form_width;
-            or_bits(row, font.off_table[c], slot, r * w, w);
-        }
+        sink.finish();
     }
 }
 
