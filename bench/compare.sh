@@ -143,7 +143,8 @@ for conversion in $conversions; do
     size_of[$conversion]=$(stat -c %s "$out")
     if [ -n "$baseline" ]; then
         "$baseline" "$source" -o "$work/base_out.$to" 2>/dev/null
-        cmp -s "$out" "$work/base_out.$to" ||
+        # The C output names its own path in its second line.
+        cmp -s <(tail -n +3 "$out") <(tail -n +3 "$work/base_out.$to") ||
             { echo "baseline output differs for $conversion" >&2; exit 1; }
     fi
 done

@@ -2,7 +2,9 @@
 // small font and on the largest fonts the formats allow. Readers count the
 // bytes they read, writers the bytes they write, conversions the bytes of
 // their source. Files go to a scratch folder in the system's temporary
-// folder, so the figures include opening, writing and closing them.
+// folder, so the figures include opening, writing and closing them; the
+// write_*_to_null figures send the same writers' output to /dev/null, which
+// leaves their own cost. Times and rates are wall-clock time.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -163,7 +165,8 @@ void register_all(const std::vector<bench_font>& fonts) {
                     benchmark::DoNotOptimize(record.dat_table.data());
                 }
                 state.SetBytesProcessed(state.iterations() * file_size(font.path));
-            });
+            })
+            ->UseRealTime();
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
@@ -177,7 +180,29 @@ void register_all(const std::vector<bench_font>& fonts) {
                         dest.write(record, out.c_str());
                     }
                     state.SetBytesProcessed(state.iterations() * file_size(out));
-                });
+                })
+                ->UseRealTime();
+            // The same writer with a device that throws the bytes away as its
+            // destination (written in place): the writer's own cost, without
+            // the file system's. Counted in the bytes of the file above.
+            const std::string null_out =
+                (scratch_folder() / (font.name + "_null" + dest.extension)).string();
+            std::error_code ec;
+            fs::create_symlink("/dev/null", null_out, ec);
+            if (ec) {
+                continue;
+            }
+            benchmark::RegisterBenchmark(
+                (std::string("write_") + dest.name + "_font_to_null/" + font.name).c_str(),
+                [font, dest, out, null_out](benchmark::State& state) {
+                    const auto record = read_font(font);
+                    dest.write(record, out.c_str());
+                    for (auto _ : state) {
+                        dest.write(record, null_out.c_str());
+                    }
+                    state.SetBytesProcessed(state.iterations() * file_size(out));
+                })
+                ->UseRealTime();
         }
     }
     for (const bench_font& font : fonts) {
@@ -197,7 +222,8 @@ void register_all(const std::vector<bench_font>& fonts) {
                         dest.write(record, out.c_str());
                     }
                     state.SetBytesProcessed(state.iterations() * file_size(font.path));
-                });
+                })
+                ->UseRealTime();
         }
     }
 }
