@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -262,8 +264,25 @@ int make_temp(const std::string& folder, bool binary, std::string& name) {
 // destination written in place keeps the C library's default buffer: its
 // size decides whether a device that takes no bytes fails at a write or only
 // at the close, and which warnings are printed before. A temporary file is
-// free to have any buffer, since its failure leaves the destination as it was.
-void set_up_buffer([[maybe_unused]] std::FILE* stream, [[maybe_unused]] bool replacing) {}
+// free to have any buffer, since its failure leaves the destination as it
+// was: it gets a large one, as every write call costs the file system more
+// than its bytes do.
+void set_up_buffer(std::FILE* stream, bool replacing, std::unique_ptr<char[]>& buffer) {
+    // Larger buffers than this were no faster: the bytes must be copied into
+    // the buffer all the same, and a small one stays in the cache.
+    constexpr std::size_t TEMPORARY_FILE_BUFFER = 64 * 1024;
+    if (!replacing) {
+        return;
+    }
+    // Without the memory the C library's own buffer does; nothing here may
+    // throw, since the temporary file already exists.
+    try {
+        buffer = std::make_unique_for_overwrite<char[]>(TEMPORARY_FILE_BUFFER);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    std::setvbuf(stream, buffer.get(), _IOFBF, TEMPORARY_FILE_BUFFER);
+}
 
 }  // namespace
 
@@ -297,7 +316,7 @@ output_file::output_file(const char* filename, const char* mode) {
             fatal("fopen");
         }
     }
-    set_up_buffer(stream_, !temp_.empty());
+    set_up_buffer(stream_, !temp_.empty(), buffer_);
 }
 
 output_file::~output_file() {

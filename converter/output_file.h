@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class output_file {
     void close();
 
   private:
+    // The stream's buffer, when it has one of its own; it outlives the stream.
+    std::unique_ptr<char[]> buffer_;
     std::FILE* stream_ = nullptr;
     // The file that is replaced, the end of a chain of links; empty when the
     // destination is written in place.
