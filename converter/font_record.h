@@ -4,8 +4,10 @@
 // invariants listed on font_record before they return one.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +220,35 @@ inline unsigned get_bits8(const std::uint8_t* bits, std::size_t i, std::size_t n
 // Sets bit i of bits (same numbering); never clears a bit.
 inline void set_bit(std::uint8_t* bits, std::size_t i) {
     bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (0x80u >> (i % 8)));
+}
+
+// A 64-bit value with its bytes in the other order on a little-endian host:
+// what turns eight bytes in memory into a big-endian number, or back.
+inline std::uint64_t big_endian_order(std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__GNUC__)
+        value = __builtin_bswap64(value);
+#else
+        value = (value & 0x00000000FFFFFFFFu) << 32 | (value & 0xFFFFFFFF00000000u) >> 32;
+        value = (value & 0x0000FFFF0000FFFFu) << 16 | (value & 0xFFFF0000FFFF0000u) >> 16;
+        value = (value & 0x00FF00FF00FF00FFu) << 8 | (value & 0xFF00FF00FF00FF00u) >> 8;
+#endif
+    }
+    return value;
+}
+
+// The 64 bits of bits[0..7] in the numbering above, bit 0 as the most
+// significant: the way to take up to 57 bits from any bit on at once.
+inline std::uint64_t get_bits64(const std::uint8_t* bits) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bits, 8);
+    return big_endian_order(value);
+}
+
+// Stores value in bits[0..7], most significant byte first.
+inline void put_bits64(std::uint8_t* bits, std::uint64_t value) {
+    value = big_endian_order(value);
+    std::memcpy(bits, &value, 8);
 }
 
 }  // namespace glyphmint

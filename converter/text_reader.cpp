@@ -117,33 +117,6 @@ constexpr std::uint64_t GATHER =
     std::endian::native == std::endian::little ? 0x8040201008040201u : 0x0102040810204080u;
 static_assert((DOT_TO_X >> 1 & 1u) == 1u, "a set cell shows in bit 1 of its difference");
 
-// A 64-bit value with its bytes in big-endian order, or back.
-std::uint64_t big_endian(std::uint64_t value) {
-    if constexpr (std::endian::native == std::endian::little) {
-#if defined(__GNUC__)
-        value = __builtin_bswap64(value);
-#else
-        value = (value & 0x00000000FFFFFFFFu) << 32 | (value & 0xFFFFFFFF00000000u) >> 32;
-        value = (value & 0x0000FFFF0000FFFFu) << 16 | (value & 0xFFFF0000FFFF0000u) >> 16;
-        value = (value & 0x00FF00FF00FF00FFu) << 8 | (value & 0xFF00FF00FF00FF00u) >> 8;
-#endif
-    }
-    return value;
-}
-
-// The eight bytes at p as one big-endian number: bit 63 is the first bit in
-// the numbering of get_bit.
-std::uint64_t load_be64(const std::uint8_t* p) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, p, 8);
-    return big_endian(value);
-}
-
-void store_be64(std::uint8_t* p, std::uint64_t value) {
-    value = big_endian(value);
-    std::memcpy(p, &value, 8);
-}
-
 // Sets bits one after another from the first bit of out on, in the numbering
 // of get_bit; bits are only ever set, never cleared. Bits go out eight whole
 // bytes at a time, each byte once, so nothing is written past the last bit.
@@ -160,7 +133,7 @@ struct bit_sink {
             count += n;
             return;
         }
-        store_be64(out, load_be64(out) | pending);
+        put_bits64(out, get_bits64(out) | pending);
         out += 8;
         const unsigned used = 64 - count;
         pending = used < 64 ? bits << used : 0;
@@ -317,7 +290,7 @@ void pack_form(font_record& font, glyph_store& store) {
             const std::size_t w = font.width_table[c];
             for (std::size_t from = r * w, left = w; left > 0;) {
                 const unsigned n = left < 56 ? static_cast<unsigned>(left) : 56u;
-                const std::uint64_t bits = load_be64(slot + from / 8) << (from % 8) &
+                const std::uint64_t bits = get_bits64(slot + from / 8) << (from % 8) &
                                            ~std::uint64_t{0} << (64 - n);
                 sink.put(bits, n);
                 from += n;
