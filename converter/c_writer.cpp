@@ -1,6 +1,9 @@
 #include "c_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +40,43 @@ const char* pointer_member(const header_field& field) {
     }
     assert(keyword == "next_font");
     return "    0,  /* struct font * next_font */\n";
+}
+
+// The two hex digits of every byte value, as "%02x" prints them, as the
+// 16-bit number whose bytes in memory are those two characters.
+constexpr std::array<std::uint16_t, 256> HEX_PAIRS = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::uint16_t, 256> pairs{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto first = static_cast<unsigned char>(digits[byte >> 4]);
+        const auto second = static_cast<unsigned char>(digits[byte & 15u]);
+        pairs[byte] = static_cast<std::uint16_t>(std::endian::native == std::endian::little
+                                                     ? second << 8 | first
+                                                     : first << 8 | second);
+    }
+    return pairs;
+}();
+
+// Eight characters as the 64-bit number whose bytes in memory they are.
+constexpr std::uint64_t text_word(const char (&text)[9]) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::uint64_t byte = static_cast<unsigned char>(text[i]);
+        word |= std::endian::native == std::endian::little ? byte << (8 * i) : byte << (56 - 8 * i);
+    }
+    return word;
+}
+
+// Writes what "0x%04x, " prints for the word high << 8 | low at text, as one
+// eight-byte store: the frame "0x....,  " with the four digits put in.
+void put_form_word(char* text, unsigned high, unsigned low) {
+    constexpr std::uint64_t FRAME = text_word("0x\0\0\0\0, ");
+    constexpr bool little = std::endian::native == std::endian::little;
+    const std::uint64_t digits_high = HEX_PAIRS[high];
+    const std::uint64_t digits_low = HEX_PAIRS[low];
+    const std::uint64_t entry = FRAME | (little ? digits_high << 16 | digits_low << 32
+                                                : digits_high << 40 | digits_low << 24);
+    std::memcpy(text, &entry, WORD_TEXT);
 }
 
 // Writes what "0x%04x, " prints for value (below 0x10000) at text; returns
@@ -137,31 +177,57 @@ void write_c_font(const font_record& font, const char* filename) {
     out += "\n};\n\n";
 
     // The form as big-endian words; an odd last byte takes the high half of
-    // a final word, so no pixel of the form is lost. Words are formatted a
-    // line of eight at a time (a line break follows every word j with j & 7
-    // equal to 7) and handed to the file in large pieces.
+    // a final word, so no pixel of the form is lost. The words are formatted
+    // in place, a line of eight at a time (a line break follows every word j
+    // with j & 7 equal to 7), into room made once for a whole piece; a piece
+    // goes to the file at the end of the line that fills it.
     out += "static UWORD dat_table[] =\n{\n    ";
     const std::size_t form_size = std::size_t{font.form_width} * font.form_height;
     const std::size_t words = (form_size + 1) / 2;
-    for (std::size_t j = 0; j < words;) {
-        char line[8 * WORD_TEXT + 5];
-        char* end = line;
-        const std::size_t line_end = std::min(words, j + 8);
-        for (; j < line_end; ++j) {
-            const unsigned high = font.dat_table[2 * j];
-            const unsigned low = 2 * j + 1 < form_size ? font.dat_table[2 * j + 1] : 0u;
-            end += put_word(end, high << 8 | low);
+    const std::size_t piece = OUTPUT_PIECE;
+    constexpr std::size_t LINE_TEXT = 8 * WORD_TEXT + 5;
+    std::size_t used = out.size();
+    out.resize(std::max(used, piece) + LINE_TEXT);
+    const std::uint8_t* form = font.dat_table.data();
+    std::size_t j = 0;
+    // Whole lines of eight words from sixteen bytes of the form.
+    for (; j + 8 <= form_size / 2; j += 8) {
+        char* text = out.data() + used;
+        const std::uint8_t* bytes = form + 2 * j;
+        for (std::size_t k = 0; k < 8; ++k) {
+            put_form_word(text + k * WORD_TEXT, bytes[2 * k], bytes[2 * k + 1]);
         }
-        if (((j - 1) & 7u) == 7u) {
-            std::memcpy(end, "\n    ", 5);
-            end += 5;
-        }
-        out.append(line, static_cast<std::size_t>(end - line));
-        if (out.size() >= OUTPUT_PIECE) {
-            file.write(out);
-            out.clear();
+        std::memcpy(text + 8 * WORD_TEXT, "\n    ", 5);
+        used += LINE_TEXT;
+        if (used >= piece) {
+            file.write(out.data(), used);
+            used = 0;
         }
     }
+    // The last line, which may be short and end in an odd byte.
+    while (j < words) {
+        char* text = out.data() + used;
+        const std::size_t line_end = std::min(words, j + 8);
+        const std::size_t whole_words = std::min(line_end, form_size / 2);
+        for (; j < whole_words; ++j, text += WORD_TEXT) {
+            put_form_word(text, form[2 * j], form[2 * j + 1]);
+        }
+        if (j < line_end) {
+            put_form_word(text, form[2 * j], 0);
+            ++j;
+            text += WORD_TEXT;
+        }
+        if (((j - 1) & 7u) == 7u) {
+            std::memcpy(text, "\n    ", 5);
+            text += 5;
+        }
+        used = static_cast<std::size_t>(text - out.data());
+        if (used >= piece) {
+            file.write(out.data(), used);
+            used = 0;
+        }
+    }
+    out.resize(used);
     out += "\n};\n";
     file.write(out);
     file.close();
