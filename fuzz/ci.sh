@@ -8,12 +8,21 @@
 #   GLYPHMINT_FUZZ_TIME   seconds per harness (default 60)
 #   GLYPHMINT_FUZZ_JOBS   fuzzing processes per harness (default 1; more than
 #                         one runs libFuzzer's fork mode)
-#   GLYPHMINT_FUZZ_ONLY   space-separated harness names to run (default all)
+#   GLYPHMINT_FUZZ_ONLY   space-separated harness names to run (default all,
+#                         one for every fuzz/<name>_fuzzer.cpp)
 #   GLYPHMINT_FUZZ_BUILD  build folder (default build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-HARNESSES=${GLYPHMINT_FUZZ_ONLY:-"fnt_reader text_reader scanners round_trip bdf_reader"}
+# Every fuzz/<name>_fuzzer.cpp is a harness.
+all_harnesses() {
+    local source
+    for source in fuzz/*_fuzzer.cpp; do
+        source=${source#fuzz/}
+        printf '%s ' "${source%_fuzzer.cpp}"
+    done
+}
+HARNESSES=${GLYPHMINT_FUZZ_ONLY:-$(all_harnesses)}
 TIME=${GLYPHMINT_FUZZ_TIME:-60}
 JOBS=${GLYPHMINT_FUZZ_JOBS:-1}
 BUILD=${GLYPHMINT_FUZZ_BUILD:-build-fuzz}

@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,12 @@
 #include "fnt_file.h"
 #include "glyphmint.h"
 #include "text_writer.h"
+
+// Present when a sanitizer runtime is linked in (libFuzzer builds, sanitizer
+// builds); absent from a plain replay build, where the finding goes to
+// standard error instead.
+extern "C" void __sanitizer_report_error_summary(const char* error_summary)
+    __attribute__((weak));
 
 namespace glyphmint_fuzz {
 
@@ -80,7 +85,11 @@ void fail(const char* what) {
     // With -close_fd_mask=2 standard error is closed, but the sanitizers'
     // report stream is still open.
     const std::string summary = std::string("glyphmint fuzz finding: ") + what;
-    __sanitizer_report_error_summary(summary.c_str());
+    if (__sanitizer_report_error_summary != nullptr) {
+        __sanitizer_report_error_summary(summary.c_str());
+    } else {
+        std::fprintf(stderr, "%s\n", summary.c_str());
+    }
     std::abort();
 }
 

@@ -10,6 +10,10 @@
 
 #include "font_record.h"
 
+// The entry every harness defines; libFuzzer's main or the replay main
+// (replay_main.cpp) calls it once per input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 namespace glyphmint_fuzz {
 
 // A path in /dev/shm (or the temporary folder) unique to this process, removed

@@ -6,12 +6,14 @@ make_seeds.cpp (small binary fonts in both byte orders and with their tables
 in unusual places, small text fonts that use the format's freedoms), built
 with the test suite's fixture fonts and compiled here with the C++ compiler
 ($CXX, else c++); lines for the scanners and fixed pseudo-random bytes for the
-round trip here. Run it from anywhere; it replaces the folders' contents.
+round trip here. Run it from anywhere; it replaces the named seeds and leaves
+the inputs kept from fuzzing runs (files named by the SHA-1 of their bytes, as
+libFuzzer names what it finds).
 """
 
+import hashlib
 import os
 import random
-import shutil
 import subprocess
 import tempfile
 
@@ -51,11 +53,19 @@ def write_font_seeds():
         subprocess.run([program, CORPUS], check=True)
 
 
+def found_by_fuzzing(path):
+    with open(path, "rb") as f:
+        return os.path.basename(path) == hashlib.sha1(f.read()).hexdigest()
+
+
 def main():
     for harness in ("fnt_reader", "text_reader", "scanners", "round_trip"):
         folder = os.path.join(CORPUS, harness)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            if os.path.isfile(path) and not found_by_fuzzing(path):
+                os.remove(path)
     write_font_seeds()
     for harness, seeds in (("scanners", scanner_seeds()), ("round_trip", round_trip_seeds())):
         for name, data in sorted(seeds.items()):

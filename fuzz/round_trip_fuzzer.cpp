@@ -6,8 +6,7 @@
 // must read back to the same record. Records with arbitrary offsets and
 // widths also go through the text and C writers.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +16,7 @@
 #include "fnt_file.h"
 #include "font_record.h"
 #include "fuzz_support.h"
+#include "fuzzed_data.h"
 #include "glyphmint.h"
 #include "text_reader.h"
 #include "text_writer.h"
@@ -28,59 +28,59 @@ namespace {
 
 constexpr unsigned MAX_FORM_WIDTH = 256;
 
-void build_header(FuzzedDataProvider& in, font_record& font, bool packed) {
+void build_header(fuzzed_data& in, font_record& font, bool packed) {
     for (const header_field& field : HEADER_FIELDS) {
         if (is_header_word(field)) {
-            set_header_word(font, field, in.ConsumeIntegral<std::uint16_t>());
+            set_header_word(font, field, in.consume_integral<std::uint16_t>());
         }
     }
-    const std::size_t name_length = in.ConsumeIntegralInRange<std::size_t>(0, packed ? 31 : 32);
+    const std::size_t name_length = in.consume_integral_in_range<std::size_t>(0, packed ? 31 : 32);
     for (std::size_t i = 0; i < name_length; ++i) {
-        const auto byte = in.ConsumeIntegral<std::uint8_t>();
+        const auto byte = in.consume_integral<std::uint8_t>();
         // A packed name must survive the text writer, which stops at NUL.
         font.name[i] = packed && byte == 0 ? std::uint8_t{'?'} : byte;
     }
     // The fields that the invariants and the packing hold within bounds.
-    font.first_ade = in.ConsumeIntegralInRange<std::uint16_t>(0, packed ? 255 : 254);
-    font.last_ade =
-        in.ConsumeIntegralInRange<std::uint16_t>(packed ? font.first_ade : font.first_ade + 1, 255);
+    font.first_ade = in.consume_integral_in_range<std::uint16_t>(0, packed ? 255 : 254);
+    font.last_ade = in.consume_integral_in_range<std::uint16_t>(
+        packed ? font.first_ade : font.first_ade + 1, 255);
     font.flags = static_cast<std::uint16_t>(font.flags & ~2u);
-    font.max_cell_width = in.ConsumeIntegralInRange<std::uint16_t>(packed ? 1 : 0, 39);
-    font.form_height = in.ConsumeIntegralInRange<std::uint16_t>(packed ? 1 : 0, 39);
+    font.max_cell_width = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, 39);
+    font.form_height = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, 39);
 }
 
-void fill_form(FuzzedDataProvider& in, font_record& font) {
-    font.dat_table = in.ConsumeBytes<std::uint8_t>(std::size_t{font.form_width} * font.form_height);
+void fill_form(fuzzed_data& in, font_record& font) {
+    font.dat_table = in.consume_bytes(std::size_t{font.form_width} * font.form_height);
     font.dat_table.resize(std::size_t{font.form_width} * font.form_height);
 }
 
 // Offsets that run forward by small steps, jump anywhere, or are absent;
 // widths anything.
-void build_loose(FuzzedDataProvider& in, font_record& font) {
+void build_loose(fuzzed_data& in, font_record& font) {
     font.off_table.fill(OFF_ABSENT);
     std::uint16_t running = 0;
     for (std::size_t c = font.first_ade; c <= std::size_t{font.last_ade} + 1; ++c) {
-        const auto kind = in.ConsumeIntegral<std::uint8_t>();
+        const auto kind = in.consume_integral<std::uint8_t>();
         if (kind < 32) {
             continue;
         }
         if (kind < 200) {
-            running = static_cast<std::uint16_t>(running + in.ConsumeIntegralInRange(0, 40));
+            running = static_cast<std::uint16_t>(running + in.consume_integral_in_range(0, 40));
             font.off_table[c] = running;
         } else {
-            font.off_table[c] = in.ConsumeIntegral<std::uint16_t>();
+            font.off_table[c] = in.consume_integral<std::uint16_t>();
         }
         if (c <= font.last_ade) {
-            font.width_table[c] = in.ConsumeIntegral<std::uint16_t>();
+            font.width_table[c] = in.consume_integral<std::uint16_t>();
         }
     }
-    font.form_width = in.ConsumeIntegralInRange<std::uint16_t>(0, MAX_FORM_WIDTH);
+    font.form_width = in.consume_integral_in_range<std::uint16_t>(0, MAX_FORM_WIDTH);
     fill_form(in, font);
 }
 
 // Present characters side by side from column 0 in code order, as the text
 // reader packs them; pixels after the last character clear.
-void build_packed(FuzzedDataProvider& in, font_record& font) {
+void build_packed(fuzzed_data& in, font_record& font) {
     while (name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
         const auto end = std::find(font.name.begin(), font.name.end(), 0);
         *(end - 1) = 0;
@@ -88,9 +88,10 @@ void build_packed(FuzzedDataProvider& in, font_record& font) {
     font.off_table.fill(OFF_ABSENT);
     unsigned t = 0;
     for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
-        if (in.ConsumeBool()) {
+        if (in.consume_bool()) {
             font.off_table[c] = static_cast<std::uint16_t>(t);
-            font.width_table[c] = in.ConsumeIntegralInRange<std::uint16_t>(1, font.max_cell_width);
+            font.width_table[c] =
+                in.consume_integral_in_range<std::uint16_t>(1, font.max_cell_width);
             t += font.width_table[c];
         }
     }
@@ -155,8 +156,8 @@ void check_text(const font_record& font, bool packed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzedDataProvider in(data, size);
-    const bool packed = in.ConsumeBool();
+    fuzzed_data in(data, size);
+    const bool packed = in.consume_bool();
     font_record font;
     build_header(in, font, packed);
     if (packed) {

@@ -56,12 +56,17 @@ void scan_everywhere(const char* line, std::size_t length) {
         ok = scan_end(mark);
         expect(mark == at && ok == (*at == '\0' ? 1 : 0), "scan_end");
 
+        // The scan comes before the check in a statement of its own: as
+        // arguments of one call, the order of the scan and the copy of its
+        // mark would be the compiler's choice.
         std::int32_t value = 0;
         mark = at;
-        check_moved(scan_number(mark, value), at, mark, end, false);
+        ok = scan_number(mark, value);
+        check_moved(ok, at, mark, end, false);
 
         mark = at;
-        check_moved(scan_escape(mark, value), at, mark, end, false);
+        ok = scan_escape(mark, value);
+        check_moved(ok, at, mark, end, false);
 
         mark = at;
         ok = scan_string(mark, name);
