@@ -18,8 +18,8 @@ namespace glyphmint {
 inline constexpr std::uint16_t OFF_ABSENT = 0xFFFF;
 
 // A GDOS font. Invariants after any reader: first_ade <= last_ade <= 255,
-// max_cell_width < 40, form_height < 40, flags bit 2 clear, and dat_table
-// holds exactly form_width * form_height bytes.
+// max_cell_width < 40, form_height < 40, the flags bit of value 2 clear, and
+// dat_table holds exactly form_width * form_height bytes.
 struct font_record {
     std::int16_t font_id = 0;
     std::int16_t point = 0;
@@ -194,8 +194,8 @@ void append_quoted_name(std::string& out, const font_record& font);
 enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 
 // The checks both readers make on the header fields once they have them, in
-// this order: flags bit 2 ("horizontal offsets not handled"), the code range
-// ("wrong char range : first = %d, last = %d"), max_cell_width and
+// this order: the flags bit of value 2 ("horizontal offsets not handled"), the
+// code range ("wrong char range : first = %d, last = %d"), max_cell_width and
 // form_height below 40 ("unreasonable font size %dx%d"). Throws fatal_error
 // with the first that fails; a font that passes meets the header invariants.
 void check_header(const font_record& font, code_range_rule rule);

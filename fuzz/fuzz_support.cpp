@@ -17,8 +17,7 @@
 // Present when a sanitizer runtime is linked in (libFuzzer builds, sanitizer
 // builds); absent from a plain replay build, where the finding goes to
 // standard error instead.
-extern "C" void __sanitizer_report_error_summary(const char* error_summary)
-    __attribute__((weak));
+extern "C" void __sanitizer_report_error_summary(const char* error_summary) __attribute__((weak));
 
 namespace glyphmint_fuzz {
 
@@ -98,7 +97,7 @@ void check_invariants(const glyphmint::font_record& font) {
     expect(font.last_ade <= 255, "last_ade above 255");
     expect(font.max_cell_width < 40, "max_cell_width of 40 or more");
     expect(font.form_height < 40, "form_height of 40 or more");
-    expect((font.flags & 2u) == 0, "flags bit 2 set");
+    expect((font.flags & 2u) == 0, "flags bit of value 2 set");
     expect(font.dat_table.size() == std::size_t{font.form_width} * font.form_height,
            "form size differs from form_width x form_height");
 }

@@ -16,7 +16,7 @@
 namespace glyphmint_fuzz {
 
 class fuzzed_data {
-public:
+  public:
     fuzzed_data(const std::uint8_t* data, std::size_t size) : data_(data), remaining_(size) {}
 
     // A value in [min, max]; aborts when min > max (a harness fault).
@@ -26,7 +26,8 @@ public:
         if (min > max) {
             std::abort();
         }
-        const std::uint64_t range = static_cast<std::uint64_t>(max) - static_cast<std::uint64_t>(min);
+        const std::uint64_t range =
+            static_cast<std::uint64_t>(max) - static_cast<std::uint64_t>(min);
         std::uint64_t result = 0;
         for (std::size_t taken = 0;
              taken < sizeof(T) * CHAR_BIT && (range >> taken) > 0 && remaining_ != 0;
@@ -57,7 +58,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t remaining_;
 };

@@ -283,7 +283,7 @@ std::vector<std::uint16_t> steps(std::uint16_t count, std::uint16_t step) {
     return entries;
 }
 
-// Every header field given a value of its own; flags without bit 2.
+// Every header field given a value of its own; flags without the bit of value 2.
 fnt_bytes every_field(fnt_bytes file) {
     return file.set("font_id", 0xFFFF)
         .set("point", 99)
@@ -343,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                       .set("next_font", 2)
                       .build(),
                   every_field(fnt_bytes()).build()),
-        unchanged("flags without bit 2 kept", fnt_bytes().set("flags", 0xFFFD).build()),
+        unchanged("flags without the bit of value 2 kept",
+                  fnt_bytes().set("flags", 0xFFFD).build()),
         unchanged("32-byte name without NUL",
                   fnt_bytes().name("0123456789abcdef0123456789ABCDEF").build()),
         unchanged("name bytes after the NUL kept",

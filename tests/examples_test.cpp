@@ -112,4 +112,82 @@ TEST_P(ExampleFont, HoldsPrintableAsciiWithMatchingWidths) {
 INSTANTIATE_TEST_SUITE_P(Bundled, ExampleFont, ::testing::ValuesIn(EXAMPLES),
                          [](const auto& param_info) { return param_info.param.name; });
 
+// The lines from the first line equal to first through the next line equal to
+// last, each followed by a line feed; empty if there are none.
+std::string lines_between(const std::string& text, const std::string& first,
+                          const std::string& last) {
+    std::string found;
+    bool inside = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        inside = inside || line == first;
+        if (inside) {
+            found += line + "\n";
+            if (line == last) {
+                return found;
+            }
+        }
+    }
+    return "";
+}
+
+// The manual page's font example as plain text: roff's zero-width escape at
+// the start of a row and its apostrophe escape removed.
+std::string man_page_font() {
+    std::string roff = lines_between(source_file("docs/glyphmint.1"), "GDOSFONT", "endfont");
+    std::string text;
+    for (std::size_t at = 0; at < roff.size();) {
+        if (roff.compare(at, 2, "\\&") == 0 && (at == 0 || roff[at - 1] == '\n')) {
+            at += 2;
+        } else if (roff.compare(at, 4, "\\(aq") == 0) {
+            text += '\'';
+            at += 4;
+        } else {
+            text += roff[at++];
+        }
+    }
+    return text;
+}
+
+struct documented_font {
+    std::string name;
+    std::string text;
+    bool reads_back_identical;  // written in the program's own layout
+};
+
+// The fonts the documents show convert to a binary font that reads back (a
+// one-character font would not), through text to the same binary font.
+TEST(DocumentedFonts, ConvertToABinaryFontThatReadsBack) {
+    const documented_font cases[] = {
+        {"manual page, TEXT FORMAT", man_page_font(), true},
+        {"text format guide, worked example",
+         lines_between(source_file("docs/text-format.md"), "# A two-character font, 5 cells high.",
+                       "endfont"),
+         false},
+    };
+    for (const documented_font& font : cases) {
+        SCOPED_TRACE(font.name);
+        ASSERT_FALSE(font.text.empty()) << "the example was not found";
+        const temp_dir dir;
+        glyphmint_test::write_file(dir / "font.txt", font.text);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"font.txt", "-o", "font.fnt"},
+              std::vector<std::string>{"font.fnt", "-o", "back.txt"},
+              std::vector<std::string>{"back.txt", "-o", "again.fnt"}}) {
+            const auto result = run_glyphmint(args, dir.path());
+            EXPECT_EQ(result.status, 0) << args[0] << ": " << result.err;
+            EXPECT_EQ(result.err, "done.\n") << args[0];
+        }
+        EXPECT_EQ(read_file(dir / "again.fnt"), read_file(dir / "font.fnt"));
+        if (font.reads_back_identical) {
+            const auto back = read_file(dir / "back.txt");
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(*back, font.text) << describe_difference(font.text, *back);
+        }
+    }
+}
+
 }  // namespace

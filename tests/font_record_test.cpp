@@ -138,9 +138,9 @@ struct header_check_case {
 TEST(FontRecord, CheckHeaderInOrder) {
     const header_check_case cases[] = {
         {"passes", [](font_record&) {}, ONE_CODE_REFUSED, nullptr},
-        {"flags bit 2", [](font_record& f) { f.flags = 2; }, ONE_CODE_ALLOWED,
+        {"flags bit of value 2", [](font_record& f) { f.flags = 2; }, ONE_CODE_ALLOWED,
          "horizontal offsets not handled"},
-        {"flags bit 2 before the range",
+        {"flags bit of value 2 before the range",
          [](font_record& f) {
              f.flags = 0xFFFF;
              f.last_ade = 300;
