@@ -36,6 +36,7 @@ of 16-bit fields, a table of character offsets and one bitmap in which all
 characters stand side by side) and writes the same font in another form: the
 binary FNT file, a text form that draws every character in rows of cells for
 editing by hand and keeping under version control, or C source for compiling
-the font into a program.")
+the font into a program. glyphmint-bridge converts these fonts to and from
+BDF, the bitmap font format of X11 and FontForge.")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-docs.cmake)
 include(CPack)
