@@ -10,6 +10,7 @@
 #                         one runs libFuzzer's fork mode)
 #   GLYPHMINT_FUZZ_ONLY   space-separated harness names to run (default all,
 #                         one for every fuzz/<name>_fuzzer.cpp)
+#   GLYPHMINT_FUZZ_PARALLEL  harnesses fuzzed at the same time (default 1)
 #   GLYPHMINT_FUZZ_BUILD  build folder (default build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ all_harnesses() {
 HARNESSES=${GLYPHMINT_FUZZ_ONLY:-$(all_harnesses)}
 TIME=${GLYPHMINT_FUZZ_TIME:-60}
 JOBS=${GLYPHMINT_FUZZ_JOBS:-1}
+PARALLEL=${GLYPHMINT_FUZZ_PARALLEL:-1}
 BUILD=${GLYPHMINT_FUZZ_BUILD:-build-fuzz}
 FINDINGS=$BUILD/findings
 SCRATCH=fuzz/corpus-scratch
@@ -58,11 +60,13 @@ cmake --build "$BUILD" --parallel "${GLYPHMINT_JOBS:-$(nproc)}"
 
 rm -rf "$FINDINGS"
 mkdir -p "$FINDINGS"
-failed=()
-for harness in $HARNESSES; do
+
+# Fuzzes one harness; its exit status goes to <build>/<harness>.status.
+run_harness() {
+    local harness=$1
     mkdir -p "$SCRATCH/$harness"
-    options=(-max_total_time="$TIME" -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2
-             -print_final_stats=1 -artifact_prefix="$FINDINGS/$harness-")
+    local options=(-max_total_time="$TIME" -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2
+                   -print_final_stats=1 -artifact_prefix="$FINDINGS/$harness-")
     case $harness in
         text_reader) options+=(-dict=fuzz/text_font.dict -max_len=8192) ;;
         scanners) options+=(-dict=fuzz/text_font.dict) ;;
@@ -71,23 +75,41 @@ for harness in $HARNESSES; do
     if [ "$JOBS" -gt 1 ]; then
         options+=(-fork="$JOBS")
     fi
-    echo "== fuzzing $harness for ${TIME}s with $JOBS process(es)"
-    log=$BUILD/$harness.log
     # The scratch folder comes first: libFuzzer adds new inputs to the first
     # folder only, so the committed seeds stay as they are.
-    if "$BUILD/fuzz/fuzz_$harness" "${options[@]}" "$SCRATCH/$harness" \
-        "fuzz/corpus/$harness" >"$log" 2>&1; then
-        status=0
-    else
-        status=$?
-    fi
-    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
-    if [ "$status" -ne 0 ] || compgen -G "$FINDINGS/$harness-*" >/dev/null; then
+    local status=0
+    "$BUILD/fuzz/fuzz_$harness" "${options[@]}" "$SCRATCH/$harness" \
+        "fuzz/corpus/$harness" >"$BUILD/$harness.log" 2>&1 || status=$?
+    echo "$status" >"$BUILD/$harness.status"
+}
+
+failed=()
+# Prints how a finished harness did and records it if it found anything.
+report() {
+    local harness=$1 log=$BUILD/$1.log status
+    status=$(cat "$BUILD/$harness.status" 2>/dev/null || echo "none")
+    echo "== $harness: $(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
+    if [ "$status" != 0 ] || compgen -G "$FINDINGS/$harness-*" >/dev/null; then
         echo "fuzz: $harness FAILED (status $status); log $log, inputs in $FINDINGS" >&2
         grep -E 'ERROR|SUMMARY|glyphmint fuzz finding|runtime error' "$log" | head -n 20 >&2 || true
         failed+=("$harness")
     fi
+}
+
+running=()
+for harness in $HARNESSES; do
+    rm -f "$BUILD/$harness.status"
+    echo "== fuzzing $harness for ${TIME}s with $JOBS process(es)"
+    run_harness "$harness" &
+    running+=("$harness")
+    if [ ${#running[@]} -ge "$PARALLEL" ]; then
+        wait
+        for done_harness in "${running[@]}"; do report "$done_harness"; done
+        running=()
+    fi
 done
+wait
+for done_harness in "${running[@]}"; do report "$done_harness"; done
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "fuzz: findings in ${failed[*]}" >&2
