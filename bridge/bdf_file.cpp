@@ -312,7 +312,7 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
 
 int clamp_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 
 // The byte that two hex digits give, looked up as one 16-bit index; -1 for
@@ -342,10 +342,10 @@ struct bdf_glyph {
 struct bdf_font {
     standard_properties standard;
     own_fields own;
-    std::optional<std::string> font_name;              // the FONT line
-    std::optional<std::array<std::int64_t, 4>> bbox;   // FONTBOUNDINGBOX
-    std::vector<bdf_glyph> glyphs;                     // codes 0 to 255, file order
-    int skipped = 0;                                   // glyphs of other codes
+    std::optional<std::string> font_name;             // the FONT line
+    std::optional<std::array<std::int64_t, 4>> bbox;  // FONTBOUNDINGBOX
+    std::vector<bdf_glyph> glyphs;                    // codes 0 to 255, file order
+    int skipped = 0;                                  // glyphs of other codes
 };
 
 // Reads the rows of one glyph (the BITMAP line has been read). A glyph that
@@ -366,8 +366,8 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
                        std::to_string(h).c_str());
         }
         if (line.size() < 2 * row_bytes || line.size() % 2 != 0) {
-            lines.fail("bitmap row of %d hex digits where BBX needs %s", static_cast<int>(line.size()),
-                       std::to_string(2 * row_bytes).c_str());
+            lines.fail("bitmap row of %d hex digits where BBX needs %s",
+                       static_cast<int>(line.size()), std::to_string(2 * row_bytes).c_str());
         }
         // Digits past the box's width are padding: checked, not kept.
         int bad = 0;
@@ -399,7 +399,8 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
                 while (row[last] == 0) {
                     --last;
                 }
-                const auto left = static_cast<std::int64_t>(8 * first) + std::countl_zero(row[first]);
+                const auto left =
+                    static_cast<std::int64_t>(8 * first) + std::countl_zero(row[first]);
                 const auto right =
                     static_cast<std::int64_t>(8 * last) + 7 - std::countr_zero(row[last]);
                 if (keep->ink_top < 0) {
@@ -555,8 +556,8 @@ void read_properties(bdf_lines& lines, bdf_font& font, std::int64_t count) {
         ++found;
     }
     if (found != count) {
-        lines.fail("STARTPROPERTIES gives %s properties, %s follow",
-                   std::to_string(count).c_str(), std::to_string(found).c_str());
+        lines.fail("STARTPROPERTIES gives %s properties, %s follow", std::to_string(count).c_str(),
+                   std::to_string(found).c_str());
     }
 }
 
@@ -620,8 +621,8 @@ bdf_font read_file(const char* filename) {
                 lines.fail("ENDFONT before CHARS");
             }
             if (*chars != glyph_count) {
-                lines.fail("CHARS gives %s glyphs, the file has %s",
-                           std::to_string(*chars).c_str(), std::to_string(glyph_count).c_str());
+                lines.fail("CHARS gives %s glyphs, the file has %s", std::to_string(*chars).c_str(),
+                           std::to_string(glyph_count).c_str());
             }
             return font;
         } else if (keyword == "BITMAP" || keyword == "ENDCHAR" || keyword == "ENCODING" ||
@@ -834,7 +835,8 @@ void append_number(std::string& out, std::int64_t v) {
 }
 
 // keyword, the numbers, line end.
-void append_line(std::string& out, const char* keyword, std::initializer_list<std::int64_t> values) {
+void append_line(std::string& out, const char* keyword,
+                 std::initializer_list<std::int64_t> values) {
     out += keyword;
     for (const std::int64_t v : values) {
         out += ' ';
@@ -967,10 +969,12 @@ void write_bdf_font(const font_record& font, const char* filename) {
     }
 
     // Point size for the BDF's own size fields: the font's, when it is one.
-    const int points = font.point >= 1 && font.point <= 1000 ? font.point
-                                                               : std::max(1, static_cast<int>(rows));
+    const int points =
+        font.point >= 1 && font.point <= 1000 ? font.point : std::max(1, static_cast<int>(rows));
     const std::int64_t average =
-        codes.empty() ? 0 : static_cast<std::int64_t>((width_sum * 10 + codes.size() / 2) / codes.size());
+        codes.empty()
+            ? 0
+            : static_cast<std::int64_t>((width_sum * 10 + codes.size() / 2) / codes.size());
     const std::string family = family_of(font);
     const char* spacing = monospaced ? "M" : "P";
 
@@ -1043,7 +1047,8 @@ void write_bdf_font(const font_record& font, const char* filename) {
         append_number(out, c);
         out += '\n';
         append_line(out, "ENCODING", {c});
-        append_line(out, "SWIDTH", {(std::int64_t{w} * 72000 + points * 75 / 2) / (points * 75), 0});
+        append_line(out, "SWIDTH",
+                    {(std::int64_t{w} * 72000 + points * 75 / 2) / (points * 75), 0});
         append_line(out, "DWIDTH", {w, 0});
         const ink_box ink = ink_of(font, off, w);
         if (!ink.any) {

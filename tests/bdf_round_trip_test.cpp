@@ -60,7 +60,8 @@ font_record any_font(std::mt19937& rng) {
     }
     font.flags = static_cast<std::uint16_t>(any_u16(rng) & ~2u);
     font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 0, 39));
-    font.form_height = static_cast<std::uint16_t>(uniform(rng, 0, 5) == 0 ? 0 : uniform(rng, 1, 39));
+    font.form_height =
+        static_cast<std::uint16_t>(uniform(rng, 0, 5) == 0 ? 0 : uniform(rng, 1, 39));
 
     const bool packed = uniform(rng, 0, 1) == 0;
     const int absent_percent = uniform(rng, 0, 2) * 20;

@@ -228,10 +228,10 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
                     dir / "err", err),
               0);
     EXPECT_EQ(err, "") << "bdftopcf complained";
-    ASSERT_EQ(shell("pcf2bdf -o '" + (dir / "back.bdf").string() + "' '" +
-                        (dir / "w.pcf").string() + "'",
-                    dir / "err", err),
-              0)
+    ASSERT_EQ(
+        shell("pcf2bdf -o '" + (dir / "back.bdf").string() + "' '" + (dir / "w.pcf").string() + "'",
+              dir / "err", err),
+        0)
         << err;
     const font_record back = read_bdf_font((dir / "back.bdf").string().c_str());
     EXPECT_TRUE(fnt_of(back, dir / "a.fnt") == fnt_of(font, dir / "b.fnt"))
@@ -271,7 +271,8 @@ TEST(FontForge, OpensWhatTheBridgeWrites) {
         files.push_back({path, count});
     };
     for (const char* example : {"fixed8x13", "prop9x15"}) {
-        const fs::path source = fs::path(GLYPHMINT_SOURCE_DIR) / "examples" / (std::string(example) + ".txt");
+        const fs::path source =
+            fs::path(GLYPHMINT_SOURCE_DIR) / "examples" / (std::string(example) + ".txt");
         add(read_text_font(source.string().c_str()), example);
     }
     glyphmint_test::write_file(dir / "tiny.fnt", glyphmint_test::tiny_5x5_font());
@@ -286,7 +287,7 @@ TEST(FontForge, OpensWhatTheBridgeWrites) {
 
     const std::string script =
         "i = 1; while (i < $argc); Open($argv[i]); SelectWorthOutputting(); "
-             "n = 0; foreach; n++; endloop; Print(n); Close(); i++; endloop";
+        "n = 0; foreach; n++; endloop; Print(n); Close(); i++; endloop";
     std::string command = "fontforge -lang=ff -c '" + script + "'";
     for (const auto& [path, count] : files) {
         command += " '" + path.string() + "'";

@@ -9,8 +9,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -30,48 +30,48 @@ const std::string USAGE =
 // glyph of code 256 that the reader leaves out. The line numbers are the
 // ones the failures below refer to.
 const std::vector<std::string> BASE_LINES = {
-    "STARTFONT 2.1",                                             // 1
+    "STARTFONT 2.1",                                               // 1
     "FONT -Test-Tiny-Medium-R-Normal--6-60-75-75-C-40-ISO8859-1",  // 2
-    "SIZE 6 75 75",                                              // 3
-    "FONTBOUNDINGBOX 4 6 0 -1",                                  // 4
-    "STARTPROPERTIES 4",                                         // 5
-    "FAMILY_NAME \"Tiny\"",                                      // 6
-    "FONT_ASCENT 5",                                             // 7
-    "FONT_DESCENT 1",                                            // 8
-    "CAP_HEIGHT 4",                                              // 9
-    "ENDPROPERTIES",                                             // 10
-    "CHARS 3",                                                   // 11
-    "STARTCHAR A",                                               // 12
-    "ENCODING 65",                                               // 13
-    "SWIDTH 666 0",                                              // 14
-    "DWIDTH 4 0",                                                // 15
-    "BBX 3 4 0 0",                                               // 16
-    "BITMAP",                                                    // 17
-    "40",                                                        // 18
-    "A0",                                                        // 19
-    "E0",                                                        // 20
-    "A0",                                                        // 21
-    "ENDCHAR",                                                   // 22
-    "STARTCHAR g",                                               // 23
-    "ENCODING 103",                                              // 24
-    "SWIDTH 666 0",                                              // 25
-    "DWIDTH 4 0",                                                // 26
-    "BBX 3 4 0 -1",                                              // 27
-    "BITMAP",                                                    // 28
-    "60",                                                        // 29
-    "A0",                                                        // 30
-    "60",                                                        // 31
-    "C0",                                                        // 32
-    "ENDCHAR",                                                   // 33
-    "STARTCHAR Amacron",                                         // 34
-    "ENCODING 256",                                              // 35
-    "SWIDTH 666 0",                                              // 36
-    "DWIDTH 4 0",                                                // 37
-    "BBX 3 1 0 7",                                               // 38
-    "BITMAP",                                                    // 39
-    "E0",                                                        // 40
-    "ENDCHAR",                                                   // 41
-    "ENDFONT",                                                   // 42
+    "SIZE 6 75 75",                                                // 3
+    "FONTBOUNDINGBOX 4 6 0 -1",                                    // 4
+    "STARTPROPERTIES 4",                                           // 5
+    "FAMILY_NAME \"Tiny\"",                                        // 6
+    "FONT_ASCENT 5",                                               // 7
+    "FONT_DESCENT 1",                                              // 8
+    "CAP_HEIGHT 4",                                                // 9
+    "ENDPROPERTIES",                                               // 10
+    "CHARS 3",                                                     // 11
+    "STARTCHAR A",                                                 // 12
+    "ENCODING 65",                                                 // 13
+    "SWIDTH 666 0",                                                // 14
+    "DWIDTH 4 0",                                                  // 15
+    "BBX 3 4 0 0",                                                 // 16
+    "BITMAP",                                                      // 17
+    "40",                                                          // 18
+    "A0",                                                          // 19
+    "E0",                                                          // 20
+    "A0",                                                          // 21
+    "ENDCHAR",                                                     // 22
+    "STARTCHAR g",                                                 // 23
+    "ENCODING 103",                                                // 24
+    "SWIDTH 666 0",                                                // 25
+    "DWIDTH 4 0",                                                  // 26
+    "BBX 3 4 0 -1",                                                // 27
+    "BITMAP",                                                      // 28
+    "60",                                                          // 29
+    "A0",                                                          // 30
+    "60",                                                          // 31
+    "C0",                                                          // 32
+    "ENDCHAR",                                                     // 33
+    "STARTCHAR Amacron",                                           // 34
+    "ENCODING 256",                                                // 35
+    "SWIDTH 666 0",                                                // 36
+    "DWIDTH 4 0",                                                  // 37
+    "BBX 3 1 0 7",                                                 // 38
+    "BITMAP",                                                      // 39
+    "E0",                                                          // 40
+    "ENDCHAR",                                                     // 41
+    "ENDFONT",                                                     // 42
 };
 
 // The base font with lines replaced, inserted or removed; line numbers count
@@ -120,13 +120,13 @@ class bdf_font {
 // The header lines of a text font, in order, with the base font's values.
 struct txt_header {
     std::map<std::string, std::string> values = {
-        {"font_id", "1"},        {"point", "6"},         {"name", "\"Tiny\""},
-        {"first_ade", "65"},     {"last_ade", "103"},    {"top", "4"},
-        {"ascent", "3"},         {"half", "3"},          {"descent", "1"},
-        {"bottom", "1"},         {"max_char_width", "4"}, {"max_cell_width", "4"},
-        {"left_offset", "0"},    {"right_offset", "0"},  {"thicken", "1"},
-        {"ul_size", "1"},        {"lighten", "0x5555"},  {"skew", "0x5555"},
-        {"flags", "0x08"},       {"form_height", "6"},
+        {"font_id", "1"},     {"point", "6"},          {"name", "\"Tiny\""},
+        {"first_ade", "65"},  {"last_ade", "103"},     {"top", "4"},
+        {"ascent", "3"},      {"half", "3"},           {"descent", "1"},
+        {"bottom", "1"},      {"max_char_width", "4"}, {"max_cell_width", "4"},
+        {"left_offset", "0"}, {"right_offset", "0"},   {"thicken", "1"},
+        {"ul_size", "1"},     {"lighten", "0x5555"},   {"skew", "0x5555"},
+        {"flags", "0x08"},    {"form_height", "6"},
     };
     txt_header& with(const std::string& keyword, const std::string& value) {
         values.at(keyword) = value;
@@ -135,10 +135,10 @@ struct txt_header {
 };
 
 const char* const HEADER_ORDER[] = {
-    "font_id", "point",          "name",           "first_ade",   "last_ade",
-    "top",     "ascent",         "half",           "descent",     "bottom",
-    "max_char_width", "max_cell_width", "left_offset", "right_offset", "thicken",
-    "ul_size", "lighten",        "skew",           "flags",       "form_height",
+    "font_id",     "point",        "name",    "first_ade", "last_ade",       "top",
+    "ascent",      "half",         "descent", "bottom",    "max_char_width", "max_cell_width",
+    "left_offset", "right_offset", "thicken", "ul_size",   "lighten",        "skew",
+    "flags",       "form_height",
 };
 
 // A text font as glyphmint writes it: the header, then each block given as
@@ -166,8 +166,8 @@ const std::string SKIPPED_256 = "skipped 1 glyph with codes outside 0..255\n";
 // in.bdf -o out.txt, converting to the given text with the given warnings.
 cli_case reads_as(const std::string& name, const std::string& bdf, const std::string& warnings,
                   const std::string& txt) {
-    return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf}}, 0,
-            warnings + "done.\n", {{"out.txt", txt}}};
+    return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf}},
+            0,    warnings + "done.\n",        {{"out.txt", txt}}};
 }
 
 // in.bdf -o out.txt refused with the message of a line of in.bdf.
@@ -183,8 +183,8 @@ cli_case refused_at(const std::string& name, const bdf_font& bdf, int line,
 
 // in.bdf -o out.txt refused with one of the converter's own messages.
 cli_case refused(const std::string& name, const bdf_font& bdf, const std::string& message) {
-    return {name,         {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf.text()}}, 1,
-            message + "\naborted.\n", {{"out.txt", std::nullopt}}};
+    return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf.text()}},
+            1,    message + "\naborted.\n",    {{"out.txt", std::nullopt}}};
 }
 
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
@@ -214,35 +214,70 @@ const std::string BASE_TXT = txt_font(txt_header(), {{"'A'", A_ROWS}, {"'g'", G_
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BridgeCase,
-    testing::Values(
-        cli_case{"no arguments", {}, {}, 1, USAGE, {}},
-        cli_case{"two arguments", {"in.bdf", "-o"}, {}, 1, USAGE, {}},
-        cli_case{"four arguments", {"in.bdf", "-o", "a.txt", "b.txt"}, {}, 1, USAGE, {}},
-        cli_case{"no -o in position 1 or 2", {"in.bdf", "out.txt", "-o"},
-                 {{"in.bdf", bdf_font().text()}}, 1, USAGE, {{"out.txt", std::nullopt}}},
-        cli_case{"-o first", {"-o", "out.txt", "in.bdf"}, {{"in.bdf", bdf_font().text()}}, 0,
-                 SKIPPED_256 + "done.\n", {{"out.txt", BASE_TXT}}},
-        cli_case{"upper-case extension", {"IN.BDF", "-o", "OUT.TXT"},
-                 {{"IN.BDF", bdf_font().text()}}, 0, SKIPPED_256 + "done.\n",
-                 {{"OUT.TXT", BASE_TXT}}},
-        cli_case{"mixed-case extension is no BDF", {"in.Bdf", "-o", "out.txt"},
-                 {{"in.Bdf", bdf_font().text()}}, 1, "wrong file type\naborted.\n",
-                 {{"out.txt", std::nullopt}}},
-        cli_case{"the bare extension is no BDF", {".bdf", "-o", "out.txt"},
-                 {{".bdf", bdf_font().text()}}, 1, "wrong file type\naborted.\n",
-                 {{"out.txt", std::nullopt}}},
-        cli_case{"C source", {"in.c", "-o", "out.bdf"}, {{"in.c", "x"}}, 1,
-                 "cannot read C files\naborted.\n", {{"out.bdf", std::nullopt}}},
-        cli_case{"BDF to BDF", {"in.bdf", "-o", "out.bdf"}, {{"in.bdf", bdf_font().text()}}, 1,
-                 SKIPPED_256 + "wrong file type\naborted.\n", {{"out.bdf", std::nullopt}}},
-        cli_case{"text to text: no BDF side", {"in.txt", "-o", "out.txt"},
-                 {{"in.txt", BASE_TXT}}, 1, "wrong file type\naborted.\n",
-                 {{"out.txt", std::nullopt}}},
-        cli_case{"missing source", {"in.bdf", "-o", "out.txt"}, {}, 1, "fopen\naborted.\n",
-                 {{"out.txt", std::nullopt}}},
-        cli_case{"a damaged text source reports its own failure", {"in.txt", "-o", "out.bdf"},
-                 {{"in.txt", "GDOSFONT\nversion 2.0\n"}}, 1, "fatal error file in.txt line 2\n",
-                 {{"out.bdf", std::nullopt}}}),
+    testing::Values(cli_case{"no arguments", {}, {}, 1, USAGE, {}},
+                    cli_case{"two arguments", {"in.bdf", "-o"}, {}, 1, USAGE, {}},
+                    cli_case{
+                        "four arguments", {"in.bdf", "-o", "a.txt", "b.txt"}, {}, 1, USAGE, {}},
+                    cli_case{"no -o in position 1 or 2",
+                             {"in.bdf", "out.txt", "-o"},
+                             {{"in.bdf", bdf_font().text()}},
+                             1,
+                             USAGE,
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"-o first",
+                             {"-o", "out.txt", "in.bdf"},
+                             {{"in.bdf", bdf_font().text()}},
+                             0,
+                             SKIPPED_256 + "done.\n",
+                             {{"out.txt", BASE_TXT}}},
+                    cli_case{"upper-case extension",
+                             {"IN.BDF", "-o", "OUT.TXT"},
+                             {{"IN.BDF", bdf_font().text()}},
+                             0,
+                             SKIPPED_256 + "done.\n",
+                             {{"OUT.TXT", BASE_TXT}}},
+                    cli_case{"mixed-case extension is no BDF",
+                             {"in.Bdf", "-o", "out.txt"},
+                             {{"in.Bdf", bdf_font().text()}},
+                             1,
+                             "wrong file type\naborted.\n",
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"the bare extension is no BDF",
+                             {".bdf", "-o", "out.txt"},
+                             {{".bdf", bdf_font().text()}},
+                             1,
+                             "wrong file type\naborted.\n",
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"C source",
+                             {"in.c", "-o", "out.bdf"},
+                             {{"in.c", "x"}},
+                             1,
+                             "cannot read C files\naborted.\n",
+                             {{"out.bdf", std::nullopt}}},
+                    cli_case{"BDF to BDF",
+                             {"in.bdf", "-o", "out.bdf"},
+                             {{"in.bdf", bdf_font().text()}},
+                             1,
+                             SKIPPED_256 + "wrong file type\naborted.\n",
+                             {{"out.bdf", std::nullopt}}},
+                    cli_case{"text to text: no BDF side",
+                             {"in.txt", "-o", "out.txt"},
+                             {{"in.txt", BASE_TXT}},
+                             1,
+                             "wrong file type\naborted.\n",
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"missing source",
+                             {"in.bdf", "-o", "out.txt"},
+                             {},
+                             1,
+                             "fopen\naborted.\n",
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"a damaged text source reports its own failure",
+                             {"in.txt", "-o", "out.bdf"},
+                             {{"in.txt", "GDOSFONT\nversion 2.0\n"}},
+                             1,
+                             "fatal error file in.txt line 2\n",
+                             {{"out.bdf", std::nullopt}}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,11 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         reads_as("glyphs on one baseline, header from the properties", bdf_font().text(),
                  SKIPPED_256, BASE_TXT),
-        reads_as("CR LF line ends, comments and blank lines", [] {
-            bdf_font f;
-            f.insert(12, "COMMENT a comment").insert(1, "COMMENT before").insert(14, "");
-            return f.text("\r\n");
-        }(), SKIPPED_256, BASE_TXT),
+        reads_as(
+            "CR LF line ends, comments and blank lines",
+            [] {
+                bdf_font f;
+                f.insert(12, "COMMENT a comment").insert(1, "COMMENT before").insert(14, "");
+                return f.text("\r\n");
+            }(),
+            SKIPPED_256, BASE_TXT),
         reads_as("version 2.2", bdf_font().set(1, "STARTFONT 2.2").text(), SKIPPED_256, BASE_TXT),
         reads_as("bitmap rows longer than the box", bdf_font().set(18, "40FF").set(20, "E1").text(),
                  SKIPPED_256, BASE_TXT),
@@ -282,25 +320,39 @@ INSTANTIATE_TEST_SUITE_P(
         reads_as("a negative left bearing widens the cell",
                  bdf_font().set(16, "BBX 3 4 -1 0").text(),
                  SKIPPED_256 + "widened 1 glyph to hold ink outside the advance\n",
-                 txt_font(txt_header().with("max_char_width", "5").with("max_cell_width", "5")
+                 txt_font(txt_header()
+                              .with("max_char_width", "5")
+                              .with("max_cell_width", "5")
                               .with("flags", "0x00"),
                           {{"'A'", {".....", ".X...", "X.X..", "XXX..", "X.X..", "....."}},
                            {"'g'", G_ROWS}})),
         reads_as("blank box columns may lie left of the cell",
-                 bdf_font().set(16, "BBX 8 4 -3 0").set(18, "08").set(19, "14").set(20, "1C")
-                     .set(21, "14").text(),
+                 bdf_font()
+                     .set(16, "BBX 8 4 -3 0")
+                     .set(18, "08")
+                     .set(19, "14")
+                     .set(20, "1C")
+                     .set(21, "14")
+                     .text(),
                  SKIPPED_256, BASE_TXT),
         reads_as("ink past the advance widens the cell",
                  bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
                  SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
-                 txt_font(txt_header().with("max_char_width", "6").with("max_cell_width", "6")
+                 txt_font(txt_header()
+                              .with("max_char_width", "6")
+                              .with("max_cell_width", "6")
                               .with("flags", "0x00"),
                           {{"'A'", {".....", "...X.", "..X.X", "..XXX", "..X.X", "....."}},
-                           {"'g'", {"......", "......", "....XX", "...X.X", "....XX",
-                                    "...XX."}}})),
+                           {"'g'", {"......", "......", "....XX", "...X.X", "....XX", "...XX."}}})),
         reads_as("advance 0 without ink gets one blank column",
-                 bdf_font().set(15, "DWIDTH 0 0").set(16, "BBX 0 0 0 0").remove(21).remove(20)
-                     .remove(19).remove(18).text(),
+                 bdf_font()
+                     .set(15, "DWIDTH 0 0")
+                     .set(16, "BBX 0 0 0 0")
+                     .remove(21)
+                     .remove(20)
+                     .remove(19)
+                     .remove(18)
+                     .text(),
                  SKIPPED_256 + "gave 1 glyph of advance 0 one blank column\n",
                  txt_font(txt_header().with("flags", "0x00"),
                           {{"'A'", {".", ".", ".", ".", ".", "."}}, {"'g'", G_ROWS}})),
@@ -364,9 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "FAMILY_NAME: text after the closing quote"),
         refused_at("number property as words", bdf_font().set(7, "FONT_ASCENT five"), 7,
                    "FONT_ASCENT: bad number"),
-        refused_at("glyphmint property beyond 16 bits",
-                   bdf_font().property("GLYPHMINT_TOP 65536"), 10,
-                   "GLYPHMINT_TOP: 65536 does not fit 16 bits"),
+        refused_at("glyphmint property beyond 16 bits", bdf_font().property("GLYPHMINT_TOP 65536"),
+                   10, "GLYPHMINT_TOP: 65536 does not fit 16 bits"),
         refused_at("name escape without three octal digits",
                    bdf_font().property("GLYPHMINT_NAME \"a\\9\""), 10,
                    "GLYPHMINT_NAME: a backslash takes three octal digits"),
@@ -375,8 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "GLYPHMINT_NAME: longer than 32 bytes"),
         refused_at("code given twice", bdf_font().set(24, "ENCODING 65"), 24,
                    "code 65 given twice"),
-        refused_at("STARTCHAR before CHARS", bdf_font().remove(11), 11,
-                   "STARTCHAR before CHARS"),
+        refused_at("STARTCHAR before CHARS", bdf_font().remove(11), 11, "STARTCHAR before CHARS"),
         refused_at("no ENCODING", bdf_font().remove(13), 16, "BITMAP before ENCODING"),
         refused_at("no DWIDTH", bdf_font().remove(15), 16, "BITMAP before DWIDTH"),
         refused_at("no BBX", bdf_font().remove(16), 16, "BITMAP before BBX"),
@@ -385,16 +435,14 @@ INSTANTIATE_TEST_SUITE_P(
         refused_at("negative advance", bdf_font().set(15, "DWIDTH -4 0"), 15,
                    "DWIDTH: negative advance -4"),
         refused_at("negative box", bdf_font().set(16, "BBX 3 -4 0 0"), 16, "BBX: negative size"),
-        refused_at("a row too few", bdf_font().remove(21), 21,
-                   "3 bitmap rows where BBX gives 4"),
+        refused_at("a row too few", bdf_font().remove(21), 21, "3 bitmap rows where BBX gives 4"),
         refused_at("a row too many", bdf_font().insert(22, "A0"), 22,
                    "ENDCHAR expected after 4 bitmap rows"),
         refused_at("row shorter than the box", bdf_font().set(16, "BBX 9 4 0 0"), 18,
                    "bitmap row of 2 hex digits where BBX needs 4"),
         refused_at("odd number of hex digits", bdf_font().set(19, "A0F"), 19,
                    "bitmap row of 3 hex digits where BBX needs 2"),
-        refused_at("bad hex digit", bdf_font().set(19, "AG"), 19,
-                   "bad hex digit in a bitmap row"),
+        refused_at("bad hex digit", bdf_font().set(19, "AG"), 19, "bad hex digit in a bitmap row"),
         refused_at("bad hex in a glyph that is left out", bdf_font().set(40, "EX"), 40,
                    "bad hex digit in a bitmap row"),
         refused_at("a left-out glyph's huge row count is only counted",
@@ -409,21 +457,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "ENDCHAR expected after 4 bitmap rows"),
         refused_at("a glyph's words outside a glyph", bdf_font().insert(11, "BBX 1 1 0 0"), 11,
                    "BBX outside a glyph"),
-        refused_at("a line of 70000 bytes", bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')),
-                   2, "line longer than 65536 bytes"),
+        refused_at("a line of 70000 bytes",
+                   bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')), 2,
+                   "line longer than 65536 bytes"),
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
                 "unreasonable font size 100000x4"),
         refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"), "unreasonable font size 40x6"),
         refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"), "unreasonable font size 4x40"),
-        refused("a glyphmint cell width of 40",
-                bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"), "unreasonable font size 40x6"),
+        refused("a glyphmint cell width of 40", bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"),
+                "unreasonable font size 40x6"),
         refused("a cell wider than the offsets hold under a small glyphmint cell width",
                 bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
                 "unreasonable font size 256x6"),
         refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"),
                 "horizontal offsets not handled"),
-        refused("flags before range", bdf_font().property("GLYPHMINT_FLAGS 2")
-                    .property("GLYPHMINT_LAST_ADE 300"),
+        refused("flags before range",
+                bdf_font().property("GLYPHMINT_FLAGS 2").property("GLYPHMINT_LAST_ADE 300"),
                 "horizontal offsets not handled"),
         refused("range above 255", bdf_font().property("GLYPHMINT_LAST_ADE 300"),
                 "wrong char range : first = 65, last = 300"),
@@ -433,7 +482,6 @@ INSTANTIATE_TEST_SUITE_P(
         refused("no glyph in 0..255", bdf_font().set(13, "ENCODING 1000").set(24, "ENCODING 1001"),
                 "file in.bdf has no glyph with a code from 0 to 255")),
     case_name);
-
 
 // The text writer's whole-file fixture as BDF: H and I with every header
 // field distinct, J absent.
@@ -534,8 +582,8 @@ std::string patched(std::string bytes, std::size_t at, const std::string& with) 
 // in.fnt -o out.bdf, written with the given warnings.
 cli_case writes(const std::string& name, const std::string& fnt, const std::string& warnings,
                 const std::string& bdf) {
-    return {name, {"in.fnt", "-o", "out.bdf"}, {{"in.fnt", fnt}}, 0,
-            warnings + "done.\n", {{"out.bdf", bdf}}};
+    return {name, {"in.fnt", "-o", "out.bdf"}, {{"in.fnt", fnt}},
+            0,    warnings + "done.\n",        {{"out.bdf", bdf}}};
 }
 
 const std::string I_BLOCK =
@@ -544,26 +592,26 @@ const std::string I_BLOCK =
 
 INSTANTIATE_TEST_SUITE_P(
     Writing, BridgeCase,
-    testing::Values(
-        writes("every header field, tight boxes", tiny_5x5_font(), "", TINY_BDF),
-        writes("a character past the form is left out with the text writer's warning",
-               patched(tiny_5x5_font(), END_ENTRY_AT, std::string("\x00\x09", 2)),
-               "char 73: offset 5 + width 4 out of range (8)\n",
-               edited(TINY_BDF, {{"-P-40-", "-M-50-"},
-                                 {"SPACING \"P\"", "SPACING \"M\""},
-                                 {"AVERAGE_WIDTH 40", "AVERAGE_WIDTH 50"},
-                                 {"CHARS 2", "CHARS 1"},
-                                 {I_BLOCK, ""}})),
-        writes("a character without ink has an empty box",
-               patched(tiny_5x5_font(), FORM_AT, "\x88\x88\xF8\x88\x88"), "",
-               edited(TINY_BDF, {{I_BLOCK, "STARTCHAR char73\nENCODING 73\nSWIDTH 320 0\n"
-                                           "DWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"}})),
-        writes("the name stays exact in its own property, plain in the family",
-               patched(tiny_5x5_font(), NAME_AT, std::string("A-\"b\351\0\0\0", 8)), "",
-               edited(TINY_BDF, {{"-GDOS-Tiny 5x5-", "-GDOS-A  b-"},
-                                 {"FAMILY_NAME \"Tiny 5x5\"", "FAMILY_NAME \"A  b\""},
-                                 {"GLYPHMINT_NAME \"Tiny 5x5\"",
-                                  "GLYPHMINT_NAME \"A-\\042b\\351\""}}))),
+    testing::Values(writes("every header field, tight boxes", tiny_5x5_font(), "", TINY_BDF),
+                    writes("a character past the form is left out with the text writer's warning",
+                           patched(tiny_5x5_font(), END_ENTRY_AT, std::string("\x00\x09", 2)),
+                           "char 73: offset 5 + width 4 out of range (8)\n",
+                           edited(TINY_BDF, {{"-P-40-", "-M-50-"},
+                                             {"SPACING \"P\"", "SPACING \"M\""},
+                                             {"AVERAGE_WIDTH 40", "AVERAGE_WIDTH 50"},
+                                             {"CHARS 2", "CHARS 1"},
+                                             {I_BLOCK, ""}})),
+                    writes("a character without ink has an empty box",
+                           patched(tiny_5x5_font(), FORM_AT, "\x88\x88\xF8\x88\x88"), "",
+                           edited(TINY_BDF, {{I_BLOCK,
+                                              "STARTCHAR char73\nENCODING 73\nSWIDTH 320 0\n"
+                                              "DWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"}})),
+                    writes("the name stays exact in its own property, plain in the family",
+                           patched(tiny_5x5_font(), NAME_AT, std::string("A-\"b\351\0\0\0", 8)), "",
+                           edited(TINY_BDF, {{"-GDOS-Tiny 5x5-", "-GDOS-A  b-"},
+                                             {"FAMILY_NAME \"Tiny 5x5\"", "FAMILY_NAME \"A  b\""},
+                                             {"GLYPHMINT_NAME \"Tiny 5x5\"",
+                                              "GLYPHMINT_NAME \"A-\\042b\\351\""}}))),
     case_name);
 
 }  // namespace
