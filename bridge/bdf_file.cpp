@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ constexpr std::uint16_t FLAG_MONOSPACED = 8;
 // Reading
 
 constexpr std::size_t LINE_LIMIT = 65536;  // longest line the reader takes
-constexpr std::size_t READ_BLOCK = 256 * 1024;
+constexpr std::size_t READ_BLOCK = 64 * 1024;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -98,7 +99,10 @@ std::string_view take_word(std::string_view& text) {
 class bdf_lines {
   public:
     explicit bdf_lines(const char* filename)
-        : file_(std::fopen(filename, "rb")), name_(filename), buffer_(READ_BLOCK + LINE_LIMIT) {
+        : file_(std::fopen(filename, "rb")),
+          name_(filename),
+          // Not zeroed: only bytes that fread delivered are ever looked at.
+          buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
             fatal("fopen");
         }
@@ -107,7 +111,7 @@ class bdf_lines {
     // The next line, or false at the end of the file.
     bool next(std::string_view& line) {
         for (;;) {
-            const char* begin = buffer_.data() + start_;
+            const char* begin = buffer_.get() + start_;
             const auto* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
             if (end != nullptr) {
                 ++line_no_;
@@ -115,7 +119,7 @@ class bdf_lines {
                     fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
                 }
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-                start_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
+                start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
                 return true;
             }
             if (at_end_) {
@@ -153,10 +157,10 @@ class bdf_lines {
             ++line_no_;
             fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
         }
-        std::memmove(buffer_.data(), buffer_.data() + start_, rest);
+        std::memmove(buffer_.get(), buffer_.get() + start_, rest);
         start_ = 0;
         filled_ = rest;
-        const std::size_t got = std::fread(buffer_.data() + filled_, 1, READ_BLOCK, file_.get());
+        const std::size_t got = std::fread(buffer_.get() + filled_, 1, READ_BLOCK, file_.get());
         filled_ += got;
         if (got < READ_BLOCK) {
             at_end_ = true;
@@ -165,7 +169,7 @@ class bdf_lines {
 
     file_ptr file_;
     std::string name_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool at_end_ = false;
