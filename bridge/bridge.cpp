@@ -1,15 +1,7 @@
 #include "bridge.h"
 
-#include <cstdio>
-#include <cstring>
-#include <new>
-
 #include "bdf_file.h"
-#include "c_writer.h"
-#include "fnt_file.h"
 #include "glyphmint.h"
-#include "text_reader.h"
-#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -56,53 +48,17 @@ void write_beyond(beyond_format format, const font_record& font, const char* des
     fatal("wrong file type");
 }
 
-// A source in glyphmint's own types, read as glyphmint reads it.
-font_record read_own(const char* source) {
-    switch (file_type_of(source)) {
-        case FT_C:
-            fatal("cannot read C files");
-        case FT_TXT:
-            return read_text_font(source);
-        case FT_FNT:
-            return read_fnt_font(source);
-        case FT_NONE:
-            break;
-    }
-    fatal("wrong file type");
-}
-
-void write_own(const font_record& font, const char* destination) {
-    switch (file_type_of(destination)) {
-        case FT_C:
-            write_c_font(font, destination);
-            return;
-        case FT_TXT:
-            write_text_font(font, destination);
-            return;
-        case FT_FNT:
-            write_fnt_font(font, destination);
-            return;
-        case FT_NONE:
-            break;
-    }
-    fatal("wrong file type");
-}
-
 // One side beyond glyphmint's types, the other in them; as with glyphmint,
 // the source is read completely before the destination's type is examined.
 void convert(const char* source, const char* destination) {
     const beyond_format from = beyond_format_of(source);
     if (from != BF_NONE) {
         const font_record font = read_beyond(from, source);
-        write_own(font, destination);
+        write_destination(font, destination);
         return;
     }
-    const font_record font = read_own(source);
+    const font_record font = read_source(source);
     write_beyond(beyond_format_of(destination), font, destination);
-}
-
-void print_raw(const char* text) {
-    std::fputs(text, stderr);
 }
 
 }  // namespace
@@ -119,37 +75,7 @@ beyond_format beyond_format_of(std::string_view filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    if (argc != 4) {
-        print_raw(USAGE);
-        return 1;
-    }
-    const char* source = nullptr;
-    const char* destination = nullptr;
-    if (std::strcmp(argv[1], "-o") == 0) {
-        destination = argv[2];
-        source = argv[3];
-    } else if (std::strcmp(argv[2], "-o") == 0) {
-        source = argv[1];
-        destination = argv[3];
-    } else {
-        print_raw(USAGE);
-        return 1;
-    }
-    try {
-        convert(source, destination);
-    } catch (const syntax_error& failure) {
-        print_raw(failure.what());
-        return 1;
-    } catch (const fatal_error& failure) {
-        print_raw(failure.what());
-        print_raw("\naborted.\n");
-        return 1;
-    } catch (const std::bad_alloc&) {
-        print_raw("memory\naborted.\n");
-        return 1;
-    }
-    print_raw("done.\n");
-    return 0;
+    return run_converter(argc, argv, USAGE, convert);
 }
 
 }  // namespace glyphmint

@@ -28,37 +28,6 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    (not all combinations are allowed.)\n";
 
-font_record read_source(const char* source) {
-    switch (file_type_of(source)) {
-        case FT_C:
-            fatal("cannot read C files");
-        case FT_TXT:
-            return read_text_font(source);
-        case FT_FNT:
-            return read_fnt_font(source);
-        case FT_NONE:
-            break;
-    }
-    fatal("wrong file type");
-}
-
-void write_destination(const font_record& font, const char* destination) {
-    switch (file_type_of(destination)) {
-        case FT_C:
-            write_c_font(font, destination);
-            return;
-        case FT_TXT:
-            write_text_font(font, destination);
-            return;
-        case FT_FNT:
-            write_fnt_font(font, destination);
-            return;
-        case FT_NONE:
-            break;
-    }
-    fatal("wrong file type");
-}
-
 // A large block comes from the kernel one page at a time, each on its first
 // touch; a form of a few megabytes costs more in those faults than in
 // reading it. Where the system can map all its pages in one call, ask for
@@ -100,10 +69,9 @@ void out_of_memory() {
     throw std::bad_alloc();
 }
 
-int convert(const char* source, const char* destination) {
+int convert(conversion* how, const char* source, const char* destination) {
     try {
-        const font_record font = read_source(source);
-        write_destination(font, destination);
+        how(source, destination);
     } catch (const syntax_error& failure) {
         print_raw(failure.what());
         return 1;
@@ -119,7 +87,44 @@ int convert(const char* source, const char* destination) {
     return 0;
 }
 
+// glyphmint's own conversion: any of its readable types to any of its types.
+void convert_font_file(const char* source, const char* destination) {
+    const font_record font = read_source(source);
+    write_destination(font, destination);
+}
+
 }  // namespace
+
+font_record read_source(const char* source) {
+    switch (file_type_of(source)) {
+        case FT_C:
+            fatal("cannot read C files");
+        case FT_TXT:
+            return read_text_font(source);
+        case FT_FNT:
+            return read_fnt_font(source);
+        case FT_NONE:
+            break;
+    }
+    fatal("wrong file type");
+}
+
+void write_destination(const font_record& font, const char* destination) {
+    switch (file_type_of(destination)) {
+        case FT_C:
+            write_c_font(font, destination);
+            return;
+        case FT_TXT:
+            write_text_font(font, destination);
+            return;
+        case FT_FNT:
+            write_fnt_font(font, destination);
+            return;
+        case FT_NONE:
+            break;
+    }
+    fatal("wrong file type");
+}
 
 void append_vformat(std::string& out, const char* format, std::va_list args) {
     std::va_list copy;
@@ -219,8 +224,12 @@ file_type file_type_of(std::string_view filename) {
 }
 
 int run(int argc, const char* const* argv) {
+    return run_converter(argc, argv, USAGE, convert_font_file);
+}
+
+int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how) {
     if (argc != 4) {
-        print_raw(USAGE);
+        print_raw(usage);
         return 1;
     }
     const char* source = nullptr;
@@ -232,7 +241,7 @@ int run(int argc, const char* const* argv) {
         source = argv[1];
         destination = argv[3];
     } else {
-        print_raw(USAGE);
+        print_raw(usage);
         return 1;
     }
     reserve = std::malloc(RESERVE_SIZE);
@@ -246,7 +255,7 @@ int run(int argc, const char* const* argv) {
     // the process, so the failure is reported and no temporary file is left.
     const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    const int status = convert(source, destination);
+    const int status = convert(how, source, destination);
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, previous_action);
 #endif

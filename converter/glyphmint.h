@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "font_record.h"
+
 namespace glyphmint {
 
 enum file_type { FT_NONE = 0, FT_C = 1, FT_TXT = 2, FT_FNT = 3 };
@@ -74,11 +76,29 @@ void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The type a path names, from its last two or four bytes only.
 file_type file_type_of(std::string_view filename);
 
+// Reads source with the reader its type names; throws fatal_error "cannot
+// read C files" or "wrong file type", or whatever the reader throws.
+font_record read_source(const char* source);
+
+// Writes font with the writer the destination's type names; throws
+// fatal_error "wrong file type", or whatever the writer throws.
+void write_destination(const font_record& font, const char* destination);
+
 // The whole program: checks argv, converts, prints "done." or the failure on
 // standard error, and returns the exit status (0 or 1). An allocation that
 // fails anywhere in the run, even one for which no memory at all is left,
 // ends it with "memory" and "aborted.".
 int run(int argc, const char* const* argv);
+
+// One conversion of a converter program, from source to destination; it
+// reports failures by throwing fatal_error or syntax_error.
+using conversion = void(const char* source, const char* destination);
+
+// run() for any converter program with glyphmint's command line: argv must be
+// "<from> -o <to>" or "-o <to> <from>", else usage is printed and the status
+// is 1; how then runs as glyphmint's own conversion does, with the same
+// memory reserve, messages, "done." and exit statuses.
+int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how);
 
 // Closes a C stream when it goes out of scope (results are not examined).
 struct file_closer {
