@@ -383,8 +383,9 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
             std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
             const char* digits = line.data();
             for (std::size_t j = 0; j < row_bytes; ++j) {
-                const int byte = HEX_PAIR_VALUE[static_cast<unsigned char>(digits[2 * j]) << 8 |
-                                                static_cast<unsigned char>(digits[2 * j + 1])];
+                const int byte = HEX_PAIR_VALUE
+                    [static_cast<std::size_t>(static_cast<unsigned char>(digits[2 * j])) << 8 |
+                     static_cast<unsigned char>(digits[2 * j + 1])];
                 bad |= byte;
                 row[j] = static_cast<std::uint8_t>(byte);
             }
