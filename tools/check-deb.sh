@@ -90,4 +90,21 @@ done
 zcat "$root/usr/share/man/man1/glyphmint.1.gz" | cmp -s - docs/glyphmint.1 ||
     fail "the packaged manual page is not docs/glyphmint.1"
 
+# glyphmint-bridge: packaged with its manual page, and the unpacked program
+# takes the packaged examples through BDF and back unchanged.
+echo "== the unpacked glyphmint-bridge converts the packaged examples through BDF"
+zcat "$root/usr/share/man/man1/glyphmint-bridge.1.gz" | cmp -s - docs/glyphmint-bridge.1 ||
+    fail "the packaged manual page is not docs/glyphmint-bridge.1"
+for font in "$root/$doc"/examples/*.txt; do
+    base=$(basename "$font" .txt)
+    for step in "$font -o $work/$base.bdf" "$work/$base.bdf -o $work/$base-bdf.txt"; do
+        # shellcheck disable=SC2086
+        msg=$("$root/usr/bin/glyphmint-bridge" $step 2>&1) ||
+            fail "glyphmint-bridge $step failed: $msg"
+        [ "$msg" = "done." ] || fail "glyphmint-bridge $step said: $msg"
+    done
+    cmp "$font" "$work/$base-bdf.txt" || fail "$base.txt does not come back identical through BDF"
+    echo "   $base.txt: TXT -> BDF -> TXT identical"
+done
+
 echo "== check-deb: passed ($build/$name)"
