@@ -130,6 +130,21 @@ echo "glyphmint: $bin"
 
 conversions="largest.fnt:fnt largest.fnt:txt largest.fnt:c largest.txt:fnt largest.txt:txt largest.txt:c cells39.fnt:fnt cells39.fnt:txt cells39.fnt:c"
 
+# glyphmint-bridge, built beside glyphmint (or BRIDGE): the same fonts to BDF,
+# and the BDF it writes of them back to the other types. A conversion with a
+# BDF side is the bridge's; there is no baseline for it.
+bridge=${BRIDGE:-$(dirname "$bin")/bridge/glyphmint-bridge}
+if [ -x "$bridge" ]; then
+    for font in largest.fnt largest.txt cells39.fnt; do
+        "$bridge" "$fonts/$font" -o "$fonts/${font/./-}.bdf" 2>/dev/null
+    done
+    conversions="$conversions largest.fnt:bdf largest.txt:bdf cells39.fnt:bdf"
+    conversions="$conversions largest-fnt.bdf:fnt largest-fnt.bdf:txt largest-fnt.bdf:c"
+    conversions="$conversions largest-txt.bdf:fnt largest-txt.bdf:txt cells39-fnt.bdf:fnt"
+fi
+program_of() { case $1 in *bdf*) echo "$bridge" ;; *) echo "$bin" ;; esac; }
+with_baseline() { [ -n "$baseline" ] && [[ $1 != *bdf* ]]; }
+
 # Every conversion once, checked, to know M and to have the output for
 # comparison with the baseline.
 q() { printf '%q' "$1"; }
@@ -138,10 +153,10 @@ for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
     to=${conversion##*:}
     out=$work/out.$to
-    "$bin" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+    "$(program_of "$conversion")" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
     [ "$(cat "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
     size_of[$conversion]=$(stat -c %s "$out")
-    if [ -n "$baseline" ]; then
+    if with_baseline "$conversion"; then
         "$baseline" "$source" -o "$work/base_out.$to" 2>/dev/null
         # The C output names its own path in its second line.
         cmp -s <(tail -n +3 "$out") <(tail -n +3 "$work/base_out.$to") ||
@@ -154,10 +169,10 @@ for ((round = 1; round <= rounds; round++)); do
         source=$fonts/${conversion%%:*}
         to=${conversion##*:}
         tag=$work/times.${conversion/:/.}
-        commands=("$(q "$bin") $(q "$source") -o $(q "$work/out.$to")"
+        commands=("$(q "$(program_of "$conversion")") $(q "$source") -o $(q "$work/out.$to")"
                   "cp $(q "$source") $(q "$work/copy")"
                   "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}")
-        [ -n "$baseline" ] &&
+        with_baseline "$conversion" &&
             commands+=("$(q "$baseline") $(q "$source") -o $(q "$work/base_out.$to")")
         time_round "$tag" "${commands[@]}"
     done
@@ -179,13 +194,15 @@ for conversion in $conversions; do
     t_conv=$(median_ms "$tag.1")
     t_copy=$(median_ms "$tag.2")
     t_floor=$(median_ms "$tag.3")
-    m_conv=$(peak_kb "$bin" "$source" -o "$work/out.$to")
+    m_conv=$(peak_kb "$(program_of "$conversion")" "$source" -o "$work/out.$to")
     m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
     row=$(printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s |' \
         "${from^^}" "${to^^}" "$(basename "$source")" "$(stat -c %s "$source")" \
         "${size_of[$conversion]}" "$t_conv" "$t_copy" "$t_floor" \
         "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")")
-    if [ -n "$baseline" ]; then
+    if [ -n "$baseline" ] && ! with_baseline "$conversion"; then
+        row="$row n/a | n/a | $m_conv | n/a | $m_floor |"
+    elif [ -n "$baseline" ]; then
         t_base=$(median_ms "$tag.4")
         m_base=$(peak_kb "$baseline" "$source" -o "$work/base_out.$to")
         row="$row $t_base | $(ratio "$t_base" "$t_floor") | $m_conv | $m_base | $m_floor |"
