@@ -331,6 +331,34 @@ constexpr std::array<std::int16_t, 65536> HEX_PAIR_VALUE = [] {
     return v;
 }();
 
+// Eight hex digits to four bytes at once, on a little-endian host: each byte
+// of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
+// (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
+// bound, with no carry into the next byte); false if any is not a digit.
+bool hex8_to_bytes(const char* digits, std::uint8_t* out) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t TOPS = 0x80 * ONES;
+    std::uint64_t x = 0;
+    std::memcpy(&x, digits, 8);
+    if ((x & TOPS) != 0) {
+        return false;
+    }
+    const std::uint64_t digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const std::uint64_t upper = x & (0xDF * ONES);
+    const std::uint64_t letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
+    if ((digit | letter) != TOPS) {
+        return false;
+    }
+    const std::uint64_t nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
+    std::uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFu;
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
+    pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
+    const auto bytes = static_cast<std::uint32_t>(pairs);
+    std::memcpy(out, &bytes, 4);
+    return true;
+}
+
 // One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
 // (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
 struct bdf_glyph {
@@ -382,7 +410,15 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
         } else {
             std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
             const char* digits = line.data();
-            for (std::size_t j = 0; j < row_bytes; ++j) {
+            std::size_t j = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                for (; j + 4 <= row_bytes; j += 4) {
+                    if (!hex8_to_bytes(digits + 2 * j, row + j)) {
+                        bad = -1;
+                    }
+                }
+            }
+            for (; j < row_bytes; ++j) {
                 const int byte = HEX_PAIR_VALUE
                     [static_cast<std::size_t>(static_cast<unsigned char>(digits[2 * j])) << 8 |
                      static_cast<unsigned char>(digits[2 * j + 1])];

@@ -74,7 +74,10 @@ font_record any_font(std::mt19937& rng) {
         }
         if (packed) {
             font.off_table[code] = static_cast<std::uint16_t>(t);
-            t += uniform(rng, 0, 10) == 0 ? 0 : uniform(rng, 1, 12);
+            // Mostly narrow, now and then wider than the eight-digit steps
+            // in which the BDF reader takes a row.
+            const int dice = uniform(rng, 0, 10);
+            t += dice == 0 ? 0 : dice == 1 ? uniform(rng, 25, 70) : uniform(rng, 1, 12);
         } else {
             font.off_table[code] = static_cast<std::uint16_t>(uniform(rng, 0, 400));
         }

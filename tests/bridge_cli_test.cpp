@@ -335,6 +335,27 @@ INSTANTIATE_TEST_SUITE_P(
                      .set(21, "14")
                      .text(),
                  SKIPPED_256, BASE_TXT),
+        reads_as("rows of eight digits and more, in either case",
+                 bdf_font()
+                     .set(15, "DWIDTH 40 0")
+                     .set(16, "BBX 40 4 0 0")
+                     .set(18, "80000000aB")
+                     .set(19, "0123456789")
+                     .set(20, "abcdefABCD")
+                     .set(21, "Ef00000001")
+                     .property("GLYPHMINT_MAX_CELL_WIDTH 8")
+                     .text(),
+                 SKIPPED_256,
+                 txt_font(txt_header()
+                              .with("max_char_width", "40")
+                              .with("max_cell_width", "8")
+                              .with("flags", "0x00"),
+                          {{"'A'",
+                            {std::string(40, '.'), "X...............................X.X.X.XX",
+                             ".......X..X...XX.X...X.X.XX..XXXX...X..X",
+                             "X.X.X.XXXX..XX.XXXX.XXXXX.X.X.XXXX..XX.X",
+                             "XXX.XXXX...............................X", std::string(40, '.')}},
+                           {"'g'", G_ROWS}})),
         reads_as("ink past the advance widens the cell",
                  bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
                  SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
@@ -443,6 +464,20 @@ INSTANTIATE_TEST_SUITE_P(
         refused_at("odd number of hex digits", bdf_font().set(19, "A0F"), 19,
                    "bitmap row of 3 hex digits where BBX needs 2"),
         refused_at("bad hex digit", bdf_font().set(19, "AG"), 19, "bad hex digit in a bitmap row"),
+        refused_at("a colon among eight digits",
+                   bdf_font().set(16, "BBX 32 4 0 0").set(18, "0000:000"), 18,
+                   "bad hex digit in a bitmap row"),
+        refused_at("an at sign among eight digits",
+                   bdf_font().set(16, "BBX 32 4 0 0").set(18, "00000000").set(19, "@0000000"), 19,
+                   "bad hex digit in a bitmap row"),
+        refused_at("a g among eight digits", bdf_font().set(16, "BBX 32 4 0 0").set(18, "0000000g"),
+                   18, "bad hex digit in a bitmap row"),
+        refused_at("a backquote among eight digits",
+                   bdf_font().set(16, "BBX 32 4 0 0").set(18, "`0000000"), 18,
+                   "bad hex digit in a bitmap row"),
+        refused_at("a byte above 127 among eight digits",
+                   bdf_font().set(16, "BBX 32 4 0 0").set(18, "000000\xC3\xA9"), 18,
+                   "bad hex digit in a bitmap row"),
         refused_at("bad hex in a glyph that is left out", bdf_font().set(40, "EX"), 40,
                    "bad hex digit in a bitmap row"),
         refused_at("a left-out glyph's huge row count is only counted",
