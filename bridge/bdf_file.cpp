@@ -319,18 +319,6 @@ int clamp_int(std::int64_t v) {
                                                      std::numeric_limits<int>::max()));
 }
 
-// The byte that two hex digits give, looked up as one 16-bit index; -1 for
-// any pair that is not two hex digits.
-constexpr std::array<std::int16_t, 65536> HEX_PAIR_VALUE = [] {
-    std::array<std::int16_t, 65536> v{};
-    for (std::size_t pair = 0; pair < v.size(); ++pair) {
-        const int hi = HEX_VALUE[pair >> 8];
-        const int lo = HEX_VALUE[pair & 0xFF];
-        v[pair] = static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
-    }
-    return v;
-}();
-
 // Eight hex digits to four bytes at once, on a little-endian host: each byte
 // of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
 // (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
@@ -419,11 +407,10 @@ void read_bitmap(bdf_lines& lines, bdf_glyph* keep, std::int64_t w, std::int64_t
                 }
             }
             for (; j < row_bytes; ++j) {
-                const int byte = HEX_PAIR_VALUE
-                    [static_cast<std::size_t>(static_cast<unsigned char>(digits[2 * j])) << 8 |
-                     static_cast<unsigned char>(digits[2 * j + 1])];
-                bad |= byte;
-                row[j] = static_cast<std::uint8_t>(byte);
+                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
+                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
+                bad |= hi | lo;
+                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
             }
             for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
                 bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
