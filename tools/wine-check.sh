@@ -92,4 +92,26 @@ tr -d '\r' < "$work/replace/f.txt" | cmp -s - examples/fixed8x13.txt ||
     fail "left beside the destination: $(ls -A "$work/replace")"
 echo "   existing destination replaced, conversion in place kept the font, no temporary file left"
 
+# glyphmint-bridge: its Windows build writes the same BDF bytes as the native
+# bridge beside the native glyphmint (BDF is written in binary mode, so with
+# LF ends), and reads that BDF back to the example in CR LF text.
+bridge_exe="$build/bridge/glyphmint-bridge.exe"
+native_bridge=$(dirname "$native")/bridge/glyphmint-bridge
+if [ -f "$bridge_exe" ] && [ -x "$native_bridge" ]; then
+    echo "== Windows glyphmint-bridge under wine"
+    for font in examples/*.txt; do
+        base=$(basename "$font" .txt)
+        "$native_bridge" "$font" -o "$work/$base.native.bdf" 2>/dev/null
+        (cd "$work" && wine "$bridge_exe" "$base.txt" -o "$base.bdf" 2>err) ||
+            fail "bridge $base.txt -o $base.bdf: $(cat "$work/err")"
+        cmp "$work/$base.bdf" "$work/$base.native.bdf" || fail "$base: BDF differs from the native bridge"
+        (cd "$work" && wine "$bridge_exe" "$base.bdf" -o "$base.bdf.txt" 2>err) ||
+            fail "bridge $base.bdf -o $base.bdf.txt: $(cat "$work/err")"
+        printf 'done.\r\n' | cmp -s - "$work/err" || fail "unexpected messages: $(cat "$work/err")"
+        tr -d '\r' < "$work/$base.bdf.txt" | cmp -s - "$font" ||
+            fail "$base: the bridge's text under Windows is not the example with CR LF ends"
+        echo "   $font: BDF identical to the native bridge, back to the example in CR LF"
+    done
+fi
+
 echo "== wine-check: passed"
