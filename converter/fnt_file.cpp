@@ -82,6 +82,9 @@ font_record read_fnt_font(const char* filename) {
     if (!stream) {
         fatal("fopen");
     }
+    // Three reads of exactly what is needed, each straight into its place: a
+    // stream buffer would read ahead and read again after every seek.
+    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     std::array<std::uint8_t, HEADER_SIZE> header{};
     if (std::fread(header.data(), 1, header.size(), stream.get()) != header.size()) {
         fatal("short fread");
