@@ -3,8 +3,12 @@
 # floors, side by side in one run:
 #   cp        copies the source file (inside the kernel, N bytes);
 #   floor (b) glyphmint_floor reads the whole source with read() and writes M
-#             bytes, the size of glyphmint's output, with one write().
-# The three commands of every conversion are timed in rounds, each round
+#             bytes, the size of glyphmint's output, with one write(), into
+#             the destination truncated in place;
+# and, to show what replacing the destination costs, floor (b) replacing: the
+# same through a new file that is renamed over the destination, as glyphmint
+# replaces a regular file. The commands of every conversion are timed in
+# rounds, each round
 # timing every conversion in turn, so a drift of the machine's speed reaches
 # all of them alike. Prints the median times, the ratios of the medians and
 # the peak resident memory as a Markdown table.
@@ -13,8 +17,8 @@
 #   Without an argument, builds a Release glyphmint (and the in-process
 #   benchmarks, if Google Benchmark is installed) in a temporary folder.
 # Environment: RUNS (timed runs of each command, default 150), ROUNDS (how
-#   many rounds they are spread over, default 10), WARMUP (untimed runs at the
-#   start of each round, default 3), BUILD_DIR (where to build when no binary
+#   many rounds they are spread over, default 30), WARMUP (untimed runs at the
+#   start of each round, default 2), BUILD_DIR (where to build when no binary
 #   is given), TIMER=shell (time with a shell loop even where hyperfine is
 #   installed).
 set -euo pipefail
@@ -24,8 +28,8 @@ root=$(dirname "$here")
 work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 runs=${RUNS:-150}
-rounds=${ROUNDS:-10}
-warmup=${WARMUP:-3}
+rounds=${ROUNDS:-30}
+warmup=${WARMUP:-2}
 per_round=$(((runs + rounds - 1) / rounds))
 
 if [ $# -ge 1 ]; then
@@ -171,7 +175,8 @@ for ((round = 1; round <= rounds; round++)); do
         tag=$work/times.${conversion/:/.}
         commands=("$(q "$(program_of "$conversion")") $(q "$source") -o $(q "$work/out.$to")"
                   "cp $(q "$source") $(q "$work/copy")"
-                  "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}")
+                  "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}"
+                  "$(q "$floor_bin") $(q "$source") $(q "$work/replaced.$to") ${size_of[$conversion]} replace")
         with_baseline "$conversion" &&
             commands+=("$(q "$baseline") $(q "$source") -o $(q "$work/base_out.$to")")
         time_round "$tag" "${commands[@]}"
@@ -180,11 +185,11 @@ done
 
 echo
 if [ -n "$baseline" ]; then
-    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | baseline ms | baseline / floor (b) | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | baseline ms | baseline / floor (b) | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 else
-    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 fi
 for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
@@ -194,16 +199,18 @@ for conversion in $conversions; do
     t_conv=$(median_ms "$tag.1")
     t_copy=$(median_ms "$tag.2")
     t_floor=$(median_ms "$tag.3")
+    t_replace=$(median_ms "$tag.4")
     m_conv=$(peak_kb "$(program_of "$conversion")" "$source" -o "$work/out.$to")
     m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
-    row=$(printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s |' \
+    row=$(printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |' \
         "${from^^}" "${to^^}" "$(basename "$source")" "$(stat -c %s "$source")" \
         "${size_of[$conversion]}" "$t_conv" "$t_copy" "$t_floor" \
-        "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")")
+        "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")" \
+        "$t_replace" "$(ratio "$t_conv" "$t_replace")")
     if [ -n "$baseline" ] && ! with_baseline "$conversion"; then
         row="$row n/a | n/a | $m_conv | n/a | $m_floor |"
     elif [ -n "$baseline" ]; then
-        t_base=$(median_ms "$tag.4")
+        t_base=$(median_ms "$tag.5")
         m_base=$(peak_kb "$baseline" "$source" -o "$work/base_out.$to")
         row="$row $t_base | $(ratio "$t_base" "$t_floor") | $m_conv | $m_base | $m_floor |"
     else

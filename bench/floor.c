@@ -5,13 +5,17 @@
  * compare.sh times it beside each conversion, with M the size of what
  * glyphmint wrote for it.
  *
- * Usage: glyphmint_floor SOURCE DESTINATION M
+ * Usage: glyphmint_floor SOURCE DESTINATION M [replace]
  * The bytes written are the source's, followed by whatever the buffer holds
- * beyond them when M is larger.
+ * beyond them when M is larger. With "replace" the bytes go to a new file
+ * beside the destination, which then takes the destination's name, as
+ * glyphmint replaces a regular file; without, the destination is truncated
+ * and written in place.
  */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +25,9 @@ static int fail(const char *what) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        fputs("usage: glyphmint_floor SOURCE DESTINATION M\n", stderr);
+    const int replace = argc == 5 && strcmp(argv[4], "replace") == 0;
+    if (argc != 4 && !replace) {
+        fputs("usage: glyphmint_floor SOURCE DESTINATION M [replace]\n", stderr);
         return 2;
     }
     const size_t m = (size_t)strtoull(argv[3], NULL, 10);
@@ -51,15 +56,23 @@ int main(int argc, char **argv) {
         got += (size_t)r;
     }
     close(in);
-    const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    char temp[4096];
+    if (replace && snprintf(temp, sizeof temp, "%s.floor-tmp", argv[2]) >= (int)sizeof temp) {
+        return fail("name");
+    }
+    const char *name = replace ? temp : argv[2];
+    const int out = open(name, O_WRONLY | O_CREAT | (replace ? O_EXCL : O_TRUNC), 0666);
     if (out < 0) {
-        return fail(argv[2]);
+        return fail(name);
     }
     if (write(out, buffer, m) != (ssize_t)m) {
         return fail("write");
     }
     if (close(out) != 0) {
         return fail("close");
+    }
+    if (replace && rename(temp, argv[2]) != 0) {
+        return fail("rename");
     }
     return 0;
 }
