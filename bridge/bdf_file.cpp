@@ -504,7 +504,11 @@ void read_glyph(bdf_lines& lines, bdf_font& font, const std::optional<std::int64
             }
             const auto [w, h, x, y] = *box;
             if (*code < 0 || *code > 255) {
-                ++font.skipped;
+                // An unencoded glyph (-1) has no code to be outside of; it is
+                // left out without being counted.
+                if (*code != -1) {
+                    ++font.skipped;
+                }
                 read_bitmap(lines, nullptr, w, h);
                 return;
             }
@@ -1066,7 +1070,13 @@ void write_bdf_font(const font_record& font, const char* filename) {
     append_line(out, "STARTPROPERTIES", {property_count});
     out += properties;
     out += "ENDPROPERTIES\n";
-    append_line(out, "CHARS", {static_cast<std::int64_t>(codes.size())});
+    // bdftopcf takes no font without glyphs: a font without characters gets
+    // one blank unencoded glyph, which the reader leaves out again.
+    append_line(out, "CHARS", {std::max<std::int64_t>(1, static_cast<std::int64_t>(codes.size()))});
+    if (codes.empty()) {
+        out +=
+            "STARTCHAR empty\nENCODING -1\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+    }
 
     for (const unsigned c : codes) {
         const unsigned off = font.off_table[c];

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bdf_file.h"
 #include "fnt_file.h"
@@ -175,6 +177,81 @@ TEST(BdfRoundTrip, GeneratedFontsKeepWhatTheTextFormKeeps) {
     // Enough of the fonts go through the text form for the comparison to
     // mean something.
     EXPECT_GT(through_text, 80);
+}
+
+bool have_program(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Characters the writers write: present and inside the form.
+int written_characters(const font_record& font) {
+    int count = 0;
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        count += font.off_table[c] != OFF_ABSENT &&
+                 font.off_table[c] + font.width_table[c] <= 8u * font.form_width;
+    }
+    return count;
+}
+
+// What bdftopcf and FontForge say about the BDF files the bridge writes for
+// generated fonts of every shape: nothing, and FontForge opens every one. A
+// font without characters still has the one blank unencoded glyph that BDF
+// asks for, and bdftopcf says, rightly, that no glyph has a code.
+TEST(BdfRoundTrip, GeneratedBdfGoesThroughBdftopcfAndFontForge) {
+    if (!have_program("bdftopcf") || !have_program("fontforge")) {
+        GTEST_SKIP() << "needs bdftopcf and fontforge (Debian packages xfonts-utils, "
+                        "fontforge-nox)";
+    }
+    constexpr int FONTS = 60;
+    std::mt19937 rng(2112);
+    const temp_dir dir;
+    const std::string source = (dir / "source.fnt").string();
+    std::string files;
+    std::vector<bool> empty;
+    for (int i = 0; i < FONTS; ++i) {
+        write_fnt_font(any_font(rng), source.c_str());
+        const font_record font = read_fnt_font(source.c_str());
+        empty.push_back(written_characters(font) == 0);
+        const std::string bdf = (dir / ("font" + std::to_string(i) + ".bdf")).string();
+        testing::internal::CaptureStderr();
+        write_bdf_font(font, bdf.c_str());
+        (void)testing::internal::GetCapturedStderr();
+        files += " '" + bdf + "'";
+    }
+    const std::string pcf = (dir / "font.pcf").string();
+    ASSERT_EQ(std::system(("for f in" + files + "; do bdftopcf -o '" + pcf +
+                           "' \"$f\" 2>\"$f.err\" || exit 1; done")
+                              .c_str()),
+              0);
+    int empty_fonts = 0;
+    for (int i = 0; i < FONTS; ++i) {
+        const std::string said =
+            read_file(dir / ("font" + std::to_string(i) + ".bdf.err")).value_or("?");
+        if (empty[static_cast<std::size_t>(i)]) {
+            ++empty_fonts;
+            EXPECT_NE(said.find("No characters with valid encodings"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "") << "bdftopcf complained about font " << i;
+        }
+    }
+    EXPECT_LT(empty_fonts, FONTS);
+
+    const std::string err = (dir / "err").string();
+    const std::string opened = (dir / "opened").string();
+    const std::string script =
+        "i = 1; while (i < $argc); Open($argv[i]); Print(\"opened\"); Close(); i++; endloop";
+    ASSERT_EQ(std::system(("fontforge -lang=ff -c '" + script + "'" + files + " >'" + opened +
+                           "' 2>'" + err + "'")
+                              .c_str()),
+              0)
+        << read_file(err).value_or("");
+    const std::string said = read_file(opened).value_or("");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), FONTS) << said;
+    for (const char* complaint : {"rror", "arning", "ailed", "nvalid"}) {
+        EXPECT_EQ(read_file(err).value_or("").find(complaint), std::string::npos)
+            << read_file(err).value_or("");
+    }
 }
 
 class ExampleThroughBdf : public testing::TestWithParam<const char*> {};

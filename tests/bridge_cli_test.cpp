@@ -378,8 +378,11 @@ INSTANTIATE_TEST_SUITE_P(
                  txt_font(txt_header().with("flags", "0x00"),
                           {{"'A'", {".", ".", ".", ".", ".", "."}}, {"'g'", G_ROWS}})),
         reads_as("codes below 0 and above 255 are counted together",
-                 bdf_font().set(24, "ENCODING -1 300").set(11, "CHARS 3").text(),
+                 bdf_font().set(24, "ENCODING -2").text(),
                  "skipped 2 glyphs with codes outside 0..255\n",
+                 txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
+        reads_as("an unencoded glyph is left out without a count",
+                 bdf_font().set(24, "ENCODING -1 300").text(), SKIPPED_256,
                  txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
         reads_as("glyphmint properties give the header fields exactly",
                  bdf_font()
