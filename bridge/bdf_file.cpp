@@ -138,8 +138,6 @@ class bdf_lines {
         }
     }
 
-    int line_no() const { return line_no_; }
-
     // Never returns: "file NAME line N: " and the message.
     [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(const char* format, ...) const {
         char what[256];
@@ -147,7 +145,7 @@ class bdf_lines {
         va_start(args, format);
         std::vsnprintf(what, sizeof what, format, args);
         va_end(args);
-        fatal("file %s line %d: %s", name_.c_str(), line_no_, what);
+        fatal("file %s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
     }
 
   private:
@@ -173,7 +171,7 @@ class bdf_lines {
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool at_end_ = false;
-    int line_no_ = 0;
+    std::int64_t line_no_ = 0;  // a file of more than 2^31 lines keeps counting
 };
 
 // A decimal integer with an optional sign, at most ten digits; the text
@@ -365,7 +363,7 @@ struct bdf_font {
     std::optional<std::string> font_name;             // the FONT line
     std::optional<std::array<std::int64_t, 4>> bbox;  // FONTBOUNDINGBOX
     std::vector<bdf_glyph> glyphs;                    // codes 0 to 255, file order
-    int skipped = 0;                                  // glyphs of other codes
+    std::int64_t skipped = 0;                         // glyphs of other codes
 };
 
 // Reads the rows of one glyph (the BITMAP line has been read). A glyph that
@@ -670,7 +668,7 @@ std::uint16_t clamp16(std::int64_t v) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF));
 }
 
-const char* plural(int n) {
+const char* plural(std::int64_t n) {
     return n == 1 ? "" : "s";
 }
 
@@ -686,7 +684,7 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
     const unsigned high = own.words[LAST_ADE].value_or(255);
     std::vector<const bdf_glyph*> kept;
     kept.reserve(bdf.glyphs.size());
-    int skipped = bdf.skipped;
+    std::int64_t skipped = bdf.skipped;
     for (const bdf_glyph& g : bdf.glyphs) {
         if (static_cast<unsigned>(g.code) >= low && static_cast<unsigned>(g.code) <= high) {
             kept.push_back(&g);
@@ -792,7 +790,8 @@ font_record lay_out(const bdf_font& bdf, const char* filename) {
         fatal("file %s has no glyph with a code from %u to %u", filename, low, high);
     }
     if (skipped > 0) {
-        warn("skipped %d glyph%s with codes outside %u..%u\n", skipped, plural(skipped), low, high);
+        warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
+             plural(skipped), low, high);
     }
     if (widened > 0) {
         warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
