@@ -970,7 +970,6 @@ font_record read_bdf_font(const char* filename) {
 
 void write_bdf_font(const font_record& font, const char* filename) {
     output_file file(filename, "wb");
-    const unsigned form_bits = 8u * font.form_width;
     const unsigned rows = font.form_height;
     // The baseline lies below the row that top counts from, as far down as
     // the form reaches.
@@ -983,16 +982,10 @@ void write_bdf_font(const font_record& font, const char* filename) {
     std::uint64_t width_sum = 0;
     bool monospaced = true;
     for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
-        const unsigned off = font.off_table[c];
-        if (off == OFF_ABSENT) {
+        if (!character_in_form(font, c)) {
             continue;
         }
         const unsigned w = font.width_table[c];
-        if (off + w > form_bits) {
-            warn("char %d: offset %d + width %d out of range (%d)\n", static_cast<int>(c),
-                 static_cast<int>(off), static_cast<int>(w), static_cast<int>(form_bits));
-            continue;
-        }
         monospaced = monospaced && (codes.empty() || w == font.width_table[codes.front()]);
         codes.push_back(c);
         widest = std::max(widest, w);

@@ -83,6 +83,21 @@ constexpr std::string_view END_OF_BLOCK = "endchar\n";
 
 }  // namespace
 
+bool character_in_form(const font_record& font, unsigned c) {
+    const unsigned off = font.off_table[c];
+    if (off == OFF_ABSENT) {
+        return false;
+    }
+    const unsigned w = font.width_table[c];
+    const unsigned form_bits = 8u * font.form_width;
+    if (off + w > form_bits) {
+        warn("char %d: offset %d + width %d out of range (%d)\n", static_cast<int>(c),
+             static_cast<int>(off), static_cast<int>(w), static_cast<int>(form_bits));
+        return false;
+    }
+    return true;
+}
+
 std::size_t name_line_length(const font_record& font) {
     std::string line;
     append_header_line(line, font, *find_header_field("name"));
@@ -101,22 +116,16 @@ void write_text_font(const font_record& font, const char* filename) {
     file.write(out);
     out.clear();
 
-    const unsigned form_bits = 8u * font.form_width;
     const std::uint8_t* form_end = font.dat_table.data() + font.dat_table.size();
     // Each block is drawn into room of its own, made once for the largest.
     std::unique_ptr<char[]> block;
     std::size_t block_room = 0;
     for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (!character_in_form(font, c)) {
+            continue;
+        }
         const unsigned off = font.off_table[c];
-        if (off == OFF_ABSENT) {
-            continue;
-        }
         const unsigned w = font.width_table[c];
-        if (off + w > form_bits) {
-            warn("char %d: offset %d + width %d out of range (%d)\n", static_cast<int>(c),
-                 static_cast<int>(off), static_cast<int>(w), static_cast<int>(form_bits));
-            continue;
-        }
         // The last eight cells of a row may be drawn in full and then partly
         // drawn over, so the room has eight bytes more than the block needs.
         const std::size_t room =

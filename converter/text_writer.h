@@ -12,6 +12,12 @@ namespace glyphmint {
 // The text reader takes the line only when it is at most MAX_ROW_CELLS long.
 std::size_t name_line_length(const font_record& font);
 
+// Whether code c (first_ade to last_ade) has a character that lies inside
+// the form. A present character whose columns run past the form is reported
+// on standard error with "char %d: offset %d + width %d out of range (%d)"
+// and counts as absent: every writer of a drawn form leaves it out.
+bool character_in_form(const font_record& font, unsigned c);
+
 // Writes font to filename in text mode. A character whose columns run past the
 // form is left out with a warning on standard error. Throws fatal_error on an
 // open, write or close failure.

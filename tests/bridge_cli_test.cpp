@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -188,20 +187,7 @@ cli_case refused(const std::string& name, const bdf_font& bdf, const std::string
 }
 
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
-    std::string name;
-    bool pending = false;
-    for (const char ch : row.param.name) {
-        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
-            if (pending && !name.empty()) {
-                name += '_';
-            }
-            name += ch;
-            pending = false;
-        } else {
-            pending = true;
-        }
-    }
-    return name;
+    return test_name(row.param.name);
 }
 
 class BridgeCase : public testing::TestWithParam<cli_case> {};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,23 +60,9 @@ cli_case from_little_endian(const std::string& name, fnt_bytes font) {
     return converted(name, twin.little_endian().build(), font.build());
 }
 
-// A test name from the case's readable name: letters and digits kept, every
-// run of anything else one underscore.
+// The test name of a case, made from its readable name.
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
-    std::string name;
-    bool pending = false;
-    for (const char ch : row.param.name) {
-        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
-            if (pending && !name.empty()) {
-                name += '_';
-            }
-            name += ch;
-            pending = false;
-        } else {
-            pending = true;
-        }
-    }
-    return name;
+    return test_name(row.param.name);
 }
 
 class CommandLine : public testing::TestWithParam<cli_case> {};

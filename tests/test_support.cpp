@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,23 @@ std::string tiny_5x5_font() {
         .entries({0, 5, 0xFFFF, 8})
         .form("\x8F\x8A\xFA\x8A\x8F")
         .build();
+}
+
+std::string test_name(const std::string& readable) {
+    std::string name;
+    bool pending = false;
+    for (const char ch : readable) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+            if (pending && !name.empty()) {
+                name += '_';
+            }
+            name += ch;
+            pending = false;
+        } else {
+            pending = true;
+        }
+    }
+    return name;
 }
 
 std::ostream& operator<<(std::ostream& os, const cli_case& c) {

@@ -85,6 +85,10 @@ void check_program_case(const std::string& binary, const cli_case& c);
 void check_program_case(const std::string& binary, const cli_case& c,
                         const std::function<void(const std::filesystem::path&)>& prepare);
 
+// A test name from a case's readable name: letters and digits kept, every
+// run of anything else one underscore.
+std::string test_name(const std::string& readable);
+
 // The bytes with escapes for line ends, tabs, backslashes and unprintable bytes.
 std::string describe_bytes(const std::string& bytes);
 
