@@ -1,8 +1,9 @@
 // What the built program leaves on disk at its destination: a regular file is
 // replaced whole once the new font is complete, or left exactly as it was,
-// with no temporary file beside it; links, shared files, devices and FIFOs
-// are treated as the issue of each says. Every case runs the binary and
-// compares status, standard error, the files' bytes and what the folders hold.
+// with no temporary file beside it; a symbolic link stays a link, while a
+// shared file, a device or a FIFO is written in place. Every case runs the
+// binary and compares status, standard error, the files' bytes and what the
+// folders hold.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
