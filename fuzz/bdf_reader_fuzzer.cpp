@@ -16,32 +16,6 @@
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
 
-namespace {
-
-void check_packing(const font_record& font) {
-    unsigned t = 0;
-    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
-        if (font.off_table[c] == OFF_ABSENT) {
-            expect(font.width_table[c] == 0, "absent character with a width");
-            continue;
-        }
-        expect(font.off_table[c] == t, "character not packed");
-        expect(font.width_table[c] <= BDF_MAX_CELL, "character wider than a BDF cell");
-        expect(font.form_height == 0 || font.width_table[c] > 0, "character of width 0");
-        t += font.width_table[c];
-    }
-    expect(font.off_table[std::size_t{font.last_ade} + 1] == t, "wrong end entry");
-    expect(font.form_width == (t + 7) / 8, "wrong form_width");
-    for (std::size_t r = 0; r < font.form_height; ++r) {
-        const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
-        for (std::size_t x = t; x < 8u * font.form_width; ++x) {
-            expect(get_bit(row, x) == 0, "pixel set after the last character");
-        }
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string input = scratch_path("bdf-in", "bdf");
     static const std::string as_bdf = scratch_path("bdf-out", "bdf");
@@ -58,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check_invariants(font);
-    check_packing(font);
+    check_packing(font, BDF_MAX_CELL);
 
     write_all_forms(font, as_fnt, as_txt, as_c, "a writer refused a font the BDF reader accepted");
     try {

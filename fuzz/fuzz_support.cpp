@@ -102,6 +102,28 @@ void check_invariants(const glyphmint::font_record& font) {
            "form size differs from form_width x form_height");
 }
 
+void check_packing(const glyphmint::font_record& font, unsigned widest) {
+    unsigned t = 0;
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] == glyphmint::OFF_ABSENT) {
+            expect(font.width_table[c] == 0, "absent character with a width");
+            continue;
+        }
+        expect(font.off_table[c] == t, "character not packed");
+        expect(font.width_table[c] <= widest, "character wider than the reader takes");
+        expect(font.form_height == 0 || font.width_table[c] > 0, "character of width 0");
+        t += font.width_table[c];
+    }
+    expect(font.off_table[std::size_t{font.last_ade} + 1] == t, "wrong end entry");
+    expect(font.form_width == (t + 7) / 8, "wrong form_width");
+    for (std::size_t r = 0; r < font.form_height; ++r) {
+        const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
+        for (std::size_t x = t; x < 8u * font.form_width; ++x) {
+            expect(glyphmint::get_bit(row, x) == 0, "pixel set after the last character");
+        }
+    }
+}
+
 namespace {
 
 // What the writers carry of a font: name bytes after the first NUL and

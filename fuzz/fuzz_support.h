@@ -35,6 +35,12 @@ inline void expect(bool ok, const char* what) {
 // The promises every reader makes about the record it returns.
 void check_invariants(const glyphmint::font_record& font);
 
+// How both text-like readers pack the form: present characters side by side
+// from column 0 in code order, none wider than widest, none of width 0 where
+// the form has rows, the end entry and form_width just past the last, and no
+// pixel set after it.
+void check_packing(const glyphmint::font_record& font, unsigned widest);
+
 // Writes font in all three forms to the given paths; a writer that refuses a
 // font some reader accepted is a finding (which names that reader).
 void write_all_forms(const glyphmint::font_record& font, const std::string& as_fnt,

@@ -5,7 +5,6 @@
 // line fits the line limit, the text the writer makes reads back to the same
 // record.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,37 +21,11 @@ using namespace glyphmint_fuzz;
 
 namespace {
 
-void check_packing(const font_record& font) {
-    unsigned t = 0;
-    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
-        if (font.off_table[c] == OFF_ABSENT) {
-            expect(font.width_table[c] == 0, "absent character with a width");
-            continue;
-        }
-        expect(font.off_table[c] == t, "character not packed");
-        expect(font.width_table[c] <= MAX_ROW_CELLS, "character wider than a line");
-        t += font.width_table[c];
-    }
-    expect(font.off_table[std::size_t{font.last_ade} + 1] == t, "wrong end entry");
-    expect(font.form_width == (t + 7) / 8, "wrong form_width");
-    for (std::size_t r = 0; r < font.form_height; ++r) {
-        const std::uint8_t* row = font.dat_table.data() + r * font.form_width;
-        for (std::size_t x = t; x < 8u * font.form_width; ++x) {
-            expect(get_bit(row, x) == 0, "pixel set after the last character");
-        }
-    }
-}
-
+// Whether the text the writer makes reads back to the same record: the form
+// has rows (so, as check_packing shows, every character is at least one
+// column wide) and the name line fits the line limit.
 bool reads_back_exactly(const font_record& font) {
-    if (font.form_height == 0 || name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
-        return false;
-    }
-    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
-        if (font.off_table[c] != OFF_ABSENT && font.width_table[c] == 0) {
-            return false;
-        }
-    }
-    return true;
+    return font.form_height != 0 && name_line_length(font) <= std::size_t{MAX_ROW_CELLS};
 }
 
 }  // namespace
@@ -73,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check_invariants(font);
-    check_packing(font);
+    check_packing(font, MAX_ROW_CELLS);
 
     write_all_forms(font, as_fnt, as_txt, as_c, "a writer refused a font the text reader accepted");
 

@@ -71,40 +71,13 @@ if grep -q '^E: ' "$work/lintian.log"; then
 fi
 echo "   no errors"
 
-echo "== the unpacked program converts the packaged examples"
+echo "== the unpacked programs convert the packaged examples"
 root="$work/root"
 dpkg -x "$deb" "$root"
-for font in "$root/$doc"/examples/*.txt; do
-    base=$(basename "$font" .txt)
-    for step in "$font -o $work/$base.fnt" "$work/$base.fnt -o $work/$base.txt" \
-                "$font -o $work/$base.c"; do
-        # shellcheck disable=SC2086
-        if ! msg=$("$root/usr/bin/glyphmint" $step 2>&1); then
-            fail "glyphmint $step failed: $msg"
-        fi
-        [ "$msg" = "done." ] || fail "glyphmint $step said: $msg"
-    done
-    cmp "$font" "$work/$base.txt" || fail "$base.txt does not come back identical through FNT"
-    echo "   $base.txt: TXT -> FNT -> TXT identical, TXT -> C done"
+for page in glyphmint glyphmint-bridge; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | cmp -s - "docs/$page.1" ||
+        fail "the packaged manual page is not docs/$page.1"
 done
-zcat "$root/usr/share/man/man1/glyphmint.1.gz" | cmp -s - docs/glyphmint.1 ||
-    fail "the packaged manual page is not docs/glyphmint.1"
-
-# glyphmint-bridge: packaged with its manual page, and the unpacked program
-# takes the packaged examples through BDF and back unchanged.
-echo "== the unpacked glyphmint-bridge converts the packaged examples through BDF"
-zcat "$root/usr/share/man/man1/glyphmint-bridge.1.gz" | cmp -s - docs/glyphmint-bridge.1 ||
-    fail "the packaged manual page is not docs/glyphmint-bridge.1"
-for font in "$root/$doc"/examples/*.txt; do
-    base=$(basename "$font" .txt)
-    for step in "$font -o $work/$base.bdf" "$work/$base.bdf -o $work/$base-bdf.txt"; do
-        # shellcheck disable=SC2086
-        msg=$("$root/usr/bin/glyphmint-bridge" $step 2>&1) ||
-            fail "glyphmint-bridge $step failed: $msg"
-        [ "$msg" = "done." ] || fail "glyphmint-bridge $step said: $msg"
-    done
-    cmp "$font" "$work/$base-bdf.txt" || fail "$base.txt does not come back identical through BDF"
-    echo "   $base.txt: TXT -> BDF -> TXT identical"
-done
+bash tools/check-examples.sh "$root/usr/bin" "$root/$doc/examples"
 
 echo "== check-deb: passed ($build/$name)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Install check: lints the manual page, installs a Release glyphmint into a
-# scratch prefix and has the installed program convert every example font to
-# FNT and back to the identical text. Installs from the build folder given
+# scratch prefix and has the installed programs convert every example font
+# (tools/check-examples.sh). Installs from the build folder given
 # (an already-built Release tree), or else builds one in a scratch folder.
 # Exits non-zero on the first failure.
 #
@@ -38,41 +38,15 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cmp -s docs/glyphmint.1 "$prefix/share/man/man1/glyphmint.1" ||
     fail "the installed manual page differs from docs/glyphmint.1"
 
-echo "== installed glyphmint converts the example fonts"
-shopt -s nullglob
-fonts=(examples/*.txt)
-[ ${#fonts[@]} -gt 0 ] || fail "no example fonts in examples/"
-for font in "${fonts[@]}"; do
-    base=$(basename "$font" .txt)
-    for step in "$font -o $work/$base.fnt" "$work/$base.fnt -o $work/$base.txt" \
-                "$font -o $work/$base.c"; do
-        # shellcheck disable=SC2086
-        if ! msg=$("$prefix/bin/glyphmint" $step 2>&1); then
-            fail "glyphmint $step failed: $msg"
-        fi
-        [ "$msg" = "done." ] || fail "glyphmint $step said: $msg"
-    done
-    cmp "$font" "$work/$base.txt" || fail "$font does not come back identical through FNT"
-    echo "   $font: TXT -> FNT -> TXT identical, TXT -> C done"
-done
-
-# glyphmint-bridge: its manual page lints clean and is installed, and the
-# installed program takes every example font to BDF and back unchanged.
-echo "== glyphmint-bridge: manual page and the example fonts through BDF"
+# glyphmint-bridge: its manual page lints clean and is installed.
+echo "== glyphmint-bridge: manual page"
 lint=$(groff -man -ww -z docs/glyphmint-bridge.1 2>&1)
 [ -z "$lint" ] || fail "docs/glyphmint-bridge.1 does not lint clean:"$'\n'"$lint"
 [ -x "$prefix/bin/glyphmint-bridge" ] || fail "$prefix/bin/glyphmint-bridge is missing"
 cmp -s docs/glyphmint-bridge.1 "$prefix/share/man/man1/glyphmint-bridge.1" ||
     fail "the installed manual page differs from docs/glyphmint-bridge.1"
-for font in "${fonts[@]}"; do
-    base=$(basename "$font" .txt)
-    for step in "$font -o $work/$base.bdf" "$work/$base.bdf -o $work/$base-back.txt"; do
-        # shellcheck disable=SC2086
-        msg=$("$prefix/bin/glyphmint-bridge" $step 2>&1) || fail "glyphmint-bridge $step failed: $msg"
-        [ "$msg" = "done." ] || fail "glyphmint-bridge $step said: $msg"
-    done
-    cmp "$font" "$work/$base-back.txt" || fail "$font does not come back identical through BDF"
-    echo "   $font: TXT -> BDF -> TXT identical"
-done
+
+echo "== the installed programs convert the example fonts"
+bash tools/check-examples.sh "$prefix/bin" examples
 
 echo "== check-install: passed"
