@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 
