@@ -7,7 +7,8 @@
 # The two sets of .debs must be byte for byte the same. Then: lintian -I
 # --pedantic reports no error and no warning, and every other tag it reports
 # is explained in packaging/README.md; the package holds exactly what the
-# project installs, with the manual pages compressed and Debian's changelog;
+# project installs, with the manual pages compressed, Debian's changelog and
+# the lintian overrides;
 # its installed documents pass tools/check-docs.sh; the unpacked programs
 # convert the packaged example fonts. Copies the .debs into OUT_DIR (default
 # build-deb in the repository root) and leaves them there. Exits non-zero on
@@ -80,13 +81,15 @@ echo "   no errors, no warnings, every other tag explained"
 echo "== contents"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$work/packaged"
 # What the project installs under /usr from the package's own build, with the
-# names the package gives the compressed files, and Debian's changelog.
+# names the package gives the compressed files, Debian's changelog and the
+# lintian overrides.
 build=$(find "$work/first/glyphmint" -maxdepth 1 -name 'obj-*' -type d)
 DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >/dev/null
 {
     (cd "$work/installed" && find . -type f | sed 's|^\./||') |
         sed -E 's#^(usr/share/man/.*[^z])$#\1.gz#'
     echo usr/share/doc/glyphmint/changelog.Debian.gz
+    echo usr/share/lintian/overrides/glyphmint
 } | sort >"$work/expected"
 if ! diff -u "$work/expected" "$work/packaged" >"$work/contents.diff"; then
     cat "$work/contents.diff" >&2
