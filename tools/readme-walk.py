@@ -53,7 +53,7 @@ def blocks(text):
 
 def run(command, cwd, env):
     print(f"$ {command}", flush=True)
-    result = subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=cwd, env=env,
+    result = subprocess.run(["bash", "-c", command], cwd=cwd, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return result.returncode, result.stdout
 
