@@ -12,7 +12,7 @@ own, and its second command is an hour-long campaign); every other block is
 run line by line. apt-get is answered yes. The commands that install run as
 root (with sudo for another user); the README's own "apt-get remove
 glyphmint" ends the walk, and what "cmake --install" put under /usr/local is
-removed again. Exits non-zero at the first command that fails or prints other
+removed again, as is the package when the walk stops before its removal. Exits non-zero at the first command that fails or prints other
 than the README shows.
 
 Usage: tools/readme-walk.py [CLONE_DIR]   (default: a scratch folder)
@@ -54,7 +54,8 @@ def blocks(text):
 def run(command, cwd, env):
     print(f"$ {command}", flush=True)
     result = subprocess.run(["bash", "-c", command], cwd=cwd, env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            errors="replace")
     return result.returncode, result.stdout
 
 
@@ -89,6 +90,17 @@ def main():
     env["APT_CONFIG"] = config
     env["DEBIAN_FRONTEND"] = "noninteractive"
 
+    try:
+        commands, examples = walk(text, clone, env)
+    finally:
+        uninstall(clone)
+    if scratch:
+        shutil.rmtree(scratch)
+    print(f"readme-walk: {commands} commands and {examples} examples as the README gives them")
+
+
+def walk(text, clone, env):
+    """Runs the README's blocks in order; the numbers of commands and examples."""
     commands = 0
     examples = 0
     for section, body in blocks(text):
@@ -119,23 +131,29 @@ def main():
                     fail(f"exit status {status} from: {command}")
                 commands += 1
 
-    # The README says how the package is removed; the walk ends with it, and
-    # removes the files "cmake --install" put under the default prefix.
+    # The README says how the package is removed; the walk ends with it.
     if "`apt-get remove glyphmint`" not in text:
         fail("the README no longer says how the package is removed")
     status, output = run(as_root("apt-get remove glyphmint"), clone, env)
     if status != 0:
         sys.stdout.write(output)
         fail("apt-get remove glyphmint failed")
+    return commands, examples
+
+
+def uninstall(clone):
+    """Removes what "cmake --install" put under the default prefix, and the
+    package if a failure came between its installation and its removal."""
+    sudo = ["sudo"] if os.geteuid() != 0 else []
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "glyphmint"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if status.stdout == "install ok installed":
+        subprocess.run(sudo + ["dpkg", "--remove", "glyphmint"], check=True)
     manifest = os.path.join(clone, "build", "install_manifest.txt")
     if os.path.exists(manifest):
         with open(manifest, encoding="utf-8") as f:
             installed = [line.strip() for line in f if line.strip()]
-        subprocess.run((["sudo"] if os.geteuid() != 0 else []) + ["rm", "-f", *installed],
-                       check=True)
-    if scratch:
-        shutil.rmtree(scratch)
-    print(f"readme-walk: {commands} commands and {examples} examples as the README gives them")
+        subprocess.run(sudo + ["rm", "-f", *installed], check=True)
 
 
 if __name__ == "__main__":
