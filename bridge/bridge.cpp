@@ -24,7 +24,7 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    C is written only.\n";
 
-// A glyphmint reader as a reader of the model.
+// A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
 bitmap_font read_through_record(const char* filename) {
     bitmap_font font = font_from_record(read(filename));
@@ -32,19 +32,40 @@ bitmap_font read_through_record(const char* filename) {
     return font;
 }
 
-// A glyphmint writer as a writer of the model.
+template <font_record (*read)(const char*)>
+constexpr file_format<bitmap_font>::reader model_reader() {
+    return read_through_record<read>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::reader model_reader<nullptr>() {
+    return nullptr;
+}
+
+// A glyphmint writer as a writer of the model; none for none.
 template <void (*write)(const font_record&, const char*)>
 void write_through_record(const bitmap_font& font, const char* filename) {
     write(record_from_font(font), filename);
 }
 
-// Row i of glyphmint's table as a row of the bridge's.
+template <void (*write)(const font_record&, const char*)>
+constexpr file_format<bitmap_font>::writer model_writer() {
+    return write_through_record<write>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::writer model_writer<nullptr>() {
+    return nullptr;
+}
+
+// Row i of glyphmint's table as a row of the bridge's. A missing reader or
+// writer is told apart by specialisation, not by comparing the pointer with
+// nullptr: GCC takes no such comparison of a function defined elsewhere as a
+// constant once the sanitizers are on.
 template <std::size_t i>
 constexpr file_format<bitmap_font> glyphmint_row() {
     constexpr file_format<font_record> row = GLYPHMINT_FORMATS[i];
-    return {row.name, row.lower, row.upper,
-            row.read != nullptr ? read_through_record<row.read> : nullptr,
-            row.write != nullptr ? write_through_record<row.write> : nullptr};
+    return {row.name, row.lower, row.upper, model_reader<row.read>(), model_writer<row.write>()};
 }
 
 constexpr std::array<file_format<bitmap_font>, 4> BRIDGE_FORMATS = {{
