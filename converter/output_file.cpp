@@ -472,6 +472,7 @@ output_file::output_file(const char* filename, const char* mode) {
     replacement plan = plan_replacement(filename);
     if (plan.possible) {
         const std::string path = folder_of(plan.target);
+        std::string target = name_in(path, plan.target.substr(path.size()));
         const int folder = open_folder(path);
         std::string temp;
         const int fd = folder >= 0 || !FOLDER_HANDLES ? make_temp(path, folder, binary, temp) : -1;
@@ -496,7 +497,7 @@ output_file::output_file(const char* filename, const char* mode) {
                 close_folder(folder);
                 fatal("fopen");
             }
-            target_ = name_in(path, plan.target.substr(path.size()));
+            target_ = std::move(target);
             temp_ = std::move(temp);
             folder_ = folder;
         }

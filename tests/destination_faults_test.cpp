@@ -73,12 +73,14 @@ const std::vector<conversion>& conversions() {
 }
 
 // The variables that preload the shim with the given settings; a sanitizer
-// runtime is told not to mind a library loaded before it.
+// runtime is told not to mind a library loaded before it, and to leave the
+// faults to their default action, which the programs hand a fault back to.
 std::vector<std::string> shim_environment(const std::vector<std::string>& settings) {
     const char* const asan = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> environment{
         std::string("LD_PRELOAD=") + GLYPHMINT_DESTINATION_SHIM,
-        std::string("ASAN_OPTIONS=") + (asan == nullptr ? "" : asan) + ":verify_asan_link_order=0"};
+        std::string("ASAN_OPTIONS=") + (asan == nullptr ? "" : asan) +
+            ":verify_asan_link_order=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
     environment.insert(environment.end(), settings.begin(), settings.end());
     return environment;
 }
