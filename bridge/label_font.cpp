@@ -60,17 +60,18 @@ int label_ascent() {
     return font().top + 1;
 }
 
-long label_width(std::string_view text) {
-    long width = 0;
+std::int64_t label_width(std::string_view text) {
+    std::int64_t width = 0;
     for (const char c : text) {
         width += width_of(drawn_code(c));
     }
     return width;
 }
 
-void draw_label(raster& picture, std::string_view text, long left, long top, int scale) {
+void draw_label(raster& picture, std::string_view text, std::int64_t left, std::int64_t top,
+                int scale) {
     const font_head& f = font();
-    long pen = left;
+    std::int64_t pen = left;
     for (const char c : text) {
         const unsigned code = drawn_code(c);
         const unsigned off = f.off_table[code - f.first_ade];
@@ -78,11 +79,12 @@ void draw_label(raster& picture, std::string_view text, long left, long top, int
         for (unsigned row = 0; row < f.form_height; ++row) {
             for (unsigned k = 0; k < width; ++k) {
                 if (form_pixel(off + k, row)) {
-                    picture.fill(pen + long{k} * scale, top + long{row} * scale, scale, scale, INK);
+                    picture.fill(pen + std::int64_t{k} * scale, top + std::int64_t{row} * scale,
+                                 scale, scale, INK);
                 }
             }
         }
-        pen += long{width} * scale;
+        pen += std::int64_t{width} * scale;
     }
 }
 

@@ -4,6 +4,7 @@
 // it. The font has the printable ASCII characters; any other byte of a label
 // is drawn as '?'.
 
+#include <cstdint>
 #include <string_view>
 
 #include "raster.h"
@@ -15,10 +16,11 @@ int label_height();
 int label_ascent();
 
 // Width in pixels of text at scale 1.
-long label_width(std::string_view text);
+std::int64_t label_width(std::string_view text);
 
 // Draws text at scale with the top left of its first character at (left,
 // top): every character a cell of label_height() rows.
-void draw_label(raster& picture, std::string_view text, long left, long top, int scale);
+void draw_label(raster& picture, std::string_view text, std::int64_t left, std::int64_t top,
+                int scale);
 
 }  // namespace glyphmint

@@ -14,8 +14,8 @@ inline constexpr std::uint8_t INK = 0;
 inline constexpr std::uint8_t PAPER = 255;
 
 // Largest width or height of a picture, and largest number of its pixels.
-inline constexpr long RASTER_MAX_SIDE = 65535;
-inline constexpr long RASTER_MAX_PIXELS = 1L << 28;
+inline constexpr std::int64_t RASTER_MAX_SIDE = 65535;
+inline constexpr std::int64_t RASTER_MAX_PIXELS = std::int64_t{1} << 28;
 
 // A bitmap somewhere in memory, most significant bit first: pixel (x, y) is
 // bit first + y * stride + x of bits, and a set bit is ink.
@@ -31,7 +31,7 @@ class raster {
   public:
     // A width x height picture of paper. Throws fatal_error "picture of W x H
     // pixels is too large" past the limits above, "memory" if it cannot be had.
-    raster(long width, long height);
+    raster(std::int64_t width, std::int64_t height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -49,7 +49,7 @@ class raster {
 
     // Paints the w x h block whose top left pixel is (x, y) in shade; pixels of
     // it outside the picture are counted in lost(), not drawn.
-    void fill(long x, long y, long w, long h, std::uint8_t shade);
+    void fill(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t shade);
 
     // Pixels that drawing would have put outside the picture.
     std::uint64_t lost() const { return lost_; }
@@ -63,6 +63,7 @@ class raster {
 
 // Draws the ink of bitmap with its top left pixel at (left, top), every pixel
 // as a scale x scale block of INK; paper pixels leave the picture as it was.
-void draw_bitmap(raster& picture, const bitmap_ref& bitmap, long left, long top, int scale);
+void draw_bitmap(raster& picture, const bitmap_ref& bitmap, std::int64_t left, std::int64_t top,
+                 int scale);
 
 }  // namespace glyphmint

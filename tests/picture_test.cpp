@@ -38,7 +38,7 @@ std::vector<std::string> rows_of(const raster& picture) {
 
 struct fill_case {
     std::string name;
-    long x, y, w, h;
+    std::int64_t x, y, w, h;
     std::uint64_t lost;
     std::vector<std::string> rows;
 };
@@ -62,8 +62,8 @@ TEST(Raster, FillDrawsTheInsideAndCountsTheRest) {
 }
 
 TEST(Raster, RefusesPicturesPastItsLimits) {
-    for (const auto& [w, h] :
-         std::vector<std::pair<long, long>>{{65536, 1}, {1, 65536}, {65535, 65535}, {-1, 4}}) {
+    for (const auto& [w, h] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {65536, 1}, {1, 65536}, {65535, 65535}, {-1, 4}}) {
         try {
             raster picture(w, h);
             ADD_FAILURE() << w << " x " << h << " was made";
