@@ -46,15 +46,23 @@ bitmap_ref bitmap_of(const bitmap_glyph& g) {
 }
 
 // Draws g with the pen at (pen_x, baseline_y) of the picture.
-void draw_glyph(raster& picture, const bitmap_glyph& g, std::int64_t pen_x,
-                std::int64_t baseline_y, int scale) {
+void draw_glyph(raster& picture, const bitmap_glyph& g, std::int64_t pen_x, std::int64_t baseline_y,
+                int scale) {
     draw_bitmap(picture, bitmap_of(g), pen_x + std::int64_t{g.x} * scale,
                 baseline_y - (std::int64_t{g.y} + g.height) * scale, scale);
 }
 
-std::string hex_text(const char* format, std::int64_t value) {
+// A code in hexadecimal, two digits at least ("41", "1F600").
+std::string code_text(std::int32_t code) {
     std::string text;
-    append_format(text, format, static_cast<unsigned long long>(value));
+    append_format(text, "%02X", static_cast<unsigned>(code));
+    return text;
+}
+
+// A Unicode code point as "U+" and four hexadecimal digits at least.
+std::string code_point_label(char32_t point) {
+    std::string text;
+    append_format(text, "U+%04X", static_cast<unsigned>(point));
     return text;
 }
 
@@ -90,15 +98,27 @@ std::optional<char32_t> character_of(const bitmap_glyph& g, const picture_option
 // The label lines beside a glyph: its code, then its character when it has one.
 std::vector<std::string> labels_of(const bitmap_glyph& g, const picture_options& options) {
     std::vector<std::string> lines;
-    lines.push_back(g.code == NO_CODE ? std::string("--") : hex_text("%02llX", g.code));
+    lines.push_back(g.code == NO_CODE ? std::string("--") : code_text(g.code));
     if (const std::optional<char32_t> c = character_of(g, options)) {
-        lines.push_back(hex_text("U+%04llX", *c));
+        lines.push_back(code_point_label(*c));
     }
     return lines;
 }
 
+// The font's name as a person would give it: a GDOS font's own name, else
+// the face name, else the font's full name.
+std::string name_of(const bitmap_font& font) {
+    for (const char* property : {"GLYPHMINT_NAME", "FACE_NAME"}) {
+        const font_property* p = find_property(font, property);
+        if (p != nullptr && p->is_text && !p->text.empty()) {
+            return p->text;
+        }
+    }
+    return font.name.empty() ? std::string("(no name)") : font.name;
+}
+
 std::string heading_of(const bitmap_font& font, const font_box& box) {
-    std::string heading = font.name.empty() ? std::string("(no name)") : font.name;
+    std::string heading = name_of(font);
     if (font.metrics.point_size > 0) {
         append_format(heading, "  %d pt", static_cast<int>(font.metrics.point_size));
     }
@@ -309,8 +329,8 @@ void write_png_picture(const bitmap_font& font, const picture_options& options,
                        const char* filename) {
     const int scale = scale_of(font, options);
     std::string description;
-    raster picture = options.sample ? draw_sample(font, *options.sample, scale)
-                                    : draw_sheet(font, options);
+    raster picture =
+        options.sample ? draw_sample(font, *options.sample, scale) : draw_sheet(font, options);
     if (options.sample) {
         append_format(description, "text sample at scale %d: %s", scale,
                       options.sample_text.c_str());
@@ -322,7 +342,7 @@ void write_png_picture(const bitmap_font& font, const picture_options& options,
     software += " " GLYPHMINT_VERSION;
 #endif
     write_png_file(picture,
-                   {{"Title", font.name}, {"Software", software}, {"Description", description}},
+                   {{"Title", name_of(font)}, {"Software", software}, {"Description", description}},
                    filename);
 }
 
