@@ -184,7 +184,8 @@ sheet_layout lay_out_sheet(const bitmap_font& font, const picture_options& optio
     const std::int64_t cell_height = pad + std::max(glyph_height, label_height_px) + pad;
     layout.cell_pitch_x = cell_width + 1;
     layout.cell_pitch_y = cell_height + 1;
-    layout.pen_x = pad + label_columns * ls + pad - box.left * s;
+    layout.glyph_left = pad + label_columns * ls + pad;
+    layout.pen_x = layout.glyph_left - box.left * s;
     layout.baseline_y = pad + box.top * s;
 
     const std::int64_t heading_width = label_width(heading_of(font, box)) * ls;

@@ -42,10 +42,13 @@ int default_picture_scale(const bitmap_font& font);
 struct sheet_layout {
     int scale = 1;
     int label_scale = 1;
-    long width = 0, height = 0;
-    long grid_left = 0, grid_top = 0;
-    long cell_pitch_x = 0, cell_pitch_y = 0;
-    long pen_x = 0, baseline_y = 0;
+    std::int64_t width = 0, height = 0;
+    std::int64_t grid_left = 0, grid_top = 0;
+    std::int64_t cell_pitch_x = 0, cell_pitch_y = 0;
+    std::int64_t pen_x = 0, baseline_y = 0;
+    // Where the glyphs' part of a cell starts, right of its labels, from
+    // the cell's corner.
+    std::int64_t glyph_left = 0;
     // The rows: the first code of each (a multiple of 16), or NO_CODE for a
     // row of glyphs without a code.
     std::vector<std::int32_t> row_codes;

@@ -12,6 +12,7 @@
 
 #include "bitmap_font.h"
 #include "glyphmint.h"
+#include "label_font.h"
 #include "picture_support.h"
 #include "random_fonts.h"
 #include "raster.h"
@@ -148,6 +149,294 @@ TEST(PictureSheet, NamesTheFontAndTheProgram) {
     EXPECT_EQ(picture.texts.at("Description"), "specimen sheet at scale 2");
     EXPECT_EQ(picture.bit_depth, 8);
     EXPECT_EQ(picture.color_type, 0);
+}
+
+// The sample of a text drawn from the font's own rows: each line's
+// characters side by side at their widths from the left margin, the lines
+// ascent + descent apart, 8 pixels of paper round it all.
+std::vector<std::string> expected_sample(const txt_font& txt, const std::vector<std::string>& lines,
+                                         int scale) {
+    const long rows = txt.number("form_height");
+    std::size_t widest = 0;
+    for (const std::string& line : lines) {
+        std::size_t width = 0;
+        for (const char c : line) {
+            width +=
+                static_cast<std::size_t>(txt.characters.at(static_cast<unsigned char>(c)).width());
+        }
+        widest = std::max(widest, width);
+    }
+    const auto s = static_cast<std::size_t>(scale);
+    std::vector<std::string> picture(16 + lines.size() * static_cast<std::size_t>(rows) * s,
+                                     std::string(16 + widest * s, '.'));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t pen = 8;
+        for (const char c : lines[i]) {
+            const txt_character& character = txt.characters.at(static_cast<unsigned char>(c));
+            for (std::size_t r = 0; r < character.rows.size(); ++r) {
+                for (std::size_t k = 0; k < character.rows[r].size(); ++k) {
+                    for (std::size_t d = 0; d < s * s; ++d) {
+                        picture[8 + (i * static_cast<std::size_t>(rows) + r) * s + d / s]
+                               [pen + k * s + d % s] = character.rows[r][k];
+                    }
+                }
+            }
+            pen += static_cast<std::size_t>(character.width()) * s;
+        }
+    }
+    for (std::string& row : picture) {
+        for (char& cell : row) {
+            cell = cell == 'X' ? 'X' : '.';
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> rows_of(const grey_picture& picture) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < picture.height; ++y) {
+        std::string row;
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t shade = picture.at(x, y);
+            row.push_back(shade == INK ? 'X' : shade == PAPER ? '.' : '-');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(PictureSample, KnownLinesEqualTheirCharactersSideBySide) {
+    struct sample_case {
+        const char* font;
+        std::string text;
+        std::vector<std::string> lines;
+        int scale;
+    };
+    const std::vector<sample_case> cases = {
+        {"examples/fixed8x13.txt", "Hi!\nA", {"Hi!", "A"}, 1},
+        {"examples/prop9x15.txt", "Wil\n\nl ()", {"Wil", "", "l ()"}, 2},
+    };
+    for (const sample_case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const temp_dir dir;
+        const std::string text = source_file(c.font);
+        const bitmap_font font = model_of_txt(dir, text);
+        picture_options options;
+        options.scale = c.scale;
+        options.sample = glyphmint::sample_codes_of_bytes(c.text);
+        options.sample_text = c.text;
+        const grey_picture picture = written(dir, font, options);
+        EXPECT_EQ(rows_of(picture), expected_sample(parse_txt_font(text), c.lines, c.scale));
+        EXPECT_EQ(picture.texts.at("Description"),
+                  "text sample at scale " + std::to_string(c.scale) + ": " + c.text);
+    }
+}
+
+// A glyph of width x height with every pixel ink.
+bitmap_glyph solid_glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
+                         std::int32_t width, std::int32_t height) {
+    bitmap_glyph g;
+    g.code = code;
+    g.advance = advance;
+    g.x = x;
+    g.y = y;
+    g.width = width;
+    g.height = height;
+    const std::size_t row_bytes = glyphmint::glyph_row_bytes(width);
+    g.bits.assign(row_bytes * static_cast<std::size_t>(height), 0);
+    for (std::int32_t r = 0; r < height; ++r) {
+        for (std::int32_t k = 0; k < width; ++k) {
+            g.bits[static_cast<std::size_t>(r) * row_bytes + static_cast<std::size_t>(k) / 8] |=
+                static_cast<std::uint8_t>(0x80u >> (k % 8));
+        }
+    }
+    return g;
+}
+
+// Ink pixels in a rectangle of the picture; fails where it leaves the picture.
+std::int64_t ink_in(const raster& picture, std::int64_t x, std::int64_t y, std::int64_t w,
+                    std::int64_t h) {
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= picture.width() && y + h <= picture.height())
+        << "rectangle " << x << ", " << y << ", " << w << " x " << h;
+    std::int64_t count = 0;
+    for (std::int64_t r = std::max<std::int64_t>(y, 0);
+         r < std::min<std::int64_t>(y + h, picture.height()); ++r) {
+        for (std::int64_t k = std::max<std::int64_t>(x, 0);
+             k < std::min<std::int64_t>(x + w, picture.width()); ++k) {
+            count += picture.at(static_cast<int>(k), static_cast<int>(r)) == INK ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+struct odd_font_case {
+    std::string name;
+    bitmap_font font;
+    std::vector<int> scales;
+};
+
+std::vector<odd_font_case> odd_font_cases() {
+    std::vector<odd_font_case> cases;
+    {
+        bitmap_font font;
+        font.metrics = {4, 1, 5, 75, 75};
+        font.glyphs = {
+            solid_glyph(0x20, 0, 0, 0, 0, 0),      // no width, no ink
+            solid_glyph(0x21, 0, -2, 1, 3, 2),     // a mark left of a pen that does not move
+            solid_glyph(0x41, 4, -5, -6, 10, 20),  // left of the pen, past both metrics
+            solid_glyph(0x42, 2, 3, 5, 2, 2),      // right of its advance, above the ascent
+            solid_glyph(glyphmint::MAX_CODE, 3, 0, 0, 3, 3),
+            solid_glyph(glyphmint::NO_CODE, 5, 1, -1, 4, 6),
+        };
+        cases.push_back({"zero widths and offsets", font, {1, 3}});
+    }
+    {
+        bitmap_font font;
+        font.metrics = {0, 0, 0, 0, 0};
+        font.glyphs = {solid_glyph(7, 255, -40, -100, 300, 255)};
+        cases.push_back({"a large glyph and no metrics", font, {1, 2}});
+    }
+    {
+        // The largest GDOS font: 256 characters of the widest and tallest cell.
+        glyphmint::font_record record;
+        record.first_ade = 0;
+        record.last_ade = 255;
+        record.top = 30;
+        record.form_height = 39;
+        record.max_cell_width = 39;
+        record.max_char_width = 39;
+        record.form_width = 256 * 39 / 8 + 1;
+        for (unsigned c = 0; c <= 256; ++c) {
+            record.off_table[c] = static_cast<std::uint16_t>(c * 39);
+        }
+        for (unsigned c = 0; c < 256; ++c) {
+            record.width_table[c] = 39;
+        }
+        record.dat_table.assign(std::size_t{record.form_width} * 39, 0xFF);
+        cases.push_back({"the largest GDOS cells", glyphmint::font_from_record(record), {0, 4}});
+    }
+    return cases;
+}
+
+TEST(PictureSheet, OddShapesDrawInsideThePicture) {
+    for (const odd_font_case& c : odd_font_cases()) {
+        for (const int scale : c.scales) {
+            SCOPED_TRACE(c.name + " at scale " + std::to_string(scale));
+            picture_options options;
+            options.scale = scale;
+            const raster picture = glyphmint::draw_sheet(c.font, options);
+            EXPECT_EQ(picture.lost(), 0u);
+            const sheet_layout layout = glyphmint::lay_out_sheet(c.font, options);
+            const std::int64_t s = layout.scale;
+            std::size_t uncoded = 0;
+            for (const bitmap_glyph& g : c.font.glyphs) {
+                std::int64_t row = 0;
+                std::int64_t column = 0;
+                if (g.code == glyphmint::NO_CODE) {
+                    const auto first = std::find(layout.row_codes.begin(), layout.row_codes.end(),
+                                                 glyphmint::NO_CODE);
+                    row = (first - layout.row_codes.begin()) +
+                          static_cast<std::int64_t>(uncoded / 16);
+                    column = static_cast<std::int64_t>(uncoded++ % 16);
+                } else {
+                    const auto found = std::find(layout.row_codes.begin(), layout.row_codes.end(),
+                                                 g.code / 16 * 16);
+                    ASSERT_NE(found, layout.row_codes.end());
+                    row = found - layout.row_codes.begin();
+                    column = g.code % 16;
+                }
+                const std::int64_t pen_x =
+                    layout.grid_left + column * layout.cell_pitch_x + 1 + layout.pen_x;
+                const std::int64_t baseline_y =
+                    layout.grid_top + row * layout.cell_pitch_y + 1 + layout.baseline_y;
+                // Inside its cell, right of the labels.
+                const std::int64_t corner_x = pen_x - layout.pen_x;
+                const std::int64_t corner_y = baseline_y - layout.baseline_y;
+                EXPECT_GE(pen_x + g.x * s, corner_x + layout.glyph_left) << "code " << g.code;
+                EXPECT_LE(pen_x + (g.x + g.width) * s, corner_x + layout.cell_pitch_x - 1);
+                EXPECT_GE(baseline_y - (g.y + g.height) * s, corner_y);
+                EXPECT_LE(baseline_y - g.y * s, corner_y + layout.cell_pitch_y - 1);
+                EXPECT_EQ(ink_in(picture, pen_x + g.x * s, baseline_y - (g.y + g.height) * s,
+                                 g.width * s, g.height * s),
+                          std::int64_t{g.width} * g.height * s * s)
+                    << "code " << g.code;
+            }
+        }
+    }
+}
+
+TEST(PictureSample, OddShapesDrawInsideThePicture) {
+    for (const odd_font_case& c : odd_font_cases()) {
+        std::vector<std::int32_t> codes;
+        std::int64_t ink = 0;
+        for (const bitmap_glyph& g : c.font.glyphs) {
+            if (g.code != glyphmint::NO_CODE && g.code < 256) {
+                codes.push_back(g.code);
+                ink += std::int64_t{g.width} * g.height;
+            }
+        }
+        for (const int scale : {1, 2}) {
+            SCOPED_TRACE(c.name + " at scale " + std::to_string(scale));
+            // Each line starts and ends with the glyphs that reach farthest.
+            const std::vector<std::vector<std::int32_t>> lines = {codes, codes, {}};
+            const raster picture = glyphmint::draw_sample(c.font, lines, scale);
+            EXPECT_EQ(picture.lost(), 0u);
+            const std::int64_t covered = ink_in(picture, 0, 0, picture.width(), picture.height());
+            // Overlapping glyphs share pixels: at most, and at least the
+            // widest glyph's, ink.
+            EXPECT_LE(covered, 2 * ink * scale * scale);
+            EXPECT_GT(covered, 0);
+        }
+    }
+}
+
+TEST(PictureSheet, RefusesAPictureTooLargeToMake) {
+    bitmap_font font;
+    font.glyphs = {solid_glyph(0, 4096, 0, 0, 4096, 8)};
+    picture_options options;
+    options.scale = 2;
+    try {
+        (void)glyphmint::draw_sheet(font, options);
+        ADD_FAILURE() << "drawn";
+    } catch (const glyphmint::fatal_error& failure) {
+        const sheet_layout layout = glyphmint::lay_out_sheet(font, options);
+        EXPECT_EQ(std::string(failure.what()), "picture of " + std::to_string(layout.width) +
+                                                   " x " + std::to_string(layout.height) +
+                                                   " pixels is too large");
+    }
+}
+
+TEST(PictureSheet, WritesTheCharacterBesideTheCode) {
+    const temp_dir dir;
+    bitmap_font font = model_of_txt(dir, source_file("examples/fixed8x13.txt"));
+    picture_options plain;
+    plain.scale = 1;
+    picture_options with_set = plain;
+    with_set.character = [](const bitmap_glyph& g) -> std::optional<char32_t> {
+        return g.code == 0x41 ? std::optional<char32_t>(0x391) : std::nullopt;
+    };
+    const sheet_layout one_line = glyphmint::lay_out_sheet(font, plain);
+    const sheet_layout two_lines = glyphmint::lay_out_sheet(font, with_set);
+    // "U+0391" is six characters: the label column widens by four, and a
+    // second label line fits in the cell's height as it is.
+    EXPECT_EQ(two_lines.cell_pitch_x, one_line.cell_pitch_x + 4 * 8);
+    const raster picture = glyphmint::draw_sheet(font, with_set);
+    // Cell 0x41 is in the third row (0x20, 0x30, 0x40), second column.
+    const std::int64_t x = two_lines.grid_left + two_lines.cell_pitch_x + 1 + 2;
+    const std::int64_t y = two_lines.grid_top + 2 * two_lines.cell_pitch_y + 1 + 2;
+    raster expected(6 * 8, 2 * 13);
+    glyphmint::draw_label(expected, "41", 0, 0, 1);
+    glyphmint::draw_label(expected, "U+0391", 0, 13, 1);
+    for (int r = 0; r < expected.height(); ++r) {
+        for (int k = 0; k < expected.width(); ++k) {
+            ASSERT_EQ(picture.at(static_cast<int>(x + k), static_cast<int>(y + r)),
+                      expected.at(k, r))
+                << k << ", " << r;
+        }
+    }
+    // A glyph's own code point is the character where no set gives one.
+    font.glyphs[0].unicode = 0x20;
+    EXPECT_EQ(glyphmint::lay_out_sheet(font, plain).cell_pitch_x, two_lines.cell_pitch_x);
 }
 
 }  // namespace
