@@ -19,6 +19,8 @@
 #include "record_model.h"
 #include "specimen.h"
 #include "test_support.h"
+#include "text_reader.h"
+#include "text_writer.h"
 
 namespace glyphmint_test {
 namespace {
@@ -34,7 +36,7 @@ using glyphmint::sheet_layout;
 // The model of a text font, through glyphmint's own text reader.
 bitmap_font model_of_txt(const temp_dir& dir, const std::string& text) {
     write_file(dir / "font.txt", text);
-    return glyphmint::font_from_record(glyphmint::read_source((dir / "font.txt").c_str()));
+    return glyphmint::font_from_record(glyphmint::read_text_font((dir / "font.txt").c_str()));
 }
 
 // The picture written for options and decoded again.
@@ -135,7 +137,7 @@ TEST(PictureSheet, GeneratedFontsMatchTheirTextForm) {
         const glyphmint::font_record record = text_font(rng);
         const temp_dir dir;
         const std::string path = (dir / "made.txt").string();
-        glyphmint::write_destination(record, path.c_str());
+        glyphmint::write_text_font(record, path.c_str());
         check_sheet(read_file(path).value_or(""), 1 + i % 3);
     }
 }
@@ -149,60 +151,6 @@ TEST(PictureSheet, NamesTheFontAndTheProgram) {
     EXPECT_EQ(picture.texts.at("Description"), "specimen sheet at scale 2");
     EXPECT_EQ(picture.bit_depth, 8);
     EXPECT_EQ(picture.color_type, 0);
-}
-
-// The sample of a text drawn from the font's own rows: each line's
-// characters side by side at their widths from the left margin, the lines
-// ascent + descent apart, 8 pixels of paper round it all.
-std::vector<std::string> expected_sample(const txt_font& txt, const std::vector<std::string>& lines,
-                                         int scale) {
-    const long rows = txt.number("form_height");
-    std::size_t widest = 0;
-    for (const std::string& line : lines) {
-        std::size_t width = 0;
-        for (const char c : line) {
-            width +=
-                static_cast<std::size_t>(txt.characters.at(static_cast<unsigned char>(c)).width());
-        }
-        widest = std::max(widest, width);
-    }
-    const auto s = static_cast<std::size_t>(scale);
-    std::vector<std::string> picture(16 + lines.size() * static_cast<std::size_t>(rows) * s,
-                                     std::string(16 + widest * s, '.'));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::size_t pen = 8;
-        for (const char c : lines[i]) {
-            const txt_character& character = txt.characters.at(static_cast<unsigned char>(c));
-            for (std::size_t r = 0; r < character.rows.size(); ++r) {
-                for (std::size_t k = 0; k < character.rows[r].size(); ++k) {
-                    for (std::size_t d = 0; d < s * s; ++d) {
-                        picture[8 + (i * static_cast<std::size_t>(rows) + r) * s + d / s]
-                               [pen + k * s + d % s] = character.rows[r][k];
-                    }
-                }
-            }
-            pen += static_cast<std::size_t>(character.width()) * s;
-        }
-    }
-    for (std::string& row : picture) {
-        for (char& cell : row) {
-            cell = cell == 'X' ? 'X' : '.';
-        }
-    }
-    return picture;
-}
-
-std::vector<std::string> rows_of(const grey_picture& picture) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < picture.height; ++y) {
-        std::string row;
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint8_t shade = picture.at(x, y);
-            row.push_back(shade == INK ? 'X' : shade == PAPER ? '.' : '-');
-        }
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 TEST(PictureSample, KnownLinesEqualTheirCharactersSideBySide) {

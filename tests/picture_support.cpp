@@ -109,4 +109,55 @@ txt_font parse_txt_font(const std::string& text) {
     return font;
 }
 
+std::vector<std::string> expected_sample(const txt_font& txt, const std::vector<std::string>& lines,
+                                         int scale) {
+    const long rows = txt.number("form_height");
+    std::size_t widest = 0;
+    for (const std::string& line : lines) {
+        std::size_t width = 0;
+        for (const char c : line) {
+            width +=
+                static_cast<std::size_t>(txt.characters.at(static_cast<unsigned char>(c)).width());
+        }
+        widest = std::max(widest, width);
+    }
+    const auto s = static_cast<std::size_t>(scale);
+    std::vector<std::string> picture(16 + lines.size() * static_cast<std::size_t>(rows) * s,
+                                     std::string(16 + widest * s, '.'));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t pen = 8;
+        for (const char c : lines[i]) {
+            const txt_character& character = txt.characters.at(static_cast<unsigned char>(c));
+            for (std::size_t r = 0; r < character.rows.size(); ++r) {
+                for (std::size_t k = 0; k < character.rows[r].size(); ++k) {
+                    for (std::size_t d = 0; d < s * s; ++d) {
+                        picture[8 + (i * static_cast<std::size_t>(rows) + r) * s + d / s]
+                               [pen + k * s + d % s] = character.rows[r][k];
+                    }
+                }
+            }
+            pen += static_cast<std::size_t>(character.width()) * s;
+        }
+    }
+    for (std::string& row : picture) {
+        for (char& cell : row) {
+            cell = cell == 'X' ? 'X' : '.';
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> rows_of(const grey_picture& picture) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < picture.height; ++y) {
+        std::string row;
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t shade = picture.at(x, y);
+            row.push_back(shade == 0 ? 'X' : shade == 255 ? '.' : '-');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace glyphmint_test

@@ -54,4 +54,14 @@ struct txt_font {
 // Parses the text form's header lines and its char ... endchar blocks.
 txt_font parse_txt_font(const std::string& text);
 
+// The text sample that lines set in txt make, as the program draws it, in
+// rows of X (ink) and . (paper): each line's characters side by side at their
+// widths from the left margin, the lines form_height rows apart (ascent and
+// descent of a text font), 8 pixels of paper round it all.
+std::vector<std::string> expected_sample(const txt_font& txt, const std::vector<std::string>& lines,
+                                         int scale);
+
+// The picture in rows of X (ink, 0), . (paper, 255) and - (any other shade).
+std::vector<std::string> rows_of(const grey_picture& picture);
+
 }  // namespace glyphmint_test
