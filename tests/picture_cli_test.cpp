@@ -74,6 +74,19 @@ TEST(PictureCli, SheetAtTheDefaultScaleAndFromEveryReadableFormat) {
     }
 }
 
+TEST(PictureCli, SampleLeavesOutCodesWithoutGlyphsAndSaysHowMany) {
+    const temp_dir dir;
+    write_file(dir / "font.txt", FIXED);
+    const run_result result =
+        run_program(GLYPHMINT_BRIDGE_BINARY,
+                    {"font.txt", "-o", "out.png", "--sample", "H\x01i\xff!\n\x7f"}, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "left out 3 characters that the font has no glyph for\ndone.\n");
+    const std::optional<grey_picture> picture = decode_png(dir / "out.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(rows_of(*picture), expected_sample(parse_txt_font(FIXED), {"Hi!", ""}, 2));
+}
+
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
     return test_name(row.param.name);
 }
