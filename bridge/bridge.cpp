@@ -3,7 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "bdf_file.h"
+#include "bdf_reader.h"
+#include "bdf_writer.h"
 #include "glyphmint.h"
 #include "record_model.h"
 #if GLYPHMINT_PNG
@@ -55,16 +56,6 @@ constexpr file_format<bitmap_font> glyphmint_row() {
             row.write != nullptr ? write_through_record<row.write> : nullptr};
 }
 
-bitmap_font read_bdf(const char* filename) {
-    bitmap_font font = font_from_record(read_bdf_font(filename));
-    font.source = filename;
-    return font;
-}
-
-void write_bdf(const bitmap_font& font, const char* filename) {
-    write_bdf_font(record_from_font(font), filename);
-}
-
 #if GLYPHMINT_PNG
 // How the pictures of this run are drawn: the options that run_bridge()
 // took out of the command line, for the PNG row's writer.
@@ -80,7 +71,7 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
     glyphmint_row<1>(),
     glyphmint_row<2>(),
-    {"BDF", ".bdf", ".BDF", read_bdf, write_bdf},
+    {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
 #if GLYPHMINT_PNG
     {"PNG", ".png", ".PNG", nullptr, write_png},
 #endif
@@ -149,6 +140,14 @@ bool take_picture_options(std::vector<const char*>& args) {
 
 std::span<const file_format<bitmap_font>> bridge_formats() {
     return BRIDGE_FORMATS;
+}
+
+font_record read_bdf_record(const char* filename) {
+    return record_from_font(read_bdf_font(filename));
+}
+
+void write_bdf_record(const font_record& font, const char* filename) {
+    write_bdf_font(font_from_record(font), filename);
 }
 
 int run_bridge(int argc, const char* const* argv) {
