@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bdf_reader.h"
 #include "bitmap_font.h"
+#include "bridge.h"
 #include "glyphmint.h"
 #include "label_font.h"
 #include "picture_support.h"
@@ -385,6 +388,89 @@ TEST(PictureSheet, WritesTheCharacterBesideTheCode) {
     // A glyph's own code point is the character where no set gives one.
     font.glyphs[0].unicode = 0x20;
     EXPECT_EQ(glyphmint::lay_out_sheet(font, plain).cell_pitch_x, two_lines.cell_pitch_x);
+}
+
+// A BDF glyph's offsets reach the sheet as they are: ink left of the pen and
+// below the baseline, a glyph of advance 0 without ink, and one without a
+// code; the sheet the program writes holds each glyph's rows where its
+// offsets put them.
+TEST(PictureSheet, BdfOffsetsAsTheFileGivesThem) {
+    const std::string bdf =
+        "STARTFONT 2.1\nFONT offsets\nSIZE 8 75 75\nFONTBOUNDINGBOX 4 6 -1 -2\n"
+        "STARTPROPERTIES 2\nFONT_ASCENT 4\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 3\n"
+        "STARTCHAR left\nENCODING 65\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 3 4 -1 -2\nBITMAP\n"
+        "E0\n80\nA0\n60\nENDCHAR\n"
+        "STARTCHAR empty\nENCODING 32\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+        "STARTCHAR nameless\nENCODING -1\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 2 2 1 3\nBITMAP\n"
+        "C0\n40\nENDCHAR\nENDFONT\n";
+    const temp_dir dir;
+    write_file(dir / "in.bdf", bdf);
+    const run_result result = run_program(GLYPHMINT_BRIDGE_BINARY,
+                                          {"in.bdf", "-o", "out.png", "--scale", "3"}, dir.path());
+    ASSERT_EQ(result.err, "done.\n");
+    const std::optional<grey_picture> picture = decode_png(dir / "out.png");
+    ASSERT_TRUE(picture);
+    const bitmap_font font = glyphmint::read_bdf_font((dir / "in.bdf").c_str());
+    picture_options options;
+    options.scale = 3;
+    const sheet_layout layout = glyphmint::lay_out_sheet(font, options);
+    ASSERT_EQ(layout.row_codes, (std::vector<std::int32_t>{0x20, 0x40, glyphmint::NO_CODE}));
+    struct expected_glyph {
+        std::int64_t row, column;
+        int x, top;  // left column from the pen, top row above the baseline
+        std::vector<std::string> rows;
+    };
+    for (const expected_glyph& g : std::vector<expected_glyph>{
+             {1, 1, -1, 2, {"XXX", "X..", "X.X", ".XX"}},
+             {2, 0, 1, 5, {"XX", ".X"}},
+         }) {
+        const std::int64_t pen_x =
+            layout.grid_left + g.column * layout.cell_pitch_x + 1 + layout.pen_x;
+        const std::int64_t baseline_y =
+            layout.grid_top + g.row * layout.cell_pitch_y + 1 + layout.baseline_y;
+        for (std::size_t r = 0; r < g.rows.size(); ++r) {
+            for (std::size_t k = 0; k < g.rows[r].size(); ++k) {
+                std::uint8_t shade = 0;
+                ASSERT_TRUE(block_shade(*picture, pen_x + (g.x + static_cast<int>(k)) * 3,
+                                        baseline_y - (g.top - static_cast<int>(r)) * 3, 3, shade));
+                EXPECT_EQ(shade, g.rows[r][k] == 'X' ? INK : PAPER)
+                    << "glyph in row " << g.row << ", " << r << ", " << k;
+            }
+        }
+    }
+}
+
+// Every real font at hand that the bridge reads draws as a sheet and as a
+// sample of all its codes without a pixel outside the picture.
+TEST(PictureSheet, RealFontsDrawInsideThePicture) {
+    const std::filesystem::path folder = GLYPHMINT_SHARED_FONTS;
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << folder << " is absent";
+    }
+    int drawn = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".md") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        const temp_dir dir;
+        std::filesystem::copy_file(entry.path(), dir / "font.fnt");
+        bitmap_font font;
+        try {
+            font =
+                glyphmint::read_font_file(glyphmint::bridge_formats(), (dir / "font.fnt").c_str());
+        } catch (const glyphmint::fatal_error&) {
+            continue;  // not a font the binary reader takes
+        }
+        EXPECT_EQ(glyphmint::draw_sheet(font, {}).lost(), 0u);
+        std::vector<std::int32_t> codes;
+        for (const bitmap_glyph& g : font.glyphs) {
+            codes.push_back(g.code);
+        }
+        EXPECT_EQ(glyphmint::draw_sample(font, {codes, codes}, 2).lost(), 0u);
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 }  // namespace
