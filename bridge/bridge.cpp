@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "bridge_options.h"
 #include "glyphmint.h"
 #include "record_model.h"
+#include "specimen.h"
 
 namespace glyphmint {
 
@@ -22,7 +24,13 @@ const char USAGE[] =
     "  glyphmint-bridge -o <to> <from>\n"
     "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
 // A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
@@ -68,18 +76,57 @@ constexpr file_format<bitmap_font> glyphmint_row() {
     return {row.name, row.lower, row.upper, model_reader<row.read>(), model_writer<row.write>()};
 }
 
-constexpr std::array<file_format<bitmap_font>, 4> BRIDGE_FORMATS = {{
+// A scale as --scale takes it: a whole number from MIN_PICTURE_SCALE to
+// MAX_PICTURE_SCALE in decimal digits alone.
+bool parse_scale(std::string_view text, int& scale) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, scale);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           scale >= MIN_PICTURE_SCALE && scale <= MAX_PICTURE_SCALE;
+}
+
+#if GLYPHMINT_PNG
+// The picture the run's --scale and --sample ask for.
+picture_options picture_settings() {
+    const bridge_options& options = bridge_options_in_use();
+    picture_options picture;
+    if (options.scale) {
+        parse_scale(*options.scale, picture.scale);
+    }
+    if (options.sample) {
+        picture.sample_text = *options.sample;
+        picture.sample = sample_codes_of_bytes(*options.sample);
+    }
+    return picture;
+}
+
+void write_png(const bitmap_font& font, const char* filename) {
+    write_png_picture(font, picture_settings(), filename);
+}
+#endif
+
+constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
     glyphmint_row<1>(),
     glyphmint_row<2>(),
     {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
-}};
+#if GLYPHMINT_PNG
+    {"PNG", ".png", ".PNG", nullptr, write_png},
+#endif
+};
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
 void convert(const char* source, const char* destination) {
     const bitmap_font font = read_font_file(bridge_formats(), source);
+#if GLYPHMINT_PNG
+    const bridge_options& options = bridge_options_in_use();
+    const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
+    if ((options.scale || options.sample) && format != nullptr && format->write != write_png) {
+        fatal("--scale and --sample are options of PNG pictures");
+    }
+#endif
     write_font_file(bridge_formats(), font, destination);
 }
 
@@ -100,7 +147,9 @@ void write_bdf_record(const font_record& font, const char* filename) {
 int run_bridge(int argc, const char* const* argv) {
     std::vector<const char*> args(argv, argv + argc);
     bridge_options options;
-    if (!take_bridge_options(args, options)) {
+    int scale = 0;
+    if (!take_bridge_options(args, options) ||
+        (options.scale && !parse_scale(*options.scale, scale))) {
         std::fputs(USAGE, stderr);
         return 1;
     }
