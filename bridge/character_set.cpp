@@ -138,7 +138,8 @@ std::span<const char32_t> character_set::code_points(unsigned code) const {
 
 std::optional<unsigned> character_set::code_of(char32_t point, const code_mask& skip) const {
     for (const auto* list : {&characters_, &others_}) {
-        auto at = std::lower_bound(list->begin(), list->end(), std::pair<char32_t, std::uint8_t>{point, 0});
+        auto at = std::lower_bound(list->begin(), list->end(),
+                                   std::pair<char32_t, std::uint8_t>{point, 0});
         for (; at != list->end() && at->first == point; ++at) {
             if (!skip[at->second]) {
                 return at->second;
@@ -185,9 +186,10 @@ character_set resolve_character_set(std::string_view argument) {
     const std::string path(argument);
     file_ptr probe(std::fopen(path.c_str(), "rb"));
     if (!probe) {
-        fatal("character set %s is not system, desktop, cp437 or latin1, nor a file that can be "
-              "opened",
-              path.c_str());
+        fatal(
+            "character set %s is not system, desktop, cp437 or latin1, nor a file that can be "
+            "opened",
+            path.c_str());
     }
     probe.reset();
     return read_character_table(path.c_str());
@@ -249,7 +251,10 @@ character_set parse_character_table(std::string_view text, std::string_view file
         if (*code > 0xFF) {
             fail("code " + shown(code_text) + " is not from 0x00 to 0xFF");
         }
-        if (line.empty() || line.front() != '\t') {
+        if (line.empty()) {
+            fail("code point or \"-\" expected");
+        }
+        if (line.front() != '\t') {
             fail("tab expected after the code");
         }
         if (given_on[*code] != 0) {
@@ -260,9 +265,6 @@ character_set parse_character_table(std::string_view text, std::string_view file
         }
         std::vector<char32_t> points;
         std::string_view token = next_token(line);
-        if (token.empty()) {
-            fail("code point or \"-\" expected");
-        }
         if (token == "-") {
             if (!next_token(line).empty()) {
                 fail("\"-\" stands alone");

@@ -9,6 +9,7 @@ namespace glyphmint {
 
 namespace {
 
+// clang-format off
 // system: where the code points of each code begin, and the code points.
 constexpr std::array<std::uint16_t, 257> SYSTEM_START = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
@@ -130,6 +131,8 @@ constexpr std::array<char32_t, 256> CP437_POINTS = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// clang-format on
 
 }  // namespace
 

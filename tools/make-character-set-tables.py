@@ -64,13 +64,13 @@ def parse_table(data, filename):
         code = int(code_text[2:], 16)
         if code > 0xFF:
             fail("code %s is not from 0x00 to 0xFF" % shown(code_text))
+        if after == "":
+            fail('code point or "-" expected')
         if not after.startswith("\t"):
             fail("tab expected after the code")
         if points[code] is not None:
             fail("code 0x%02X given twice (first on line %d)" % (code, first_line[code]))
-        tokens = after.split()
-        if not tokens:
-            fail('code point or "-" expected')
+        tokens = re.split(r"[ \t]+", after.strip(" \t"))
         entry = []
         if tokens[0] == "-":
             if len(tokens) > 1:
@@ -99,7 +99,7 @@ def source(tables):
     out.append("// The built-in character sets, made by tools/make-character-set-tables.py\n"
                "// from the tables of docs/charsets.md. Do not edit: run the script.\n")
     out.append('#include "character_set_tables.h"\n\n#include <array>\n#include <cstdint>\n\n'
-               'namespace glyphmint {\n\nnamespace {\n')
+               'namespace glyphmint {\n\nnamespace {\n\n// clang-format off\n')
     for name in SETS:
         points = tables[name]
         start = [0]
@@ -107,15 +107,15 @@ def source(tables):
             start.append(start[-1] + len(entry))
         flat = [p for entry in points for p in entry]
         upper = name.upper()
-        out.append("\n// %s: where the code points of each code begin, and the code points.\n"
+        out.append("// %s: where the code points of each code begin, and the code points.\n"
                    % name)
         out.append("constexpr std::array<std::uint16_t, 257> %s_START = {\n" % upper)
         out.extend(wrap(["%d" % s for s in start]))
         out.append("};\n")
         out.append("constexpr std::array<char32_t, %d> %s_POINTS = {\n" % (len(flat), upper))
         out.extend(wrap(["0x%04X" % p for p in flat]))
-        out.append("};\n")
-    out.append("\n}  // namespace\n\n")
+        out.append("};\n\n")
+    out.append("// clang-format on\n\n}  // namespace\n\n")
     out.append("const std::array<builtin_table, %d> BUILTIN_TABLES = {{\n" % len(SETS))
     for name in SETS:
         upper = name.upper()
