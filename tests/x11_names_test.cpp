@@ -60,15 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
         name_case{"other slant has no word", "Lucida", {"Medium", OT}, "Lucida"},
         name_case{"unknown weight kept", "Foo", {"Semi light", R}, "Foo Semilight"},
         name_case{"reverse italic", "Foo", {"Medium", RI}, "Foo Reverse Italic"},
-        name_case{"blanks between family words", "  New   Century Schoolbook ", {"Medium", I},
+        name_case{"blanks between family words",
+                  "  New   Century Schoolbook ",
+                  {"Medium", I},
                   "New Century Schoolbook Italic"},
-        name_case{"style words abbreviated", "New Century Schoolbook", {"Bold", I},
+        name_case{"style words abbreviated",
+                  "New Century Schoolbook",
+                  {"Bold", I},
                   "New Century Schoolbook Bd It"},
-        name_case{"abbreviated two-word slant", "LucidaTypewriter", {"DemiBold", RO},
+        name_case{"abbreviated two-word slant",
+                  "LucidaTypewriter",
+                  {"DemiBold", RO},
                   "LucidaTypewriter DmBd RObl"},
-        name_case{"vowels from the last family word first", "International Typeface Grotesque",
-                  {"Bold", I}, "International Typfc Grtsq Bd It"},
-        name_case{"family cut", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH", {"Bold", I},
+        name_case{"vowels from the last family word first",
+                  "International Typeface Grotesque",
+                  {"Bold", I},
+                  "International Typfc Grtsq Bd It"},
+        name_case{"family cut",
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH",
+                  {"Bold", I},
                   "ABCDEFGHIJKLMNOPQRSTUVWXY Bd It"},
         name_case{"abbreviated to the limit",
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
@@ -83,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
                   "\xC3\x89\xC3\x89\xC3\x89 Bd It"},
         name_case{"no family", "", {"Bold", I}, "Bold Italic"},
-        name_case{"long unknown weight cut", "Foo", {"Extraordinarilyveryheavyindeed", I},
+        name_case{"long unknown weight cut",
+                  "Foo",
+                  {"Extraordinarilyveryheavyindeed", I},
                   "Extraordinarilyveryheavyindeed"}),
     [](const testing::TestParamInfo<name_case>& row) { return test_name(row.param.name); });
 
@@ -107,17 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
     all, gdos_name_reading,
     testing::Values(
         reading_case{"full words", "Helvetica Bold Oblique", {"Helvetica", {"Bold", O}}},
-        reading_case{"abbreviated", "New Century Schoolbook Bd It",
-                     {"New Century Schoolbook", {"Bold", I}}},
-        reading_case{"any case, anywhere after the first", "Swiss 10 BOLD italic 12",
+        reading_case{
+            "abbreviated", "New Century Schoolbook Bd It", {"New Century Schoolbook", {"Bold", I}}},
+        reading_case{"any case, anywhere after the first",
+                     "Swiss 10 BOLD italic 12",
                      {"Swiss 10 12", {"Bold", I}}},
         reading_case{"roman and medium", "Times Roman Medium", {"Times", {"Medium", R}}},
         reading_case{"first word is the family", "Bold Italic", {"Bold", {"Medium", I}}},
-        reading_case{"two-word weight and slant", "Foo Extra Bold Reverse Italic",
+        reading_case{"two-word weight and slant",
+                     "Foo Extra Bold Reverse Italic",
                      {"Foo", {"ExtraBold", RI}}},
         reading_case{"hyphenated weight", "Foo Semi-Bold", {"Foo", {"SemiBold", R}}},
-        reading_case{"later word counts", "Foo Light Bold Italic Oblique",
-                     {"Foo", {"Bold", O}}},
+        reading_case{"later word counts", "Foo Light Bold Italic Oblique", {"Foo", {"Bold", O}}},
         reading_case{"lone half of a pair", "Foo Reverse Extra", {"Foo Reverse Extra", {}}},
         reading_case{"blanks", "  6x6 \t system  font ", {"6x6 system font", {}}},
         reading_case{"empty", "", {"", {}}}),
@@ -126,13 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Every weight and slant comes back from the name written for it, whatever
 // the family's length; the family comes back as it was where it fits.
 TEST(gdos_names, give_back_their_style) {
-    const std::vector<std::string> families = {
-        "Helvetica", "New Century Schoolbook", "LucidaTypewriter", "Courier 10 Pitch",
-        "International Typeface Corporation Grotesque", std::string(40, 'W')};
-    const std::vector<std::string> weights = {"Thin",     "ExtraLight", "UltraLight", "Light",
-                                              "Book",     "Regular",    "Medium",     "DemiBold",
-                                              "SemiBold", "Bold",       "ExtraBold",  "UltraBold",
-                                              "Heavy",    "Black"};
+    const std::vector<std::string> families = {"Helvetica",
+                                               "New Century Schoolbook",
+                                               "LucidaTypewriter",
+                                               "Courier 10 Pitch",
+                                               "International Typeface Corporation Grotesque",
+                                               std::string(40, 'W')};
+    const std::vector<std::string> weights = {
+        "Thin",     "ExtraLight", "UltraLight", "Light",     "Book",      "Regular", "Medium",
+        "DemiBold", "SemiBold",   "Bold",       "ExtraBold", "UltraBold", "Heavy",   "Black"};
     for (const std::string& family : families) {
         for (const std::string& weight : weights) {
             for (const font_slant slant : {R, I, O, RI, RO, OT}) {
@@ -172,11 +187,9 @@ TEST(x11_sizes, follow_the_point_size_and_cell) {
         {10, 16, {14, 100, 100, 10}},  // an 8x16 system font
         {9, 8, {9, 90, 75, 9}},        // an 8x8 one
         {10, 13, {10, 100, 75, 10}},   // exactly 1.3 times: 75 dpi
-        {10, 14, {14, 100, 100, 10}},
-        {1000, 65535, {1384, 10000, 100, 1000}},
+        {10, 14, {14, 100, 100, 10}}, {1000, 65535, {1384, 10000, 100, 1000}},
         {0, 13, {13, 125, 75, 13}},  // no point size: the cell at 75 dpi
-        {-5, 0, {1, 10, 75, 1}},
-        {1001, 20, {20, 193, 75, 19}},
+        {-5, 0, {1, 10, 75, 1}},      {1001, 20, {20, 193, 75, 19}},
     };
     for (const size_case& c : cases) {
         EXPECT_EQ(x11_sizes_of(c.point, c.cell_height), c.sizes)
