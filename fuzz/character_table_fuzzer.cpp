@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 held = held || q == p;
             }
             expect(held, "a code point that leads to a code without it");
-            again += (i == 0 ? "" : " ") + code_point_text(p);
+            if (i > 0) {
+                again += ' ';
+            }
+            again += code_point_text(p);
         }
         again += '\n';
     }

@@ -31,9 +31,10 @@ constexpr font_slant OT = font_slant::other;
 
 struct name_case {
     const char* name;
-    std::string family;
-    font_style style;
-    std::string gdos;
+    const char* family;
+    const char* weight;
+    font_slant slant;
+    const char* gdos;
 };
 
 std::ostream& operator<<(std::ostream& os, const name_case& c) {
@@ -44,7 +45,7 @@ class gdos_names : public testing::TestWithParam<name_case> {};
 
 TEST_P(gdos_names, are_made_by_the_rule) {
     const name_case& c = GetParam();
-    const std::string made = gdos_name(c.family, c.style);
+    const std::string made = gdos_name(c.family, {c.weight, c.slant});
     EXPECT_EQ(made, c.gdos);
     EXPECT_LE(made.size(), GDOS_NAME_LIMIT);
 }
@@ -52,57 +53,47 @@ TEST_P(gdos_names, are_made_by_the_rule) {
 INSTANTIATE_TEST_SUITE_P(
     all, gdos_names,
     testing::Values(
-        name_case{"weight and slant", "Helvetica", {"Bold", O}, "Helvetica Bold Oblique"},
-        name_case{"medium roman says nothing", "Helvetica", {"Medium", R}, "Helvetica"},
-        name_case{"regular left out", "Times", {"Regular", I}, "Times Italic"},
-        name_case{"weight in any case", "Charter", {"bold", R}, "Charter Bold"},
-        name_case{"two-word weight", "Lucida", {"demi bold", R}, "Lucida DemiBold"},
-        name_case{"other slant has no word", "Lucida", {"Medium", OT}, "Lucida"},
-        name_case{"unknown weight kept", "Foo", {"Semi light", R}, "Foo Semilight"},
-        name_case{"reverse italic", "Foo", {"Medium", RI}, "Foo Reverse Italic"},
-        name_case{"blanks between family words",
-                  "  New   Century Schoolbook ",
-                  {"Medium", I},
+        name_case{"weight and slant", "Helvetica", "Bold", O, "Helvetica Bold Oblique"},
+        name_case{"medium roman says nothing", "Helvetica", "Medium", R, "Helvetica"},
+        name_case{"regular left out", "Times", "Regular", I, "Times Italic"},
+        name_case{"weight in any case", "Charter", "bold", R, "Charter Bold"},
+        name_case{"two-word weight", "Lucida", "demi bold", R, "Lucida DemiBold"},
+        name_case{"other slant has no word", "Lucida", "Medium", OT, "Lucida"},
+        name_case{"unknown weight kept", "Foo", "Semi light", R, "Foo Semilight"},
+        name_case{"reverse italic", "Foo", "Medium", RI, "Foo Reverse Italic"},
+        name_case{"blanks between family words", "  New   Century Schoolbook ", "Medium", I,
                   "New Century Schoolbook Italic"},
-        name_case{"style words abbreviated",
-                  "New Century Schoolbook",
-                  {"Bold", I},
+        name_case{"style words abbreviated", "New Century Schoolbook", "Bold", I,
                   "New Century Schoolbook Bd It"},
-        name_case{"abbreviated two-word slant",
-                  "LucidaTypewriter",
-                  {"DemiBold", RO},
+        name_case{"abbreviated two-word slant", "LucidaTypewriter", "DemiBold", RO,
                   "LucidaTypewriter DmBd RObl"},
-        name_case{"vowels from the last family word first",
-                  "International Typeface Grotesque",
-                  {"Bold", I},
-                  "International Typfc Grtsq Bd It"},
-        name_case{"family cut",
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH",
-                  {"Bold", I},
+        name_case{"vowels from the last family word first", "International Typeface Grotesque",
+                  "Bold", I, "International Typfc Grtsq Bd It"},
+        name_case{"family cut", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH", "Bold", I,
                   "ABCDEFGHIJKLMNOPQRSTUVWXY Bd It"},
         name_case{"abbreviated to the limit",
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89",
-                  {"Bold", R},
+                  "Bold", R,
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89 Bd"},
         name_case{"family cut between characters",
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89",
-                  {"Bold", I},
+                  "Bold", I,
                   "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"
                   "\xC3\x89\xC3\x89\xC3\x89 Bd It"},
-        name_case{"no family", "", {"Bold", I}, "Bold Italic"},
-        name_case{"long unknown weight cut",
-                  "Foo",
-                  {"Extraordinarilyveryheavyindeed", I},
+        name_case{"no family", "", "Bold", I, "Bold Italic"},
+        name_case{"long unknown weight cut", "Foo", "Extraordinarilyveryheavyindeed", I,
                   "Extraordinarilyveryheavyindeed"}),
     [](const testing::TestParamInfo<name_case>& row) { return test_name(row.param.name); });
 
 struct reading_case {
     const char* name;
-    std::string gdos;
-    named_style read;
+    const char* gdos;
+    const char* family;
+    const char* weight;
+    font_slant slant;
 };
 
 std::ostream& operator<<(std::ostream& os, const reading_case& c) {
@@ -112,28 +103,27 @@ std::ostream& operator<<(std::ostream& os, const reading_case& c) {
 class gdos_name_reading : public testing::TestWithParam<reading_case> {};
 
 TEST_P(gdos_name_reading, finds_weight_and_slant) {
-    EXPECT_EQ(style_of_name(GetParam().gdos), GetParam().read);
+    const reading_case& c = GetParam();
+    EXPECT_EQ(style_of_name(c.gdos), (named_style{c.family, {c.weight, c.slant}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     all, gdos_name_reading,
     testing::Values(
-        reading_case{"full words", "Helvetica Bold Oblique", {"Helvetica", {"Bold", O}}},
-        reading_case{
-            "abbreviated", "New Century Schoolbook Bd It", {"New Century Schoolbook", {"Bold", I}}},
-        reading_case{"any case, anywhere after the first",
-                     "Swiss 10 BOLD italic 12",
-                     {"Swiss 10 12", {"Bold", I}}},
-        reading_case{"roman and medium", "Times Roman Medium", {"Times", {"Medium", R}}},
-        reading_case{"first word is the family", "Bold Italic", {"Bold", {"Medium", I}}},
-        reading_case{"two-word weight and slant",
-                     "Foo Extra Bold Reverse Italic",
-                     {"Foo", {"ExtraBold", RI}}},
-        reading_case{"hyphenated weight", "Foo Semi-Bold", {"Foo", {"SemiBold", R}}},
-        reading_case{"later word counts", "Foo Light Bold Italic Oblique", {"Foo", {"Bold", O}}},
-        reading_case{"lone half of a pair", "Foo Reverse Extra", {"Foo Reverse Extra", {}}},
-        reading_case{"blanks", "  6x6 \t system  font ", {"6x6 system font", {}}},
-        reading_case{"empty", "", {"", {}}}),
+        reading_case{"full words", "Helvetica Bold Oblique", "Helvetica", "Bold", O},
+        reading_case{"abbreviated", "New Century Schoolbook Bd It", "New Century Schoolbook",
+                     "Bold", I},
+        reading_case{"any case, anywhere after the first", "Swiss 10 BOLD italic 12", "Swiss 10 12",
+                     "Bold", I},
+        reading_case{"roman and medium", "Times Roman Medium", "Times", "Medium", R},
+        reading_case{"first word is the family", "Bold Italic", "Bold", "Medium", I},
+        reading_case{"two-word weight and slant", "Foo Extra Bold Reverse Italic", "Foo",
+                     "ExtraBold", RI},
+        reading_case{"hyphenated weight", "Foo Semi-Bold", "Foo", "SemiBold", R},
+        reading_case{"later word counts", "Foo Light Bold Italic Oblique", "Foo", "Bold", O},
+        reading_case{"lone half of a pair", "Foo Reverse Extra", "Foo Reverse Extra", "Medium", R},
+        reading_case{"blanks", "  6x6 \t system  font ", "6x6 system font", "Medium", R},
+        reading_case{"empty", "", "", "Medium", R}),
     [](const testing::TestParamInfo<reading_case>& row) { return test_name(row.param.name); });
 
 // Every weight and slant comes back from the name written for it, whatever
