@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "character_set_tables.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

@@ -17,6 +17,21 @@ namespace glyphmint {
 // Marks a character code that has no character in off_table.
 inline constexpr std::uint16_t OFF_ABSENT = 0xFFFF;
 
+// The highest character code a font holds.
+inline constexpr unsigned HIGHEST_CODE = 255;
+
+// max_cell_width and form_height stay below this.
+inline constexpr unsigned SIZE_LIMIT = 40;
+
+// The widest cell of a font packed in code order that the readers of other
+// formats build: 256 such cells still fit the 16-bit offsets.
+inline constexpr unsigned WIDEST_PACKED_CELL = 255;
+
+// Bits of the flags field: a horizontal offset table follows the header (no
+// record has it), and every character has the same width.
+inline constexpr std::uint16_t FLAG_HORIZONTAL_OFFSETS = 2;
+inline constexpr std::uint16_t FLAG_MONOSPACED = 8;
+
 // A GDOS font. Invariants after any reader: first_ade <= last_ade <= 255,
 // max_cell_width < 40, form_height < 40, the flags bit of value 2 clear, and
 // dat_table holds exactly form_width * form_height bytes.
@@ -189,6 +204,10 @@ void append_header_value(std::string& out, const font_record& font, const header
 // itself, every other byte as a backslash and three octal digits.
 void append_quoted_name(std::string& out, const font_record& font);
 
+// Appends bytes up to the first NUL quoted as append_quoted_name quotes a
+// name's.
+void append_quoted_bytes(std::string& out, std::string_view bytes);
+
 // What check_header makes of a font whose first_ade equals last_ade: the
 // text reader accepts one, the binary reader refuses it.
 enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
@@ -201,8 +220,9 @@ enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 void check_header(const font_record& font, code_range_rule rule);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
-// The caller guarantees i / 8 < bits.size(). Inline, since the readers and
-// writers call it once per pixel.
+// The caller guarantees i / 8 < bits.size(). The readers and writers move
+// bits eight or 64 at a time (get_bits8, get_bits64); this one bit is for
+// checks and tests.
 inline int get_bit(const std::uint8_t* bits, std::size_t i) {
     return (bits[i / 8] & (0x80u >> (i % 8))) != 0 ? 1 : 0;
 }

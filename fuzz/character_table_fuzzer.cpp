@@ -12,7 +12,7 @@
 
 #include "character_set.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;

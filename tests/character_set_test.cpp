@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "character_set.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "test_support.h"
 
 namespace glyphmint {
