@@ -9,6 +9,7 @@
 #include "bdf_reader.h"
 #include "bdf_writer.h"
 #include "bridge_options.h"
+#include "character_mapping.h"
 #include "glyphmint.h"
 #include "record_model.h"
 
@@ -22,7 +23,14 @@ const char USAGE[] =
     "  glyphmint-bridge -o <to> <from>\n"
     "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n";
+
+// Whether path names a file of one of glyphmint's own formats.
+bool is_gdos_form(const char* path) {
+    return format_of(std::span<const file_format<font_record>>(GLYPHMINT_FORMATS), path) != nullptr;
+}
 
 // A glyphmint reader as a reader of the model.
 template <font_record (*read)(const char*)>
@@ -57,8 +65,19 @@ static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridg
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
+// A set given by --charset is read first, so that its faults come before
+// the source's. Between a GDOS form and another format the glyphs change
+// between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
-    const bitmap_font font = read_font_file(bridge_formats(), source);
+    const character_set* set = character_set_in_use();
+    bitmap_font font = read_font_file(bridge_formats(), source);
+    const bool from_gdos = is_gdos_form(source);
+    const bool to_gdos = is_gdos_form(destination);
+    if (from_gdos && !to_gdos && set != nullptr) {
+        encode_characters(font, *set);
+    } else if (!from_gdos && to_gdos) {
+        decode_characters(font, set);
+    }
     write_font_file(bridge_formats(), font, destination);
 }
 
