@@ -10,6 +10,7 @@
 #include "bdf_reader.h"
 #include "bdf_writer.h"
 #include "bridge_options.h"
+#include "character_mapping.h"
 #include "glyphmint.h"
 #include "record_model.h"
 #include "specimen.h"
@@ -25,12 +26,19 @@ const char USAGE[] =
     "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
     "    C is written only.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
 #endif
     ;
+
+// Whether path names a file of one of glyphmint's own formats.
+bool is_gdos_form(const char* path) {
+    return format_of(std::span<const file_format<font_record>>(GLYPHMINT_FORMATS), path) != nullptr;
+}
 
 // A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
@@ -93,9 +101,27 @@ picture_options picture_settings() {
     if (options.scale) {
         parse_scale(*options.scale, picture.scale);
     }
+    const character_set* set = character_set_in_use();
+    if (set != nullptr) {
+        picture.character = [](const bitmap_glyph& glyph) -> std::optional<char32_t> {
+            if (glyph.code < 0 || glyph.code > static_cast<std::int32_t>(HIGHEST_CODE)) {
+                return std::nullopt;
+            }
+            return character_in_use(static_cast<unsigned>(glyph.code));
+        };
+    }
     if (options.sample) {
         picture.sample_text = *options.sample;
-        picture.sample = sample_codes_of_bytes(*options.sample);
+        if (set == nullptr) {
+            picture.sample = sample_codes_of_bytes(*options.sample);
+        } else {
+            picture.sample = sample_codes_of_text(
+                *options.sample, [set](char32_t c) -> std::optional<std::int32_t> {
+                    const std::optional<unsigned> code = set->code_of(c);
+                    return code ? std::optional<std::int32_t>(static_cast<std::int32_t>(*code))
+                                : std::nullopt;
+                });
+        }
     }
     return picture;
 }
@@ -118,15 +144,36 @@ static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridg
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
+// A set given by --charset is read first, so that its faults come before
+// the source's. Between a GDOS form and another format the glyphs change
+// between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
-    const bitmap_font font = read_font_file(bridge_formats(), source);
+    const character_set* set = character_set_in_use();
+    bitmap_font font = read_font_file(bridge_formats(), source);
+    const bool from_gdos = is_gdos_form(source);
+    const bool to_gdos = is_gdos_form(destination);
 #if GLYPHMINT_PNG
     const bridge_options& options = bridge_options_in_use();
     const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
-    if ((options.scale || options.sample) && format != nullptr && format->write != write_png) {
+    const bool to_picture = format != nullptr && format->write == write_png;
+    if ((options.scale || options.sample) && format != nullptr && !to_picture) {
         fatal("--scale and --sample are options of PNG pictures");
     }
+    // A picture keeps a GDOS font's codes and labels them with the set's
+    // characters; a Unicode font is given the set's codes first.
+    if (to_picture) {
+        if (!from_gdos && set != nullptr) {
+            decode_characters(font, set);
+        }
+        write_font_file(bridge_formats(), font, destination);
+        return;
+    }
 #endif
+    if (from_gdos && !to_gdos && set != nullptr) {
+        encode_characters(font, *set);
+    } else if (!from_gdos && to_gdos) {
+        decode_characters(font, set);
+    }
     write_font_file(bridge_formats(), font, destination);
 }
 
