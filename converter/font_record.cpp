@@ -45,15 +45,15 @@ void append_quoted_bytes(std::string& out, std::string_view bytes) {
 }
 
 void check_header(const font_record& font, code_range_rule rule) {
-    if ((font.flags & 2u) != 0) {
+    if ((font.flags & FLAG_HORIZONTAL_OFFSETS) != 0) {
         fatal("horizontal offsets not handled");
     }
     const bool empty_range =
         rule == ONE_CODE_ALLOWED ? font.first_ade > font.last_ade : font.first_ade >= font.last_ade;
-    if (font.last_ade > 255 || empty_range) {
+    if (font.last_ade > HIGHEST_CODE || empty_range) {
         fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
     }
-    if (font.max_cell_width >= 40 || font.form_height >= 40) {
+    if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
         fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
     }
 }

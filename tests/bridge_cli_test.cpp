@@ -23,7 +23,13 @@ const std::string USAGE =
     "  glyphmint-bridge -o <to> <from>\n"
     "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
 // A small BDF: A and g on one baseline (g reaches one row below it), and a
 // glyph of code 256 that the reader leaves out. The line numbers are the

@@ -15,6 +15,7 @@
 #include "bridge.h"
 #include "failure.h"
 #include "file_formats.h"
+#include "page_picture.h"
 
 namespace {
 
@@ -117,8 +118,21 @@ int page_run(const char* arguments, int size) {
         argv.push_back(all.data() + start);
         start = std::min(all.size(), all.find('\0', start)) + 1;
     }
+    glyphmint::forget_page_picture();
     const captured_standard_error capture;
     return glyphmint::run_bridge(static_cast<int>(argv.size()), argv.data());
+}
+
+int page_picture_width() {
+    return glyphmint::last_page_picture().width;
+}
+
+int page_picture_height() {
+    return glyphmint::last_page_picture().height;
+}
+
+const unsigned char* page_picture_pixels() {
+    return glyphmint::last_page_picture().grey.data();
 }
 
 const char* page_messages() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the page asks of the converter built to WebAssembly: glyphmint-bridge
 // run on files of the in-memory file system with its standard error kept
-// byte for byte, the formats it writes, and a font's header fields. The
+// byte for byte, the formats it writes, a font's header fields, and the
+// pixels of the picture a PNG conversion drew. The
 // results live until the next call of the same kind; the page copies them.
 
 extern "C" {
@@ -16,6 +17,13 @@ int page_run(const char* arguments, int size);
 // error, and how many there are.
 const char* page_messages();
 int page_messages_size();
+
+// The picture the last page_run() drew for a PNG destination: its width and
+// height (0 when it drew none) and its grey pixels, one byte each, row
+// after row.
+int page_picture_width();
+int page_picture_height();
+const unsigned char* page_picture_pixels();
 
 // The extensions (lower case, with their dot) of the formats the bridge
 // writes, one a line, in the order of its table.
