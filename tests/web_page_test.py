@@ -332,6 +332,13 @@ def main():
                 check_font(driver, checks, bridge, example, work, downloads,
                            expected_formats, {"scale": scale})
             set_option(driver, "scale", "")
+            # The text sample, as --sample draws it.
+            text = driver.find_element(By.ID, "sample-text").get_attribute("value")
+            status, said, expected = run_bridge(
+                bridge, example, ["--sample", text, example.name, "-o", "sample.png"], work)
+            if checks.check(status == 0, f"the program draws no sample: {said!r}"):
+                checks.check(canvas_pixels(driver, "sample") == png_pixels(expected),
+                             "the text sample's pixels differ from the program's")
         if "--charset" in usage:
             for charset in ("system", "desktop", "cp437", "latin1"):
                 set_option(driver, "charset", charset)
@@ -340,9 +347,10 @@ def main():
             set_option(driver, "charset", "")
 
         if args.screenshot:
+            # The top of the page: the controls, the sheet, the sample and
+            # what the converter said.
             open_font(driver, example)
-            height = driver.execute_script("return document.documentElement.scrollHeight")
-            driver.set_window_size(1100, min(max(height, 800), 2400))
+            driver.set_window_size(1100, 1400)
             driver.save_screenshot(str(args.screenshot))
 
         # Every request the page made: its own files, and the Blob URLs of
