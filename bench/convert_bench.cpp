@@ -21,7 +21,7 @@
 #include "bench_fonts.h"
 #include "c_writer.h"
 #include "fnt_file.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "text_reader.h"
 #include "text_writer.h"
 

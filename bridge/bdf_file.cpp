@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 #include "record_model.h"
 #include "text_writer.h"

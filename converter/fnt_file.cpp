@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {

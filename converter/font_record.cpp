@@ -1,6 +1,6 @@
 #include "font_record.h"
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

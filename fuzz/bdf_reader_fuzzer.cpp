@@ -11,7 +11,7 @@
 #include "bdf_file.h"
 #include "font_record.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;

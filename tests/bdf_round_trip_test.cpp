@@ -16,7 +16,7 @@
 #include "bdf_file.h"
 #include "fnt_file.h"
 #include "font_record.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "random_fonts.h"
 #include "test_support.h"
 #include "text_reader.h"

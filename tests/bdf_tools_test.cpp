@@ -24,7 +24,7 @@
 #include "bdf_file.h"
 #include "fnt_file.h"
 #include "font_record.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "test_support.h"
 #include "text_reader.h"
 
