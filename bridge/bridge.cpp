@@ -4,6 +4,9 @@
 #include <cstddef>
 
 #include "bdf_file.h"
+#include "fnt_file.h"
+#include "gdos_model.h"
+#include "gdos_reader.h"
 #include "glyphmint.h"
 #include "record_model.h"
 
@@ -52,12 +55,35 @@ void write_bdf(const bitmap_font& font, const char* filename) {
     write_bdf_font(record_from_font(font), filename);
 }
 
-constexpr std::array<file_format<bitmap_font>, 4> BRIDGE_FORMATS = {{
+// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+bitmap_font read_gdos(const char* filename) {
+    return font_from_gdos(read_gdos_font(filename), filename);
+}
+
+// GDOS fonts go by FNT and by the extensions of the devices they are made
+// for; all are read and written alike.
+constexpr file_format<bitmap_font> gdos_row(const char* name, std::string_view lower,
+                                            std::string_view upper) {
+    return {name, lower, upper, read_gdos, write_through_record<write_fnt_font>};
+}
+
+constexpr std::array<file_format<bitmap_font>, 14> BRIDGE_FORMATS = {{
     glyphmint_row<0>(),
     glyphmint_row<1>(),
-    glyphmint_row<2>(),
+    gdos_row("FNT", ".fnt", ".FNT"),
     {"BDF", ".bdf", ".BDF", read_bdf, write_bdf},
+    gdos_row("VGA", ".vga", ".VGA"),
+    gdos_row("EGA", ".ega", ".EGA"),
+    gdos_row("CGA", ".cga", ".CGA"),
+    gdos_row("B30", ".b30", ".B30"),
+    gdos_row("EPS", ".eps", ".EPS"),
+    gdos_row("ELQ", ".elq", ".ELQ"),
+    gdos_row("ELO", ".elo", ".ELO"),
+    gdos_row("HPH", ".hph", ".HPH"),
+    gdos_row("X20", ".x20", ".X20"),
+    gdos_row("TJL", ".tjl", ".TJL"),
 }};
+static_assert(GLYPHMINT_FORMATS[2].write == write_fnt_font, "glyphmint's third row is FNT");
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
 
 // As with glyphmint, the source is read completely before the destination's
