@@ -3,7 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "bdf_file.h"
+#include "bdf_reader.h"
+#include "bdf_writer.h"
 #include "fnt_file.h"
 #include "gdos_model.h"
 #include "gdos_reader.h"
@@ -45,16 +46,6 @@ constexpr file_format<bitmap_font> glyphmint_row() {
             row.write != nullptr ? write_through_record<row.write> : nullptr};
 }
 
-bitmap_font read_bdf(const char* filename) {
-    bitmap_font font = font_from_record(read_bdf_font(filename));
-    font.source = filename;
-    return font;
-}
-
-void write_bdf(const bitmap_font& font, const char* filename) {
-    write_bdf_font(record_from_font(font), filename);
-}
-
 // Every GDOS font file, whatever glyphmint's own reader refuses in it.
 bitmap_font read_gdos(const char* filename) {
     return font_from_gdos(read_gdos_font(filename), filename);
@@ -71,7 +62,7 @@ constexpr std::array<file_format<bitmap_font>, 14> BRIDGE_FORMATS = {{
     glyphmint_row<0>(),
     glyphmint_row<1>(),
     gdos_row("FNT", ".fnt", ".FNT"),
-    {"BDF", ".bdf", ".BDF", read_bdf, write_bdf},
+    {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
     gdos_row("VGA", ".vga", ".VGA"),
     gdos_row("EGA", ".ega", ".EGA"),
     gdos_row("CGA", ".cga", ".CGA"),
@@ -97,6 +88,14 @@ void convert(const char* source, const char* destination) {
 
 std::span<const file_format<bitmap_font>> bridge_formats() {
     return BRIDGE_FORMATS;
+}
+
+font_record read_bdf_record(const char* filename) {
+    return record_from_font(read_bdf_font(filename));
+}
+
+void write_bdf_record(const font_record& font, const char* filename) {
+    write_bdf_font(font_from_record(font), filename);
 }
 
 int run_bridge(int argc, const char* const* argv) {

@@ -9,12 +9,21 @@
 
 #include "bitmap_font.h"
 #include "file_formats.h"
+#include "font_record.h"
 
 namespace glyphmint {
 
 // The bridge's formats: glyphmint's rows, read and written through the
 // model, and the bridge's own.
 std::span<const file_format<bitmap_font>> bridge_formats();
+
+// A BDF file as a GDOS record, as the bridge reads one for glyphmint's
+// formats.
+font_record read_bdf_record(const char* filename);
+
+// A GDOS record written as BDF, as the bridge writes one from glyphmint's
+// formats.
+void write_bdf_record(const font_record& font, const char* filename);
 
 // The whole program: checks argv, converts, prints "done." or the failure on
 // standard error, and returns the exit status (0 or 1).

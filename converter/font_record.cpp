@@ -26,7 +26,13 @@ void append_header_value(std::string& out, const font_record& font, const header
 }
 
 void append_quoted_name(std::string& out, const font_record& font) {
-    for (const std::uint8_t byte : font.name) {
+    append_quoted_bytes(
+        out, std::string_view(reinterpret_cast<const char*>(font.name.data()), font.name.size()));
+}
+
+void append_quoted_bytes(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
         if (byte == 0) {
             break;
         }

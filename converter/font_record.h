@@ -204,6 +204,10 @@ void append_header_value(std::string& out, const font_record& font, const header
 // itself, every other byte as a backslash and three octal digits.
 void append_quoted_name(std::string& out, const font_record& font);
 
+// Appends bytes up to the first NUL quoted as append_quoted_name quotes a
+// name's.
+void append_quoted_bytes(std::string& out, std::string_view bytes);
+
 // What check_header makes of a font whose first_ade equals last_ade: the
 // text reader accepts one, the binary reader refuses it.
 enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
