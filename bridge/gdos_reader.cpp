@@ -15,10 +15,6 @@ namespace glyphmint {
 
 namespace {
 
-constexpr std::size_t AT_NEXT_SECTION = 88;
-constexpr std::size_t AT_EXTENSION = 92;
-constexpr std::size_t AT_STREAM_SIZE = 150;
-
 // The source, read piece by piece where the tables point: nothing is read
 // into memory before its size is known and checked.
 class source_file {
@@ -140,12 +136,12 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
             fatal("file %s: section %u: %zu of its extended header's %zu bytes are in the file",
                   name_, number(), HEADER_SIZE + got_more, GDOS_EXTENDED_SIZE);
         }
-        next = order.u32(&header[AT_NEXT_SECTION]);
-        stream_end = GDOS_EXTENDED_SIZE + std::uint32_t{order.u16(&header[AT_STREAM_SIZE])};
+        next = order.u32(&header[GDOS_AT_NEXT_SECTION]);
+        stream_end = GDOS_EXTENDED_SIZE + std::uint32_t{order.u16(&header[GDOS_AT_STREAM_SIZE])};
         if (font_.sections.empty()) {
             font_.extended = true;
             for (std::size_t i = 0; i < GDOS_EXTENSION_WORDS; ++i) {
-                font_.extension[i] = order.u16(&header[AT_EXTENSION + 2 * i]);
+                font_.extension[i] = order.u16(&header[GDOS_AT_EXTENSION + 2 * i]);
             }
         }
     }

@@ -16,6 +16,13 @@ namespace glyphmint {
 // The extended header: 64 bytes after the 88 of the plain header.
 inline constexpr std::size_t GDOS_EXTENDED_SIZE = 152;
 
+// Where the extended header holds the next section's offset from the start
+// of the file (32 bits), its kept words, and the count of the section's bytes
+// after the first GDOS_EXTENDED_SIZE (16 bits).
+inline constexpr std::size_t GDOS_AT_NEXT_SECTION = 88;
+inline constexpr std::size_t GDOS_AT_EXTENSION = 92;
+inline constexpr std::size_t GDOS_AT_STREAM_SIZE = 150;
+
 // Its 16-bit words between the next-section offset (at 88) and the stream
 // size (at 150), at bytes 92 to 149: kept, never used.
 inline constexpr std::size_t GDOS_EXTENSION_WORDS = 29;

@@ -85,6 +85,20 @@ fnt_positions decode_fnt_header(const std::uint8_t* header, fnt_byte_order order
             order.u32(&header[AT_DAT_TABLE]), order.u32(&header[AT_NEXT_FONT])};
 }
 
+void encode_fnt_header(const font_record& font, const fnt_positions& at, std::uint8_t* header) {
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
+        } else if (is_header_word(field)) {
+            put_u16_be(&header[field.offset], header_word(font, field));
+        }
+    }
+    put_u32_be(&header[AT_HOR_TABLE], at.hor_table);
+    put_u32_be(&header[AT_OFF_TABLE], at.off_table);
+    put_u32_be(&header[AT_DAT_TABLE], at.dat_table);
+    put_u32_be(&header[AT_NEXT_FONT], at.next_font);
+}
+
 void derive_widths(font_record& font) {
     // A width reaches from a character's start to the next present entry;
     // the first start counts from 0, whatever the first entry holds.
@@ -141,17 +155,8 @@ void write_fnt_font(const font_record& font, const char* filename) {
     const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
 
     std::array<std::uint8_t, HEADER_SIZE> header{};
-    for (const header_field& field : HEADER_FIELDS) {
-        if (field.kind == NAME) {
-            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
-        } else if (is_header_word(field)) {
-            put_u16_be(&header[field.offset], header_word(font, field));
-        }
-    }
-    put_u32_be(&header[AT_HOR_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_OFF_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_DAT_TABLE], HEADER_SIZE + 2 * entries);
-    put_u32_be(&header[AT_NEXT_FONT], 0);
+    constexpr auto tables = static_cast<std::uint32_t>(HEADER_SIZE);
+    encode_fnt_header(font, {tables, tables, tables + 2 * entries, 0}, header.data());
     out.write(header.data(), header.size());
 
     for (std::size_t c = font.first_ade; c <= std::size_t{font.last_ade} + 1; ++c) {

@@ -48,6 +48,10 @@ struct fnt_positions {
 fnt_positions decode_fnt_header(const std::uint8_t* header, fnt_byte_order order,
                                 font_record& font);
 
+// Encodes the record's header words and name and the positions at into the
+// HEADER_SIZE bytes at header, big-endian, every byte of them set.
+void encode_fnt_header(const font_record& font, const fnt_positions& at, std::uint8_t* header);
+
 // The widths of the codes first_ade .. last_ade from off_table, as the
 // binary reader derives them: a width reaches from a character's start to
 // the next present entry, the first start counting from 0. Widths outside
