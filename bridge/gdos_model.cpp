@@ -48,8 +48,9 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     head.off_table.fill(OFF_ABSENT);
     head.width_table.fill(0);
     head.form_width = 0;
-    head.flags =
-        static_cast<std::uint16_t>(head.flags & ~(GDOS_HORIZONTAL_OFFSETS | GDOS_COMPRESSED));
+    const std::uint16_t read_flags =
+        GDOS_HORIZONTAL_OFFSETS | (font.sections.front().compressed ? GDOS_COMPRESSED : 0);
+    head.flags = static_cast<std::uint16_t>(head.flags & ~read_flags);
     for (const gdos_section& s : font.sections) {
         head.first_ade = std::min(head.first_ade, s.fields.first_ade);
         head.last_ade = std::max(head.last_ade, s.fields.last_ade);

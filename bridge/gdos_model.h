@@ -17,8 +17,9 @@ inline constexpr const char* GDOS_EXTENSION_PROPERTY = "GLYPHMINT_GDOS_EXTENSION
 // (x = -pre, bottom row on its section's baseline); its advance is
 // width - pre - post, or 0 where that is negative (such glyphs are counted in
 // one warning); a character of width 0 has advance 0 and no box. The flags
-// property leaves out the section flags 0x0002 and 0x0020, which describe
-// the file rather than the font; first_ade and last_ade span every section.
+// property leaves out the section flags 0x0002 and, where the first section
+// was compressed, 0x0020, which describe the file rather than the font;
+// first_ade and last_ade span every section.
 bitmap_font font_from_gdos(const gdos_font& font, const char* source);
 
 }  // namespace glyphmint

@@ -122,11 +122,17 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
 
     // Flag 0x0004 says nothing here: in little-endian files that set it the
     // forms are as in any other.
-    const bool compressed = (fields.flags & GDOS_COMPRESSED) != 0;
+    // A compressed form needs the extended header, so its tables start after
+    // it; in a section whose tables start inside the 152 bytes the flag says
+    // nothing, as glyphmint's reader takes it.
+    const bool compressed = (fields.flags & GDOS_COMPRESSED) != 0 &&
+                            pos.off_table >= GDOS_EXTENDED_SIZE &&
+                            pos.dat_table >= GDOS_EXTENDED_SIZE;
     const bool offsets = (fields.flags & GDOS_HORIZONTAL_OFFSETS) != 0;
     section.extended =
         compressed || (pos.hor_table >= GDOS_EXTENDED_SIZE && pos.off_table >= GDOS_EXTENDED_SIZE &&
                        pos.dat_table >= GDOS_EXTENDED_SIZE);
+    section.compressed = compressed;
     std::uint64_t next = 0;
     std::uint32_t stream_end = 0;
     if (section.extended) {

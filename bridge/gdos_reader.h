@@ -30,7 +30,8 @@ inline constexpr std::size_t GDOS_EXTENSION_WORDS = 29;
 // The most form bytes a font's sections may have in all.
 inline constexpr std::size_t GDOS_MAX_FORM_BYTES = std::size_t{32} << 20;
 
-// Section flags.
+// Section flags. A section is compressed when it has flag 0x0020 and its
+// offset table and form (or stream) start after the extended header.
 inline constexpr std::uint16_t GDOS_HORIZONTAL_OFFSETS = 0x0002;
 inline constexpr std::uint16_t GDOS_COMPRESSED = 0x0020;
 
@@ -41,6 +42,7 @@ inline constexpr std::uint16_t GDOS_COMPRESSED = 0x0020;
 struct gdos_section {
     std::uint64_t start = 0;  // first byte in the file
     bool extended = false;    // has the extended header
+    bool compressed = false;  // its form was compressed
     font_record fields;
 };
 

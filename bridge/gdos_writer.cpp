@@ -61,13 +61,18 @@ void put_u16(std::uint8_t* p, std::uint16_t v, bool big_endian) {
 }  // namespace
 
 void write_gdos_font(const bitmap_font& model, const char* filename, bool big_endian) {
-    const cell_layout cells = cells_of_font(model, cell_rule::OFFSETS);
-    const font_record& font = cells.record;
+    cell_layout cells = cells_of_font(model, cell_rule::OFFSETS);
+    font_record& font = cells.record;
     if (!big_endian && font.point >= 256) {
         // Readers take such a file for a big-endian one.
         fatal("a little-endian file of point size %d reads back as big-endian", font.point);
     }
     const std::optional<extension_words> extension = extension_of(model);
+    if (extension) {
+        // Behind the extended header the flag would say the form is
+        // compressed; it never is here.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~GDOS_COMPRESSED);
+    }
 
     const std::uint32_t header_size =
         extension ? static_cast<std::uint32_t>(GDOS_EXTENDED_SIZE) : HEADER_SIZE;

@@ -389,9 +389,8 @@ cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
     font.form_height = clamp16(rows);
 
     if (offsets) {
-        // A GDOS file says itself whether it has the table, and its forms
-        // are never compressed here.
-        font.flags = static_cast<std::uint16_t>(font.flags & ~(FLAG_HORIZONTAL_OFFSETS | 0x0020u));
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
         if (layout.offsets) {
             font.flags |= FLAG_HORIZONTAL_OFFSETS;
         }

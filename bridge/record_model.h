@@ -59,7 +59,7 @@ struct cell_layout {
 
 // The font in cells as rule says, with record_from_font's warnings and
 // checks; under OFFSETS the record's flags have 0x0002 exactly when offsets
-// is set and 0x0020 clear, and a spacing of cells that no offset table or
+// is set, and a spacing of cells that no offset table or
 // form holds is refused (fatal_error).
 cell_layout cells_of_font(const bitmap_font& font, cell_rule rule);
 
