@@ -414,7 +414,8 @@ cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
             fatal(
                 "a font of cells %u pixels wide and %u rows: TXT and C hold cells of under "
                 "%u columns and %u rows; convert it to BDF or FNT",
-                unsigned{font.max_cell_width}, unsigned{font.form_height}, SIZE_LIMIT, SIZE_LIMIT);
+                static_cast<unsigned>(std::max<std::int64_t>(widest, font.max_cell_width)),
+                unsigned{font.form_height}, SIZE_LIMIT, SIZE_LIMIT);
         }
         check_header(font, ONE_CODE_ALLOWED);
         if (widest > WIDEST_PACKED_CELL) {
