@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,15 @@
 #include "bdf_writer.h"
 #include "bridge_options.h"
 #include "character_mapping.h"
+#include "failure.h"
+#include "fnt_file.h"
+#include "gdos_model.h"
+#include "gdos_reader.h"
+#include "gdos_writer.h"
 #include "glyphmint.h"
 #include "record_model.h"
 #include "specimen.h"
+#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -28,17 +35,15 @@ const char USAGE[] =
     "    C is written only.\n"
     "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
     "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
 #endif
     ;
-
-// Whether path names a file of one of glyphmint's own formats.
-bool is_gdos_form(const char* path) {
-    return format_of(std::span<const file_format<font_record>>(GLYPHMINT_FORMATS), path) != nullptr;
-}
 
 // A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
@@ -111,7 +116,7 @@ picture_options picture_settings() {
         };
     }
     if (options.sample) {
-        picture.sample_text = *options.sample;
+        picture.sample_text = std::string(*options.sample);
         if (set == nullptr) {
             picture.sample = sample_codes_of_bytes(*options.sample);
         } else {
@@ -131,16 +136,66 @@ void write_png(const bitmap_font& font, const char* filename) {
 }
 #endif
 
+// glyphmint's text writer as a writer of the model.
+void write_text_file(const bitmap_font& font, const char* filename) {
+    write_text_font(text_record_from_font(font), filename);
+}
+
+// Row 1 of glyphmint's table, the text form, with its own cells.
+constexpr file_format<bitmap_font> text_row() {
+    file_format<bitmap_font> row = glyphmint_row<1>();
+    row.write = write_text_file;
+    return row;
+}
+
+// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+bitmap_font read_gdos(const char* filename) {
+    return font_from_gdos(read_gdos_font(filename), filename);
+}
+
+// In the byte order the run's --little-endian asks for.
+void write_gdos(const bitmap_font& font, const char* filename) {
+    write_gdos_font(font, filename, !bridge_options_in_use().little_endian);
+}
+
+// GDOS fonts go by FNT and by the extensions of the devices they are made
+// for; all are read and written alike.
+constexpr file_format<bitmap_font> gdos_row(const char* name, std::string_view lower,
+                                            std::string_view upper) {
+    return {name, lower, upper, read_gdos, write_gdos};
+}
+
 constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
-    glyphmint_row<1>(),
-    glyphmint_row<2>(),
+    text_row(),
+    gdos_row("FNT", ".fnt", ".FNT"),
     {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
+    gdos_row("VGA", ".vga", ".VGA"),
+    gdos_row("EGA", ".ega", ".EGA"),
+    gdos_row("CGA", ".cga", ".CGA"),
+    gdos_row("B30", ".b30", ".B30"),
+    gdos_row("EPS", ".eps", ".EPS"),
+    gdos_row("ELQ", ".elq", ".ELQ"),
+    gdos_row("ELO", ".elo", ".ELO"),
+    gdos_row("HPH", ".hph", ".HPH"),
+    gdos_row("X20", ".x20", ".X20"),
+    gdos_row("TJL", ".tjl", ".TJL"),
 #if GLYPHMINT_PNG
     {"PNG", ".png", ".PNG", nullptr, write_png},
 #endif
 };
+static_assert(GLYPHMINT_FORMATS[1].write == write_text_font, "glyphmint's second row is TXT");
+static_assert(GLYPHMINT_FORMATS[2].write == write_fnt_font, "glyphmint's third row is FNT");
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
+
+// Whether path names a GDOS font: one of glyphmint's own formats or a GDOS
+// file of a device.
+bool is_gdos_form(const char* path) {
+    const file_format<bitmap_font>* format =
+        format_of(std::span<const file_format<bitmap_font>>(BRIDGE_FORMATS), path);
+    return format != nullptr && (format->write == write_gdos || format->write == write_text_file ||
+                                 format == &BRIDGE_FORMATS[0]);
+}
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
@@ -152,9 +207,12 @@ void convert(const char* source, const char* destination) {
     bitmap_font font = read_font_file(bridge_formats(), source);
     const bool from_gdos = is_gdos_form(source);
     const bool to_gdos = is_gdos_form(destination);
-#if GLYPHMINT_PNG
     const bridge_options& options = bridge_options_in_use();
     const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
+    if (options.little_endian && format != nullptr && format->write != write_gdos) {
+        fatal("--little-endian is an option of FNT files");
+    }
+#if GLYPHMINT_PNG
     const bool to_picture = format != nullptr && format->write == write_png;
     if ((options.scale || options.sample) && format != nullptr && !to_picture) {
         fatal("--scale and --sample are options of PNG pictures");
@@ -192,16 +250,16 @@ void write_bdf_record(const font_record& font, const char* filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    std::vector<const char*> args(argv, argv + argc);
     bridge_options options;
+    bridge_arguments rest;
     int scale = 0;
-    if (!take_bridge_options(args, options) ||
+    if (!take_bridge_options(argc, argv, options, rest) ||
         (options.scale && !parse_scale(*options.scale, scale))) {
         std::fputs(USAGE, stderr);
         return 1;
     }
-    use_bridge_options(std::move(options));
-    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert);
+    use_bridge_options(options);
+    const int status = run_converter(rest.argc, rest.argv.data(), USAGE, convert);
     use_bridge_options({});
     return status;
 }

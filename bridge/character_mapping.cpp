@@ -176,14 +176,14 @@ std::string glyph_name_of(char32_t point) {
 const character_set* character_set_in_use() {
     static std::optional<std::string> argument;
     static std::optional<character_set> set;
-    const std::optional<std::string>& wanted = bridge_options_in_use().charset;
+    const std::optional<std::string_view> wanted = bridge_options_in_use().charset;
     if (wanted != argument) {
         set.reset();
         argument.reset();
         if (wanted) {
-            set = resolve_character_set(*wanted);
+            set = resolve_character_set(std::string(*wanted));
+            argument = std::string(*wanted);
         }
-        argument = wanted;
     }
     return set ? &*set : nullptr;
 }

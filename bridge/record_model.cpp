@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "gdos_reader.h"
 #include "text_writer.h"
 #include "x11_names.h"
 
@@ -255,8 +256,18 @@ bitmap_font font_from_record(const font_record& font) {
 }
 
 font_record record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FORM).record;
+}
+
+font_record text_record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FILE).record;
+}
+
+cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
+    const bool offsets = rule == cell_rule::OFFSETS;
     const own_fields own = own_fields_of(model);
-    font_record font;
+    cell_layout layout;
+    font_record& font = layout.record;
 
     // The glyphs in the code range (0 to 255, or as the properties say), the
     // first of each code.
@@ -315,20 +326,33 @@ font_record record_from_font(const bitmap_font& model) {
     int widened = 0;
     int empty = 0;
     std::int64_t widest = 0;
+    std::int64_t widest_advance = 0;
+    std::int64_t columns = 0;
+    std::int64_t most_pre = 0;
+    std::int64_t most_post = 0;
     for (const kept_glyph& k : kept) {
         const bitmap_glyph& g = *k.glyph;
-        cell& c = cells[static_cast<std::size_t>(g.code)];
-        std::int64_t right = g.advance;
-        if (k.ink.any) {
-            c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
-            right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
-            if (c.left < 0 || right > g.advance) {
-                ++widened;
+        const auto code = static_cast<std::size_t>(g.code);
+        cell& c = cells[code];
+        if (offsets && model.gdos_cells && g.width > 0) {
+            // The character's own cell, as it came.
+            c.left = g.x;
+            c.width = g.width;
+        } else {
+            std::int64_t right = g.advance;
+            if (k.ink.any) {
+                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+                if (c.left < 0 || right > g.advance) {
+                    ++widened;
+                }
             }
+            c.width = right - c.left;
         }
-        c.width = right - c.left;
-        if (model.gdos_cells) {
-            // A character of width 0, or of no rows, is kept as it is.
+        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
+        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+            // A character of width 0, or of no rows, is kept as it is; a
+            // GDOS file holds either, and so does a record.
         } else if (rows == 0) {
             c.width = 0;
         } else if (c.width == 0) {
@@ -337,6 +361,23 @@ font_record record_from_font(const bitmap_font& model) {
             ++empty;
         }
         widest = std::max(widest, c.width);
+        widest_advance = std::max<std::int64_t>(widest_advance, g.advance);
+        columns += c.width;
+        if (offsets) {
+            const std::int64_t pre = -c.left;
+            const std::int64_t post = c.width - pre - g.advance;
+            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
+                fatal(
+                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
+                    "past its advance; the horizontal offset table holds -128 to 127",
+                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
+            }
+            layout.pre[code] = static_cast<std::int8_t>(pre);
+            layout.post[code] = static_cast<std::int8_t>(post);
+            layout.offsets = layout.offsets || pre != 0 || post != 0;
+            most_pre = std::max(most_pre, pre);
+            most_post = std::max(most_post, post);
+        }
     }
 
     // The header as the font describes it, then the GLYPHMINT_ properties.
@@ -355,17 +396,24 @@ font_record record_from_font(const bitmap_font& model) {
     font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
     font.descent = clamp16(below);
     font.bottom = clamp16(below);
-    font.max_char_width = clamp16(widest);
+    font.max_char_width = clamp16(offsets ? widest_advance : widest);
     font.max_cell_width = clamp16(widest);
+    if (layout.offsets) {
+        font.left_offset = clamp16(most_pre);
+        font.right_offset = clamp16(most_post);
+    }
     font.thicken = 1;
     font.ul_size = 1;
     font.lighten = 0x5555;
     font.skew = 0x5555;
+    // Every cell alike, or, where offsets may move the pen, every advance.
+    const auto spacing_of = [&](const kept_glyph& k) {
+        return offsets ? std::int64_t{k.glyph->advance}
+                       : cells[static_cast<std::size_t>(k.glyph->code)].width;
+    };
     bool monospaced = !kept.empty();
     for (const kept_glyph& k : kept) {
-        monospaced =
-            monospaced && cells[static_cast<std::size_t>(k.glyph->code)].width ==
-                              cells[static_cast<std::size_t>(kept.front().glyph->code)].width;
+        monospaced = monospaced && spacing_of(k) == spacing_of(kept.front());
     }
     font.flags = monospaced ? FLAG_MONOSPACED : 0;
     for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
@@ -378,11 +426,39 @@ font_record record_from_font(const bitmap_font& model) {
     }
     font.form_height = clamp16(rows);
 
-    // The converter's checks, then what only a font of another format can
-    // get wrong.
-    check_header(font, ONE_CODE_ALLOWED);
-    if (widest > WIDEST_PACKED_CELL) {
-        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+    if (offsets) {
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+        if (layout.offsets) {
+            font.flags |= FLAG_HORIZONTAL_OFFSETS;
+        }
+        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
+            fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
+        }
+        // The end entry may not be the mark of an absent code.
+        if (columns >= OFF_ABSENT) {
+            fatal("the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
+                  static_cast<long long>(columns), unsigned{OFF_ABSENT} - 1);
+        }
+        if (rows > 0xFFFF || (columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
+            fatal("a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
+                  static_cast<long long>(columns), static_cast<long long>(rows),
+                  GDOS_MAX_FORM_BYTES >> 20);
+        }
+    } else {
+        // What glyphmint's forms hold, then the converter's checks and what
+        // only a font of another format can get wrong.
+        if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
+            fatal(
+                "a font of cells %u pixels wide and %u rows: TXT and C hold cells of under "
+                "%u columns and %u rows; convert it to BDF or FNT",
+                static_cast<unsigned>(std::max<std::int64_t>(widest, font.max_cell_width)),
+                unsigned{font.form_height}, SIZE_LIMIT, SIZE_LIMIT);
+        }
+        check_header(font, ONE_CODE_ALLOWED);
+        if (widest > WIDEST_PACKED_CELL) {
+            fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+        }
     }
     if (derived_range && kept.empty()) {
         fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);
@@ -391,8 +467,9 @@ font_record record_from_font(const bitmap_font& model) {
         warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
              plural(skipped), low, high);
     }
-    if (widened > 0) {
-        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
+    if (widened > 0 && !offsets) {
+        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
+             widened, plural(widened));
     }
     if (empty > 0) {
         warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
@@ -451,7 +528,7 @@ font_record record_from_font(const bitmap_font& model) {
             }
         }
     }
-    return font;
+    return layout;
 }
 
 }  // namespace glyphmint

@@ -20,16 +20,6 @@ constexpr std::size_t AT_OFF_TABLE = find_header_field("off_table")->offset;
 constexpr std::size_t AT_DAT_TABLE = find_header_field("dat_table")->offset;
 constexpr std::size_t AT_NEXT_FONT = find_header_field("next_font")->offset;
 
-struct byte_order {
-    bool big_endian;
-    std::uint16_t u16(const std::uint8_t* p) const {
-        return big_endian ? get_u16_be(p) : get_u16_le(p);
-    }
-    std::uint32_t u32(const std::uint8_t* p) const {
-        return big_endian ? get_u32_be(p) : get_u32_le(p);
-    }
-};
-
 // Table offsets are file positions taken as signed 32-bit numbers.
 void seek_to(std::FILE* stream, std::uint32_t offset) {
     const auto position = static_cast<std::int32_t>(offset);
@@ -76,6 +66,55 @@ void put_u32_be(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
+fnt_byte_order fnt_byte_order_of(const std::uint8_t* header) {
+    // Big-endian when, read little-endian as a signed number, the point
+    // field is 256 or more, that is when its second byte is 0x01..0x7F.
+    return fnt_byte_order{static_cast<std::int16_t>(get_u16_le(&header[AT_POINT])) >= 256};
+}
+
+fnt_positions decode_fnt_header(const std::uint8_t* header, fnt_byte_order order,
+                                font_record& font) {
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(font.name.data(), &header[field.offset], font.name.size());
+        } else if (is_header_word(field)) {
+            set_header_word(font, field, order.u16(&header[field.offset]));
+        }
+    }
+    return {order.u32(&header[AT_HOR_TABLE]), order.u32(&header[AT_OFF_TABLE]),
+            order.u32(&header[AT_DAT_TABLE]), order.u32(&header[AT_NEXT_FONT])};
+}
+
+void encode_fnt_header(const font_record& font, const fnt_positions& at, std::uint8_t* header) {
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
+        } else if (is_header_word(field)) {
+            put_u16_be(&header[field.offset], header_word(font, field));
+        }
+    }
+    put_u32_be(&header[AT_HOR_TABLE], at.hor_table);
+    put_u32_be(&header[AT_OFF_TABLE], at.off_table);
+    put_u32_be(&header[AT_DAT_TABLE], at.dat_table);
+    put_u32_be(&header[AT_NEXT_FONT], at.next_font);
+}
+
+void derive_widths(font_record& font) {
+    // A width reaches from a character's start to the next present entry;
+    // the first start counts from 0, whatever the first entry holds.
+    std::size_t previous_code = font.first_ade;
+    std::uint16_t previous_start = 0;
+    for (std::size_t c = std::size_t{font.first_ade} + 1; c <= std::size_t{font.last_ade} + 1;
+         ++c) {
+        if (font.off_table[c] != OFF_ABSENT) {
+            font.width_table[previous_code] =
+                static_cast<std::uint16_t>(font.off_table[c] - previous_start);
+            previous_start = font.off_table[c];
+            previous_code = c;
+        }
+    }
+}
+
 font_record read_fnt_font(const char* filename) {
     font_record font;
     const file_ptr stream(std::fopen(filename, "rb"));
@@ -90,22 +129,11 @@ font_record read_fnt_font(const char* filename) {
         fatal("short fread");
     }
 
-    // Only the point field decides: big-endian when, read little-endian as a
-    // signed number, it is 256 or more, that is when its second byte is
-    // 0x01..0x7F.
-    const byte_order order{static_cast<std::int16_t>(get_u16_le(&header[AT_POINT])) >= 256};
-    for (const header_field& field : HEADER_FIELDS) {
-        if (field.kind == NAME) {
-            std::memcpy(font.name.data(), &header[field.offset], font.name.size());
-        } else if (is_header_word(field)) {
-            set_header_word(font, field, order.u16(&header[field.offset]));
-        }
-    }
-    const std::uint32_t off_table_at = order.u32(&header[AT_OFF_TABLE]);
-    const std::uint32_t dat_table_at = order.u32(&header[AT_DAT_TABLE]);
+    const fnt_byte_order order = fnt_byte_order_of(header.data());
+    const fnt_positions at = decode_fnt_header(header.data(), order, font);
     check_header(font, ONE_CODE_REFUSED);
 
-    seek_to(stream.get(), off_table_at);
+    seek_to(stream.get(), at.off_table);
     font.off_table.fill(OFF_ABSENT);
     const std::size_t entries = std::size_t{font.last_ade} - font.first_ade + 2;
     std::array<std::uint8_t, 2 * 257> raw{};
@@ -114,21 +142,9 @@ font_record read_fnt_font(const char* filename) {
         font.off_table[font.first_ade + i] = order.u16(&raw[2 * i]);
     }
 
-    // A width reaches from a character's start to the next present entry;
-    // the first start counts from 0, whatever the first entry holds.
-    std::size_t previous_code = font.first_ade;
-    std::uint16_t previous_start = 0;
-    for (std::size_t c = std::size_t{font.first_ade} + 1; c <= std::size_t{font.last_ade} + 1;
-         ++c) {
-        if (font.off_table[c] != OFF_ABSENT) {
-            font.width_table[previous_code] =
-                static_cast<std::uint16_t>(font.off_table[c] - previous_start);
-            previous_start = font.off_table[c];
-            previous_code = c;
-        }
-    }
+    derive_widths(font);
 
-    seek_to(stream.get(), dat_table_at);
+    seek_to(stream.get(), at.dat_table);
     font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
     read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size());
     return font;
@@ -139,17 +155,8 @@ void write_fnt_font(const font_record& font, const char* filename) {
     const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
 
     std::array<std::uint8_t, HEADER_SIZE> header{};
-    for (const header_field& field : HEADER_FIELDS) {
-        if (field.kind == NAME) {
-            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
-        } else if (is_header_word(field)) {
-            put_u16_be(&header[field.offset], header_word(font, field));
-        }
-    }
-    put_u32_be(&header[AT_HOR_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_OFF_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_DAT_TABLE], HEADER_SIZE + 2 * entries);
-    put_u32_be(&header[AT_NEXT_FONT], 0);
+    constexpr auto tables = static_cast<std::uint32_t>(HEADER_SIZE);
+    encode_fnt_header(font, {tables, tables, tables + 2 * entries, 0}, header.data());
     out.write(header.data(), header.size());
 
     for (std::size_t c = font.first_ade; c <= std::size_t{font.last_ade} + 1; ++c) {

@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"'A'", A_ROWS}, {"'g'", G_ROWS}})),
         reads_as("a negative left bearing widens the cell",
                  bdf_font().set(16, "BBX 3 4 -1 0").text(),
-                 SKIPPED_256 + "widened 1 glyph to hold ink outside the advance\n",
+                 SKIPPED_256 +
+                     "the spacing of 1 glyph changes: widened to hold ink outside the advance\n",
                  txt_font(txt_header()
                               .with("max_char_width", "5")
                               .with("max_cell_width", "5")
@@ -328,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
                            {"'g'", G_ROWS}})),
         reads_as("ink past the advance widens the cell",
                  bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
-                 SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
+                 SKIPPED_256 +
+                     "the spacing of 2 glyphs changes: widened to hold ink outside the advance\n",
                  txt_font(txt_header()
                               .with("max_char_width", "6")
                               .with("max_cell_width", "6")
@@ -492,10 +494,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "line longer than 65536 bytes"),
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
                 "unreasonable font size 100000x4"),
-        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"), "unreasonable font size 40x6"),
-        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"), "unreasonable font size 4x40"),
+        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"),
+                "a font of cells 40 pixels wide and 6 rows: TXT and C hold cells of under 40 "
+                "columns and 40 rows; convert it to BDF or FNT"),
+        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"),
+                "a font of cells 4 pixels wide and 40 rows: TXT and C hold cells of under 40 "
+                "columns and 40 rows; convert it to BDF or FNT"),
         refused("a glyphmint cell width of 40", bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"),
-                "unreasonable font size 40x6"),
+                "a font of cells 40 pixels wide and 6 rows: TXT and C hold cells of under 40 "
+                "columns and 40 rows; convert it to BDF or FNT"),
         refused("a cell wider than the offsets hold under a small glyphmint cell width",
                 bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
                 "unreasonable font size 256x6"),

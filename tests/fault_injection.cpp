@@ -6,7 +6,8 @@
 // through. Each failing run must end with status 1 and its one message, never
 // "done." (the terminated ones by the signal, without a word); the
 // destination must be byte for byte what it was (or still absent), and no
-// temporary file may be left in its folder.
+// temporary file may be left in its folder. glyphmint-bridge's conversions
+// of GDOS files (its own reader and writer, BDF between) run the same way.
 //
 // The faults come from this program's own fwrite, fclose, openat, renameat
 // and operator new,
@@ -34,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge.h"
+#include "gdos_fixture.h"
 #include "glyphmint.h"
 #include "test_support.h"
 
@@ -219,7 +222,7 @@ struct outcome {
 // Runs the converter as the program would, in a child working in folder,
 // with the given fault planned.
 outcome run_with_fault(const std::vector<std::string>& args, const fs::path& folder,
-                       fault_kind kind, long fail_at) {
+                       fault_kind kind, long fail_at, bool bridge = false) {
     const temp_dir capture;
     const std::string err_path = (capture / "stderr").string();
     std::vector<const char*> argv{"glyphmint"};
@@ -236,7 +239,9 @@ outcome run_with_fault(const std::vector<std::string>& args, const fs::path& fol
         }
         close(err);
         plan = {kind, fail_at, 0};
-        const int status = glyphmint::run(static_cast<int>(argv.size() - 1), argv.data());
+        const int argc = static_cast<int>(argv.size() - 1);
+        const int status =
+            bridge ? glyphmint::run_bridge(argc, argv.data()) : glyphmint::run(argc, argv.data());
         plan = {};
         // What the C library's exit does for the program's own streams.
         std::fflush(nullptr);
@@ -264,8 +269,29 @@ struct conversion {
     std::string name;
     std::string source_name;
     std::string destination;  // the source's name for a conversion in place
-    std::string source_font;  // examples/ file, or empty for the 5 x 5 fixture
+    std::string source_font;  // examples/ file, GDOS_SOURCE, or empty for the 5 x 5 fixture
+    bool bridge = false;      // run glyphmint-bridge
+    std::vector<std::string> options{};
 };
+
+// The GDOS fixture of the bridge's cases: a section with signed horizontal
+// offsets and a character of width 0, and a compressed one after it.
+const std::string GDOS_SOURCE = "gdos";
+
+std::string gdos_source_bytes() {
+    gdos_fixture::section first;
+    first.last_ade = 67;
+    first.offsets = {0, 8, 8, 16};
+    first.pre_post = {{2, 1}, {0, 0}, {-2, -3}};
+    gdos_fixture::section second;
+    second.first_ade = 70;
+    second.last_ade = 70;
+    second.form_width = 1;
+    second.offsets = {0, 6};
+    second.form = "\xFC\x84";
+    second.compressed = true;
+    return gdos_fixture::font_file({first, second}, true);
+}
 
 std::ostream& operator<<(std::ostream& os, const conversion& c) {
     return os << c.name;
@@ -273,6 +299,17 @@ std::ostream& operator<<(std::ostream& os, const conversion& c) {
 
 // The fixture's bytes in the source's form.
 std::string source_bytes(const conversion& c) {
+    if (c.source_font == GDOS_SOURCE) {
+        if (!c.source_name.ends_with(".bdf")) {
+            return gdos_source_bytes();
+        }
+        const temp_dir dir;
+        write_file(dir / "in.vga", gdos_source_bytes());
+        const outcome made =
+            run_with_fault({"in.vga", "-o", "in.bdf"}, dir.path(), NO_FAULT, 0, true);
+        EXPECT_EQ(made.err, "done.\n");
+        return read_file(dir / "in.bdf").value_or("");
+    }
     if (!c.source_font.empty()) {
         return source_file(c.source_font);
     }
@@ -292,11 +329,12 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
     const conversion& c = GetParam();
     const std::string source = source_bytes(c);
     const bool in_place = c.source_name == c.destination;
-    const std::vector<std::string> args{c.source_name, "-o", c.destination};
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {c.source_name, "-o", c.destination});
 
     const temp_dir reference;
     write_file(reference / c.source_name, source);
-    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0).err, "done.\n");
+    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0, c.bridge).err, "done.\n");
     const std::string converted = read_file(reference / c.destination).value_or("");
 
     struct fault_case {
@@ -330,7 +368,7 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
             long failed = 0;
             for (long n = 1;; ++n) {
                 ASSERT_LT(n, 100000) << "never got through";
-                const outcome result = run_with_fault(args, dir.path(), fault.kind, n);
+                const outcome result = run_with_fault(args, dir.path(), fault.kind, n, c.bridge);
                 if (result.status == 0) {
                     // Past the last call of this kind: the conversion as it
                     // comes without faults.
@@ -366,7 +404,18 @@ INSTANTIATE_TEST_SUITE_P(
                     conversion{"fnt in place", "f.fnt", "f.fnt", ""},
                     conversion{"txt in place", "f.txt", "f.txt", ""},
                     conversion{"example txt to fnt", "in.txt", "out.fnt", "examples/prop9x15.txt"},
-                    conversion{"example txt in place", "f.txt", "f.txt", "examples/fixed8x13.txt"}),
+                    conversion{"example txt in place", "f.txt", "f.txt", "examples/fixed8x13.txt"},
+                    conversion{"bridge gdos to bdf", "in.vga", "out.bdf", GDOS_SOURCE, true},
+                    conversion{"bridge gdos to fnt", "in.vga", "out.fnt", GDOS_SOURCE, true},
+                    conversion{"bridge gdos to little-endian vga",
+                               "in.vga",
+                               "out.VGA",
+                               GDOS_SOURCE,
+                               true,
+                               {"--little-endian"}},
+                    conversion{"bridge bdf to fnt with offsets", "in.bdf", "out.fnt", GDOS_SOURCE,
+                               true},
+                    conversion{"bridge gdos in place", "f.hph", "f.hph", GDOS_SOURCE, true}),
     [](const testing::TestParamInfo<conversion>& row) {
         std::string name;
         for (const char ch : row.param.name) {

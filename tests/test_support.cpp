@@ -31,6 +31,9 @@ const std::string BRIDGE_USAGE =
     "    C is written only.\n"
     "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
     "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
