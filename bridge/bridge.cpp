@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "bdf_writer.h"
 #include "bridge_options.h"
 #include "glyphmint.h"
+#include "read_back.h"
 #include "record_model.h"
 #include "specimen.h"
 
@@ -50,10 +52,27 @@ template <>
     return nullptr;
 }
 
+// What a record is made fit with before glyphmint's writer takes it, so that
+// the file reads back: nothing for C, read_back.h's fitting for FNT and TXT.
+template <void (*write)(const font_record&, const char*)>
+void fit_for(font_record&) {}
+
+template <>
+void fit_for<write_fnt_font>(font_record& font) {
+    fit_for_fnt(font);
+}
+
+template <>
+void fit_for<write_text_font>(font_record& font) {
+    fit_for_text(font);
+}
+
 // A glyphmint writer as a writer of the model; none for none.
 template <void (*write)(const font_record&, const char*)>
 void write_through_record(const bitmap_font& font, const char* filename) {
-    write(record_from_font(font), filename);
+    font_record record = record_from_font(font);
+    fit_for<write>(record);
+    write(record, filename);
 }
 
 template <void (*write)(const font_record&, const char*)>
@@ -116,18 +135,54 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
 };
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
 
+// The row of filename's format, or a failure that names the file and lists
+// the types the bridge reads and writes.
+const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
+    const auto formats = bridge_formats();
+    const file_format<bitmap_font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("%s: wrong file type; the bridge reads %s and writes %s", filename,
+              extensions_of(formats, true).c_str(), extensions_of(formats, false).c_str());
+    }
+    if (reading && format->read == nullptr) {
+        fatal("%s: the bridge writes %s files but does not read them; it reads %s", filename,
+              format->name, extensions_of(formats, true).c_str());
+    }
+    if (!reading && format->write == nullptr) {
+        fatal("%s: the bridge reads %s files but does not write them; it writes %s", filename,
+              format->name, extensions_of(formats, false).c_str());
+    }
+    return *format;
+}
+
+// Runs step; a failure whose detailed form names no file is given source's
+// name in front. Reading and writing alike fail so only for what the source
+// holds.
+template <typename step_function>
+auto about_source(const char* source, step_function step) {
+    try {
+        return step();
+    } catch (const fatal_error& failure) {
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+    }
+}
+
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
 void convert(const char* source, const char* destination) {
-    const bitmap_font font = read_font_file(bridge_formats(), source);
+    const file_format<bitmap_font>& from = format_for(source, true);
+    const bitmap_font font = about_source(source, [&] { return from.read(source); });
+    const file_format<bitmap_font>& to = format_for(destination, false);
 #if GLYPHMINT_PNG
     const bridge_options& options = bridge_options_in_use();
-    const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
-    if ((options.scale || options.sample) && format != nullptr && format->write != write_png) {
+    if ((options.scale || options.sample) && to.write != write_png) {
         fatal("--scale and --sample are options of PNG pictures");
     }
 #endif
-    write_font_file(bridge_formats(), font, destination);
+    about_source(source, [&] { to.write(font, destination); });
 }
 
 }  // namespace
@@ -154,7 +209,8 @@ int run_bridge(int argc, const char* const* argv) {
         return 1;
     }
     use_bridge_options(std::move(options));
-    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert);
+    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert,
+                                     message_form::DETAILED);
     use_bridge_options({});
     return status;
 }

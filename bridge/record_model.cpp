@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -340,14 +341,21 @@ font_record record_from_font(const bitmap_font& model) {
     }
     font.form_height = clamp16(rows);
 
-    // The converter's checks, then what only a font of another format can
-    // get wrong.
-    check_header(font, ONE_CODE_ALLOWED);
-    if (widest > WIDEST_PACKED_CELL) {
-        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+    // The cells the glyphs need, with their true sizes (the record's fields
+    // would clamp them), then the converter's checks.
+    if (widest >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+        char brief[64];
+        std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d", clamp_int(widest),
+                      clamp_int(rows));
+        fatal_detailed(brief,
+                       "the glyphs need cells of %lld x %lld pixels; TXT, FNT and C hold cells "
+                       "of under %u x %u",
+                       static_cast<long long>(widest), static_cast<long long>(rows), SIZE_LIMIT,
+                       SIZE_LIMIT);
     }
+    check_header(font, ONE_CODE_ALLOWED);
     if (derived_range && kept.empty()) {
-        fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);
+        fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
     }
     if (skipped > 0) {
         warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),

@@ -36,7 +36,8 @@ bitmap_font font_from_record(const font_record& font);
 // enough for the metrics and every glyph's ink; the header from the
 // properties. Warns of glyphs left out, cells widened and empty glyphs given
 // a blank column; throws fatal_error with the converter's range and size
-// messages, or "file SOURCE has no glyph with a code from A to B". A record
+// messages (their detailed forms with the true sizes), or "the font has no
+// glyph with a code from A to B", none naming the source. A record
 // from font_from_record comes back as it was, packed in code order.
 font_record record_from_font(const bitmap_font& font);
 

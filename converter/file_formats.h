@@ -5,6 +5,7 @@
 // and nowhere else; adding a format is adding a row.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "failure.h"
@@ -37,6 +38,22 @@ const file_format<Font>* format_of(std::span<const file_format<Font>> formats,
         }
     }
     return nullptr;
+}
+
+// The extensions of the formats with a reader (reading) or a writer, in the
+// table's order, lower case, one space apart: ".txt .fnt .bdf".
+template <typename Font>
+std::string extensions_of(std::span<const file_format<Font>> formats, bool reading) {
+    std::string list;
+    for (const file_format<Font>& format : formats) {
+        if (reading ? format.read != nullptr : format.write != nullptr) {
+            if (!list.empty()) {
+                list += ' ';
+            }
+            list += format.lower;
+        }
+    }
+    return list;
 }
 
 // Reads source with its format's reader; throws fatal_error "wrong file

@@ -1,5 +1,7 @@
 #include "font_record.h"
 
+#include <cstdio>
+
 #include "failure.h"
 
 namespace glyphmint {
@@ -46,15 +48,33 @@ void append_quoted_bytes(std::string& out, std::string_view bytes) {
 
 void check_header(const font_record& font, code_range_rule rule) {
     if ((font.flags & FLAG_HORIZONTAL_OFFSETS) != 0) {
-        fatal("horizontal offsets not handled");
+        fatal_detailed("horizontal offsets not handled",
+                       "the flags 0x%04x say the font has a horizontal offset table, which "
+                       "glyphmint's formats do not hold",
+                       unsigned{font.flags});
     }
     const bool empty_range =
         rule == ONE_CODE_ALLOWED ? font.first_ade > font.last_ade : font.first_ade >= font.last_ade;
     if (font.last_ade > HIGHEST_CODE || empty_range) {
-        fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
+        char brief[64];
+        std::snprintf(brief, sizeof brief, "wrong char range : first = %d, last = %d",
+                      font.first_ade, font.last_ade);
+        fatal_detailed(brief,
+                       "the font's codes run from %u to %u; a GDOS font holds codes from 0 to "
+                       "%u, %s",
+                       unsigned{font.first_ade}, unsigned{font.last_ade}, HIGHEST_CODE,
+                       rule == ONE_CODE_ALLOWED ? "the first not above the last"
+                                                : "the first below the last");
     }
     if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
-        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+        char brief[64];
+        std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d", font.max_cell_width,
+                      font.form_height);
+        fatal_detailed(brief,
+                       "the font's cells are %u x %u pixels; glyphmint's formats hold cells of "
+                       "under %u x %u",
+                       unsigned{font.max_cell_width}, unsigned{font.form_height}, SIZE_LIMIT,
+                       SIZE_LIMIT);
     }
 }
 
