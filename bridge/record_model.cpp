@@ -99,6 +99,7 @@ constexpr std::size_t field_index(std::string_view keyword) {
 
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
+constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
 // A kept glyph and where its ink lies.
 struct kept_glyph {
@@ -341,19 +342,29 @@ font_record record_from_font(const bitmap_font& model) {
     }
     font.form_height = clamp16(rows);
 
-    // The cells the glyphs need, with their true sizes (the record's fields
-    // would clamp them), then the converter's checks.
-    if (widest >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+    // The converter's checks, first with the true sizes where the record's
+    // fields would clamp them, then what only a font of another format can
+    // get wrong.
+    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : widest;
+    if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+        char brief[64];
+        std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d",
+                      int{font.max_cell_width}, int{font.form_height});
+        fatal_detailed(brief,
+                       "the font's cells are %lld x %lld pixels; TXT, FNT and C hold cells of "
+                       "under %u x %u",
+                       static_cast<long long>(cell_width), static_cast<long long>(rows),
+                       SIZE_LIMIT, SIZE_LIMIT);
+    }
+    check_header(font, ONE_CODE_ALLOWED);
+    if (widest > WIDEST_PACKED_CELL) {
         char brief[64];
         std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d", clamp_int(widest),
                       clamp_int(rows));
         fatal_detailed(brief,
-                       "the glyphs need cells of %lld x %lld pixels; TXT, FNT and C hold cells "
-                       "of under %u x %u",
-                       static_cast<long long>(widest), static_cast<long long>(rows), SIZE_LIMIT,
-                       SIZE_LIMIT);
+                       "a glyph's cell is %lld pixels wide; the widest a GDOS font holds is %u",
+                       static_cast<long long>(widest), WIDEST_PACKED_CELL);
     }
-    check_header(font, ONE_CODE_ALLOWED);
     if (derived_range && kept.empty()) {
         fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
     }

@@ -59,12 +59,16 @@ void check_header(const font_record& font, code_range_rule rule) {
         char brief[64];
         std::snprintf(brief, sizeof brief, "wrong char range : first = %d, last = %d",
                       font.first_ade, font.last_ade);
-        fatal_detailed(brief,
-                       "the font's codes run from %u to %u; a GDOS font holds codes from 0 to "
-                       "%u, %s",
-                       unsigned{font.first_ade}, unsigned{font.last_ade}, HIGHEST_CODE,
-                       rule == ONE_CODE_ALLOWED ? "the first not above the last"
-                                                : "the first below the last");
+        if (font.last_ade > HIGHEST_CODE) {
+            fatal_detailed(brief, "the font's codes run from %u to %u; a GDOS font's codes end at %u",
+                           unsigned{font.first_ade}, unsigned{font.last_ade}, HIGHEST_CODE);
+        }
+        if (font.first_ade > font.last_ade) {
+            fatal_detailed(brief, "the font's first code, %u, is above its last, %u",
+                           unsigned{font.first_ade}, unsigned{font.last_ade});
+        }
+        fatal_detailed(brief, "the font holds one code, %u; an FNT file holds at least two",
+                       unsigned{font.first_ade});
     }
     if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
         char brief[64];

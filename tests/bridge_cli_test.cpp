@@ -182,11 +182,18 @@ cli_case refused_at(const std::string& name, const bdf_font& bdf, int line,
             {"in.bdf", "-o", "out.txt"},
             {{"in.bdf", bdf.text()}},
             1,
-            "file in.bdf line " + std::to_string(line) + ": " + what + "\naborted.\n",
+            "in.bdf line " + std::to_string(line) + ": " + what + "\naborted.\n",
             {{"out.txt", std::nullopt}}};
 }
 
-// in.bdf -o out.txt refused with one of the converter's own messages.
+// What the bridge reads and writes, as a wrong type lists them.
+const std::string READS = ".txt .fnt .bdf";
+const std::string WRITES = std::string(".c .txt .fnt .bdf") + (GLYPHMINT_PNG ? " .png" : "");
+
+const std::string OFFSETS_FLAG = "in.bdf: the flags 0x0002 say the font has a horizontal offset "
+                                 "table, which glyphmint's formats do not hold";
+
+// in.bdf -o out.txt refused with a message about the whole of in.bdf.
 cli_case refused(const std::string& name, const bdf_font& bdf, const std::string& message) {
     return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf.text()}},
             1,    message + "\naborted.\n",    {{"out.txt", std::nullopt}}};
@@ -232,19 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
                              {"in.Bdf", "-o", "out.txt"},
                              {{"in.Bdf", bdf_font().text()}},
                              1,
-                             "wrong file type\naborted.\n",
+                             "in.Bdf: wrong file type; the bridge reads " + READS + " and writes " +
+                                 WRITES + "\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"the bare extension is no BDF",
                              {".bdf", "-o", "out.txt"},
                              {{".bdf", bdf_font().text()}},
                              1,
-                             "wrong file type\naborted.\n",
+                             ".bdf: wrong file type; the bridge reads " + READS + " and writes " +
+                                 WRITES + "\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"C source",
                              {"in.c", "-o", "out.bdf"},
                              {{"in.c", "x"}},
                              1,
-                             "cannot read C files\naborted.\n",
+                             "in.c: the bridge writes C files but does not read them; it reads " +
+                                 READS + "\naborted.\n",
                              {{"out.bdf", std::nullopt}}},
                     cli_case{"text to text",
                              {"in.txt", "-o", "out.txt"},
@@ -256,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"in.bdf", "-o", "out.txt"},
                              {},
                              1,
-                             "fopen\naborted.\n",
+                             "cannot open in.bdf: No such file or directory\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"a damaged text source reports its own failure",
                              {"in.txt", "-o", "out.bdf"},
@@ -401,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Refusing, BridgeCase,
     testing::Values(
-        refused_at("empty file", bdf_font().cut(1), 0, "the file has no STARTFONT"),
+        refused("empty file", bdf_font().cut(1), "in.bdf: the file has no STARTFONT"),
         refused_at("no STARTFONT", bdf_font().set(1, "STARTFONTS 2.1"), 1, "STARTFONT expected"),
         refused_at("another version", bdf_font().set(1, "STARTFONT 3.0"), 1,
                    "STARTFONT 2.1 expected"),
@@ -485,26 +495,31 @@ INSTANTIATE_TEST_SUITE_P(
                    bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')), 2,
                    "line longer than 65536 bytes"),
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
-                "unreasonable font size 100000x4"),
-        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"), "unreasonable font size 40x6"),
-        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"), "unreasonable font size 4x40"),
+                "in.bdf line 17: glyph 'A' is 100000 x 4 pixels; the largest a GDOS font holds is 255 x 255"),
+        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"),
+                "in.bdf: the font's cells are 40 x 6 pixels; TXT, FNT and C hold cells of under 40 x 40"),
+        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"),
+                "in.bdf: the font's cells are 4 x 40 pixels; TXT, FNT and C hold cells of under 40 x 40"),
+        refused("a million rows", bdf_font().set(7, "FONT_ASCENT 1000000"),
+                "in.bdf: the font's cells are 4 x 1000001 pixels; TXT, FNT and C hold cells of under 40 x 40"),
+        refused("an advance of a million", bdf_font().set(15, "DWIDTH 1000000 0"),
+                "in.bdf: the font's cells are 1000000 x 6 pixels; TXT, FNT and C hold cells of under 40 x 40"),
         refused("a glyphmint cell width of 40", bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"),
-                "unreasonable font size 40x6"),
+                "in.bdf: the font's cells are 40 x 6 pixels; TXT, FNT and C hold cells of under 40 x 40"),
         refused("a cell wider than the offsets hold under a small glyphmint cell width",
                 bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
-                "unreasonable font size 256x6"),
-        refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"),
-                "horizontal offsets not handled"),
+                "in.bdf: a glyph's cell is 256 pixels wide; the widest a GDOS font holds is 255"),
+        refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"), OFFSETS_FLAG),
         refused("flags before range",
                 bdf_font().property("GLYPHMINT_FLAGS 2").property("GLYPHMINT_LAST_ADE 300"),
-                "horizontal offsets not handled"),
+                OFFSETS_FLAG),
         refused("range above 255", bdf_font().property("GLYPHMINT_LAST_ADE 300"),
-                "wrong char range : first = 65, last = 300"),
+                "in.bdf: the font's codes run from 65 to 300; a GDOS font's codes end at 255"),
         refused("range upside down",
                 bdf_font().property("GLYPHMINT_FIRST_ADE 70").property("GLYPHMINT_LAST_ADE 60"),
-                "wrong char range : first = 70, last = 60"),
+                "in.bdf: the font's first code, 70, is above its last, 60"),
         refused("no glyph in 0..255", bdf_font().set(13, "ENCODING 1000").set(24, "ENCODING 1001"),
-                "file in.bdf has no glyph with a code from 0 to 255")),
+                "in.bdf: the font has no glyph with a code from 0 to 255")),
     case_name);
 
 // The text writer's whole-file fixture as BDF: H and I with every header
