@@ -663,5 +663,116 @@ TEST(BridgeBdfToBdf, WrittenFontComesBackAsItWas) {
                                                          {{"out.bdf", TINY_BDF}}});
 }
 
+// Faults of the source the bridge names as what they are: a read error
+// (here a folder given as the source, which every reader takes for a file
+// whose reads fail), a file that ends inside a GDOS header, a NUL byte at its
+// own line; a UTF-8 byte-order mark is passed over.
+TEST(BridgeMessages, SourceFaultsNamedAsWhatTheyAre) {
+    for (const char* source : {"in.bdf", "in.txt", "in.fnt"}) {
+        SCOPED_TRACE(source);
+        check_program_case(GLYPHMINT_BRIDGE_BINARY,
+                           cli_case{"a folder as source",
+                                    {source, "-o", "out.bdf"},
+                                    {},
+                                    1,
+                                    std::string("cannot read ") + source +
+                                        ": Is a directory\naborted.\n",
+                                    {{"out.bdf", std::nullopt}}},
+                           [&](const std::filesystem::path& dir) {
+                               std::filesystem::create_directory(dir / source);
+                           });
+    }
+    const cli_case cases[] = {
+        {"a short GDOS header",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", std::string(10, '\1')}},
+         1,
+         "in.fnt: the file ends inside its header, 10 of its 88 bytes there\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a GDOS file's code range",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", tiny_5x5_font().replace(36, 4, std::string("\x41\x00\x42\x00", 4))}},
+         1,
+         "in.fnt: the font's codes run from 16640 to 16896; a GDOS font's codes end at "
+         "255\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a NUL byte",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", bdf_font().set(10, std::string("ENDPROPERTIES\0", 14)).text()}},
+         1,
+         "in.bdf line 10: a NUL byte in column 14\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"a NUL byte on the last line, without its line end",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", bdf_font().cut(42).text() + std::string("ENDFONT\0", 8)}},
+         1,
+         "in.bdf line 42: a NUL byte in column 8\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"a byte-order mark",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", "\xEF\xBB\xBF" + bdf_font().text()}},
+         0,
+         SKIPPED_256 + "done.\n",
+         {{"out.txt", BASE_TXT}}},
+    };
+    for (const cli_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_program_case(GLYPHMINT_BRIDGE_BINARY, c);
+    }
+}
+
+// Whatever the bridge writes as FNT or TXT with "done." reads back with
+// glyphmint; where the bridge changed something to make it so, a warning
+// says what and why.
+TEST(BridgeReadBack, WrittenFilesReadBackWithGlyphmint) {
+    struct read_back_case {
+        std::string name;
+        std::string bdf;
+        std::string destination;
+        std::string warnings;
+    };
+    const bdf_font one_glyph = bdf_font().set(11, "CHARS 1").cut(23).insert(23, "ENDFONT");
+    const std::string name_32 = "GLYPHMINT_NAME \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\"";
+    const char* const one_code = "written with the absent code ";
+    const std::string holds_two = " beside it: an FNT file holds at least two codes\n";
+    const std::string telling = ": an FNT file's point field tells its byte order only from 1 to 127\n";
+    const read_back_case cases[] = {
+        {"one glyph", one_glyph.text(), "out.fnt",
+         "the font's one code, 65, " + std::string(one_code) + "66" + holds_two},
+        {"one glyph of code 255", bdf_font(one_glyph).set(13, "ENCODING 255").text(), "out.fnt",
+         "the font's one code, 255, " + std::string(one_code) + "254" + holds_two},
+        {"one glyph as text", one_glyph.text(), "out.txt", ""},
+        {"point size under 10", bdf_font().property("POINT_SIZE 9").text(), "out.fnt",
+         SKIPPED_256 + "point size 0 written as 1" + telling},
+        {"negative point size", bdf_font().property("POINT_SIZE -50").text(), "out.fnt",
+         SKIPPED_256 + "point size -5 written as 1" + telling},
+        {"point size 1280", bdf_font().property("POINT_SIZE 1280").text(), "out.fnt",
+         SKIPPED_256 + "point size 128 written as 127" + telling},
+        {"point size 2560", bdf_font().property("POINT_SIZE 2560").text(), "out.fnt",
+         SKIPPED_256 + "point size 256 written as 127" + telling},
+        {"point size 1270", bdf_font().property("POINT_SIZE 1270").text(), "out.fnt", SKIPPED_256},
+        {"point size 1280 as text", bdf_font().property("POINT_SIZE 1280").text(), "out.txt",
+         SKIPPED_256},
+        {"a name of 32 bytes as text", bdf_font().property(name_32).text(), "out.txt",
+         SKIPPED_256 +
+             "name cut to its first 31 bytes, \"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\": the text form "
+             "holds no more\n"},
+        {"a name of 32 bytes as FNT", bdf_font().property(name_32).text(), "out.fnt", SKIPPED_256},
+    };
+    for (const read_back_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const temp_dir dir;
+        write_file(dir / "in.bdf", c.bdf);
+        const run_result written =
+            run_program(GLYPHMINT_BRIDGE_BINARY, {"in.bdf", "-o", c.destination}, dir.path());
+        EXPECT_EQ(written.status, 0);
+        EXPECT_EQ(written.err, c.warnings + "done.\n");
+        for (const char* back : {"back.fnt", "back.txt"}) {
+            const run_result read = run_glyphmint({c.destination, "-o", back}, dir.path());
+            EXPECT_EQ(read.err, "done.\n") << back;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glyphmint_test
