@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,19 +201,27 @@ void write_bdf_record(const font_record& font, const char* filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    std::vector<const char*> args(argv, argv + argc);
-    bridge_options options;
-    int scale = 0;
-    if (!take_bridge_options(args, options) ||
-        (options.scale && !parse_scale(*options.scale, scale))) {
-        std::fputs(USAGE, stderr);
+    // The options are taken before run_converter() has its memory reserve:
+    // an allocation that fails here ends the run as one there does.
+    try {
+        std::vector<const char*> args(argv, argv + argc);
+        bridge_options options;
+        int scale = 0;
+        if (!take_bridge_options(args, options) ||
+            (options.scale && !parse_scale(*options.scale, scale))) {
+            std::fputs(USAGE, stderr);
+            return 1;
+        }
+        use_bridge_options(std::move(options));
+        const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE,
+                                         convert, message_form::DETAILED);
+        use_bridge_options({});
+        return status;
+    } catch (const std::bad_alloc&) {
+        use_bridge_options({});
+        std::fputs("memory\naborted.\n", stderr);
         return 1;
     }
-    use_bridge_options(std::move(options));
-    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert,
-                                     message_form::DETAILED);
-    use_bridge_options({});
-    return status;
 }
 
 }  // namespace glyphmint
