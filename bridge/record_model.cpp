@@ -351,8 +351,8 @@ font_record record_from_font(const bitmap_font& model) {
         std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d",
                       int{font.max_cell_width}, int{font.form_height});
         fatal_detailed(brief,
-                       "the font's cells are %lld x %lld pixels; TXT, FNT and C hold cells of "
-                       "under %u x %u",
+                       "the font's cells are %lld x %lld pixels; glyphmint's formats hold "
+                       "cells of under %u x %u",
                        static_cast<long long>(cell_width), static_cast<long long>(rows),
                        SIZE_LIMIT, SIZE_LIMIT);
     }
