@@ -58,4 +58,17 @@ void check_header(const font_record& font, code_range_rule rule) {
     }
 }
 
+void place_in_code_order(font_record& font) {
+    unsigned t = 0;
+    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] != OFF_ABSENT) {
+            font.off_table[c] = static_cast<std::uint16_t>(t);
+            t += font.width_table[c];
+        }
+    }
+    font.off_table[std::size_t{font.last_ade} + 1] = static_cast<std::uint16_t>(t);
+    font.form_width = static_cast<std::uint16_t>((t + 7) / 8);
+    font.dat_table = alloc_zeroed(std::size_t{font.form_height} * font.form_width);
+}
+
 }  // namespace glyphmint

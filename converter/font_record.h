@@ -271,4 +271,58 @@ inline void put_bits64(std::uint8_t* bits, std::uint64_t value) {
     std::memcpy(bits, &value, 8);
 }
 
+// Sets bits one after another from the first bit of out on, in the numbering
+// of get_bit; bits are only ever set, never cleared. Bits go out eight whole
+// bytes at a time, each byte once, so nothing is written past the last bit.
+struct bit_sink {
+    std::uint8_t* out;
+    std::uint64_t pending = 0;  // bits not yet in out, from bit 63 down
+    unsigned count = 0;         // how many; fewer than 64 between calls
+
+    // Appends the n (1 to 64) bits at the top of bits, whose other bits are
+    // clear.
+    void put(std::uint64_t bits, unsigned n) {
+        pending |= bits >> count;
+        if (count + n < 64) {
+            count += n;
+            return;
+        }
+        put_bits64(out, get_bits64(out) | pending);
+        out += 8;
+        const unsigned used = 64 - count;
+        pending = used < 64 ? bits << used : 0;
+        count = count + n - 64;
+    }
+
+    // Passes over n bits (any number), leaving them as they are.
+    void skip(std::size_t n) {
+        if (count + n < 64) {
+            count += static_cast<unsigned>(n);
+            return;
+        }
+        put_bits64(out, get_bits64(out) | pending);
+        n -= 64 - count;
+        out += 8 + n / 64 * 8;
+        pending = 0;
+        count = static_cast<unsigned>(n % 64);
+    }
+
+    // Sets the bits still pending, in as many bytes as they reach into.
+    void finish() {
+        for (unsigned i = 0; i < count; i += 8) {
+            *out = static_cast<std::uint8_t>(*out | pending >> 56);
+            ++out;
+            pending <<= 8;
+        }
+        count = 0;
+    }
+};
+
+// Packs the form of font in code order: each character from first_ade to
+// last_ade whose off_table entry is not OFF_ABSENT gets the next columns,
+// from column 0 on, as many as its width_table entry; then the end offset at
+// last_ade + 1, form_width, and a zeroed dat_table of form_height rows for
+// the caller to set the bits of. The widths must sum to less than 65536.
+void place_in_code_order(font_record& font);
+
 }  // namespace glyphmint
