@@ -62,7 +62,7 @@ class bdf_lines {
           // Not zeroed: only bytes that fread delivered are ever looked at.
           buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
-            fatal("fopen");
+            fatal("%s", CANNOT_OPEN);
         }
     }
 
@@ -74,7 +74,7 @@ class bdf_lines {
             if (end != nullptr) {
                 ++line_no_;
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
@@ -86,7 +86,7 @@ class bdf_lines {
                 }
                 ++line_no_;
                 if (filled_ - start_ > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
                 line = trim(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
@@ -107,11 +107,15 @@ class bdf_lines {
     }
 
   private:
+    [[noreturn]] void fail_long_line() const {
+        fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+    }
+
     void refill() {
         const std::size_t rest = filled_ - start_;
         if (rest >= LINE_LIMIT) {
             ++line_no_;
-            fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+            fail_long_line();
         }
         std::memmove(buffer_.get(), buffer_.get() + start_, rest);
         start_ = 0;
@@ -451,7 +455,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             // here, before its rows are read.
             if (*code >= 0 && *code <= HIGHEST_CODE &&
                 (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
-                fatal("unreasonable font size %dx%d", clamp_int(w), clamp_int(h));
+                fail_font_size(clamp_int(w), clamp_int(h));
             }
             if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
                 ++state.font.glyphs_not_held;

@@ -387,7 +387,7 @@ font_record record_from_font(const bitmap_font& model) {
     // get wrong.
     check_header(font, ONE_CODE_ALLOWED);
     if (widest > WIDEST_PACKED_CELL) {
-        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+        fail_font_size(clamp_int(widest), clamp_int(rows));
     }
     if (derived_range && kept.empty()) {
         fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);

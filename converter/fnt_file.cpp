@@ -80,7 +80,7 @@ font_record read_fnt_font(const char* filename) {
     font_record font;
     const file_ptr stream(std::fopen(filename, "rb"));
     if (!stream) {
-        fatal("fopen");
+        fatal("%s", CANNOT_OPEN);
     }
     // Three reads of exactly what is needed, each straight into its place: a
     // stream buffer would read ahead and read again after every seek.

@@ -54,8 +54,12 @@ void check_header(const font_record& font, code_range_rule rule) {
         fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
     }
     if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
-        fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
+        fail_font_size(font.max_cell_width, font.form_height);
     }
+}
+
+void fail_font_size(int width, int height) {
+    fatal("unreasonable font size %dx%d", width, height);
 }
 
 void place_in_code_order(font_record& font) {

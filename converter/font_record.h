@@ -215,9 +215,13 @@ enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 // The checks both readers make on the header fields once they have them, in
 // this order: the flags bit of value 2 ("horizontal offsets not handled"), the
 // code range ("wrong char range : first = %d, last = %d"), max_cell_width and
-// form_height below 40 ("unreasonable font size %dx%d"). Throws fatal_error
-// with the first that fails; a font that passes meets the header invariants.
+// form_height below 40 (fail_font_size). Throws fatal_error with the first
+// that fails; a font that passes meets the header invariants.
 void check_header(const font_record& font, code_range_rule rule);
+
+// Throws fatal_error "unreasonable font size WIDTHxHEIGHT": a cell too wide
+// or too tall.
+[[noreturn]] void fail_font_size(int width, int height);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
 // The caller guarantees i / 8 < bits.size(). The readers and writers move

@@ -313,7 +313,7 @@ output_file::output_file(const char* filename, const char* mode) {
     if (stream_ == nullptr) {
         stream_ = std::fopen(filename, mode);
         if (stream_ == nullptr) {
-            fatal("fopen");
+            fatal("%s", CANNOT_OPEN);
         }
     }
     set_up_buffer(stream_, !temp_.empty(), buffer_);
@@ -338,15 +338,14 @@ void output_file::write(const void* data, std::size_t size) {
 void output_file::close() {
     std::FILE* const stream = stream_;
     stream_ = nullptr;
-    if (std::fclose(stream) != 0) {
+    // The new file takes the destination's name only now that all of it has
+    // been written; a failure there leaves the destination as it was, and is
+    // reported as a failure to close.
+    const bool closed = std::fclose(stream) == 0;
+    if (!closed || (!temp_.empty() && !put_in_place(temp_, target_))) {
         fatal("fclose");
     }
-    // The new file takes the destination's name only now that all of it has
-    // been written; a failure here leaves the destination as it was.
     if (!temp_.empty()) {
-        if (!put_in_place(temp_, target_)) {
-            fatal("fclose");
-        }
         unwatch_temp();
         temp_.clear();
     }

@@ -266,7 +266,7 @@ font_record read_text_font(const char* filename) {
     text_source in;
     in.reader = reader_open(filename);
     if (!in.reader) {
-        fatal("fopen");
+        fatal("%s", CANNOT_OPEN);
     }
     read_header(in, font);
     check_header(font, ONE_CODE_ALLOWED);
