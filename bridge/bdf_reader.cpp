@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failure.h"
@@ -63,7 +64,7 @@ class bdf_lines {
           // Not zeroed: only bytes that fread delivered are ever looked at.
           buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
-            fatal_system("fopen", "open", filename, errno);
+            fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
     }
 
@@ -75,7 +76,7 @@ class bdf_lines {
             if (end != nullptr) {
                 ++line_no_;
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
                 check_nul(end);
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
@@ -88,7 +89,7 @@ class bdf_lines {
                 }
                 ++line_no_;
                 if (filled_ - start_ > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
                 check_nul(buffer_.get() + filled_);
                 line = trim(std::string_view(begin, filled_ - start_));
@@ -97,6 +98,17 @@ class bdf_lines {
             }
             refill();
         }
+    }
+
+    // The bytes read but not yet taken as lines, from the start of the next
+    // line on; skip() takes lines from them.
+    std::string_view buffered() const { return {buffer_.get() + start_, filled_ - start_}; }
+
+    // Takes the first bytes of buffered(), which make up count whole lines,
+    // their line ends included.
+    void skip(std::size_t bytes, std::int64_t count) {
+        start_ += bytes;
+        line_no_ += count;
     }
 
     // Never returns: "NAME line N: " and the message ("NAME: " before the
@@ -114,11 +126,15 @@ class bdf_lines {
     }
 
   private:
+    [[noreturn]] void fail_long_line() const {
+        fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+    }
+
     void refill() {
         const std::size_t rest = filled_ - start_;
         if (rest >= LINE_LIMIT) {
             ++line_no_;
-            fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+            fail_long_line();
         }
         std::memmove(buffer_.get(), buffer_.get() + start_, rest);
         if (nul_ != NO_NUL) {
@@ -311,44 +327,84 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     return v;
 }();
 
-// Eight hex digits to four bytes at once, on a little-endian host: each byte
+// The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
+// bytes they give in its low half, at once, on a little-endian host: each byte
 // of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
 // (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
 // bound, with no carry into the next byte); false if any is not a digit.
-bool hex8_to_bytes(const char* digits, std::uint8_t* out) {
-    constexpr std::uint64_t ONES = 0x0101010101010101u;
-    constexpr std::uint64_t TOPS = 0x80 * ONES;
-    std::uint64_t x = 0;
-    std::memcpy(&x, digits, 8);
+template <typename word>
+bool hex_word_to_bytes(word x, word& bytes) {
+    constexpr word ONES = static_cast<word>(~word{0} / 0xFF);
+    constexpr word TOPS = 0x80 * ONES;
     if ((x & TOPS) != 0) {
         return false;
     }
-    const std::uint64_t digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
-    const std::uint64_t upper = x & (0xDF * ONES);
-    const std::uint64_t letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
+    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const word upper = x & (0xDF * ONES);
+    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
     if ((digit | letter) != TOPS) {
         return false;
     }
-    const std::uint64_t nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    const word nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
     // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
-    std::uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFu;
-    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
-    pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
-    const auto bytes = static_cast<std::uint32_t>(pairs);
-    std::memcpy(out, &bytes, 4);
+    constexpr word LOW_BYTES = static_cast<word>(~word{0} / 0xFFFF * 0x00FF);
+    word pairs = ((nibbles << 4) | (nibbles >> 8)) & LOW_BYTES;
+    if constexpr (sizeof(word) == 8) {
+        pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
+        pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
+    } else {
+        pairs = (pairs | (pairs >> 8)) & 0xFFFFu;
+    }
+    bytes = pairs;
     return true;
 }
 
-// One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
-// (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
+// The row_bytes bytes that the 2 * row_bytes hex digits at digits give;
+// false if one of them is not a hex digit (row then holds anything). On a
+// little-endian host eight digits go at a time, then four, then two. Inlined
+// into the row loop: a call costs as much as the two bytes of a narrow row.
+[[gnu::always_inline]] inline bool hex_to_row(const char* digits, std::size_t row_bytes,
+                                              std::uint8_t* row) {
+    std::size_t j = 0;
+    bool good = true;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; j + 4 <= row_bytes; j += 4) {
+            std::uint64_t x = 0;
+            std::memcpy(&x, digits + 2 * j, 8);
+            std::uint64_t bytes = 0;
+            good = hex_word_to_bytes(x, bytes) && good;
+            const auto four = static_cast<std::uint32_t>(bytes);
+            std::memcpy(row + j, &four, 4);
+        }
+        if (j + 2 <= row_bytes) {
+            std::uint32_t x = 0;
+            std::memcpy(&x, digits + 2 * j, 4);
+            std::uint32_t bytes = 0;
+            good = hex_word_to_bytes(x, bytes) && good;
+            const auto two = static_cast<std::uint16_t>(bytes);
+            std::memcpy(row + j, &two, 2);
+            j += 2;
+        }
+    }
+    int bad = 0;
+    for (; j < row_bytes; ++j) {
+        const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
+        const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
+        bad |= hi | lo;
+        row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
+    }
+    return good && bad >= 0;
+}
 
-// The next line that says something, blank and COMMENT lines passed over;
-// false at the end of the file.
-bool next_statement(bdf_lines& lines, std::string_view& line) {
+// The next line that says something, blank and COMMENT lines passed over,
+// as its first word and the rest after the blanks that follow it; false at
+// the end of the file.
+bool next_statement(bdf_lines& lines, std::string_view& keyword, std::string_view& rest) {
+    std::string_view line;
     while (lines.next(line)) {
-        std::string_view rest = line;
-        const std::string_view word = take_word(rest);
-        if (!word.empty() && word != "COMMENT") {
+        rest = line;
+        keyword = take_word(rest);
+        if (!keyword.empty() && keyword != "COMMENT") {
             return true;
         }
     }
@@ -380,8 +436,44 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
     if (keep != nullptr) {
         keep->bits = alloc_zeroed(row_bytes * static_cast<std::size_t>(h));
     }
+    const std::size_t digit_count = 2 * row_bytes;
     std::string_view line;
     for (std::int64_t r = 0; r < h; ++r) {
+        std::uint8_t* row =
+            keep != nullptr ? keep->bits.data() + static_cast<std::size_t>(r) * row_bytes : nullptr;
+        // Rows of exactly their digits, all of them hex digits, each with its
+        // line end in the buffer, are taken where they stand; the first other
+        // row goes the whole way below.
+        if (row != nullptr) {
+            const std::string_view buffered = lines.buffered();
+            const char* p = buffered.data();
+            const char* const end = p + buffered.size();
+            const std::int64_t first = r;
+            for (; r < h; ++r, row += row_bytes) {
+                if (end - p <= static_cast<std::ptrdiff_t>(digit_count)) {
+                    break;
+                }
+                std::size_t length = digit_count + 1;
+                if (p[digit_count] != '\n') {
+                    if (p[digit_count] != '\r' || end - p == static_cast<std::ptrdiff_t>(length) ||
+                        p[length] != '\n') {
+                        break;
+                    }
+                    ++length;
+                }
+                if (!hex_to_row(p, row_bytes, row)) {
+                    break;
+                }
+                if (row_bytes != 0) {
+                    row[row_bytes - 1] &= pad_mask;
+                }
+                p += length;
+            }
+            lines.skip(static_cast<std::size_t>(p - buffered.data()), r - first);
+            if (r == h) {
+                break;
+            }
+        }
         if (!lines.next(line)) {
             lines.fail("the file ends inside a bitmap");
         }
@@ -400,23 +492,11 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
                 bad |= HEX_VALUE[static_cast<unsigned char>(digit)];
             }
         } else {
-            std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
             const char* digits = line.data();
-            std::size_t j = 0;
-            if constexpr (std::endian::native == std::endian::little) {
-                for (; j + 4 <= row_bytes; j += 4) {
-                    if (!hex8_to_bytes(digits + 2 * j, row + j)) {
-                        bad = -1;
-                    }
-                }
+            if (!hex_to_row(digits, row_bytes, row)) {
+                bad = -1;
             }
-            for (; j < row_bytes; ++j) {
-                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
-                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
-                bad |= hi | lo;
-                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
-            }
-            for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
+            for (std::size_t i = digit_count; i < line.size(); ++i) {
                 bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
             }
             if (row_bytes != 0) {
@@ -447,10 +527,9 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     std::optional<std::int64_t> code;
     std::optional<std::int64_t> advance = font_dwidth;
     std::optional<std::array<std::int64_t, 4>> box;
-    std::string_view line;
-    while (next_statement(lines, line)) {
-        std::string_view rest = line;
-        const std::string_view keyword = take_word(rest);
+    std::string_view keyword;
+    std::string_view rest;
+    while (next_statement(lines, keyword, rest)) {
         if (keyword == "ENCODING") {
             std::int64_t n = 0;
             std::int64_t alternative = 0;
@@ -549,9 +628,8 @@ font_property any_property(std::string_view name, std::string_view text) {
 }
 
 // One property line inside STARTPROPERTIES .. ENDPROPERTIES.
-void read_property(const bdf_lines& lines, bdf_state& state, std::string_view line) {
-    std::string_view rest = line;
-    const std::string_view name = take_word(rest);
+void read_property(const bdf_lines& lines, bdf_state& state, std::string_view name,
+                   std::string_view rest) {
     bitmap_font& font = state.font;
     if (name == "FONT_ASCENT") {
         state.font_ascent = integer_value(lines, name, rest);
@@ -596,17 +674,17 @@ void read_property(const bdf_lines& lines, bdf_state& state, std::string_view li
 
 void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
     std::int64_t found = 0;
-    std::string_view line;
-    while (next_statement(lines, line)) {
-        std::string_view rest = line;
-        if (take_word(rest) == "ENDPROPERTIES") {
+    std::string_view name;
+    std::string_view rest;
+    while (next_statement(lines, name, rest)) {
+        if (name == "ENDPROPERTIES") {
             if (found != count) {
                 lines.fail("STARTPROPERTIES gives %s properties, %s follow",
                            std::to_string(count).c_str(), std::to_string(found).c_str());
             }
             return;
         }
-        read_property(lines, state, line);
+        read_property(lines, state, name, rest);
         ++found;
     }
     lines.fail("the file ends before ENDPROPERTIES");
@@ -625,13 +703,12 @@ bitmap_font read_bdf_font(const char* filename) {
     std::int64_t glyph_count = 0;
     bool started = false;
     bool properties_read = false;
-    std::string_view line;
+    std::string_view keyword;
+    std::string_view rest;
     for (;;) {
-        if (!next_statement(lines, line)) {
+        if (!next_statement(lines, keyword, rest)) {
             lines.fail(started ? "the file ends before ENDFONT" : "the file has no STARTFONT");
         }
-        std::string_view rest = line;
-        const std::string_view keyword = take_word(rest);
         if (!started) {
             if (keyword != "STARTFONT") {
                 lines.fail("STARTFONT expected");
@@ -693,7 +770,7 @@ bitmap_font read_bdf_font(const char* filename) {
     const auto& bbox = state.bbox;
     font.metrics.ascent = clamp32(state.font_ascent.value_or(bbox ? (*bbox)[1] + (*bbox)[3] : 0));
     font.metrics.descent = clamp32(state.font_descent.value_or(bbox ? -(*bbox)[3] : 0));
-    return font;
+    return std::move(font);
 }
 
 }  // namespace glyphmint

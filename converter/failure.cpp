@@ -158,7 +158,7 @@ std::vector<std::uint8_t> alloc_zeroed(std::size_t nbytes) {
         block.resize(nbytes);
         return block;
     } catch (const std::bad_alloc&) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
 }
 

@@ -98,8 +98,14 @@ void append_vformat(std::string& out, const char* format, std::va_list args)
 // length.
 void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// A zero-filled block of nbytes bytes (0 is allowed); fatal("memory") if it
-// cannot be had.
+// The message of a run that ran out of memory.
+inline constexpr char OUT_OF_MEMORY[] = "memory";
+
+// The message of a file that cannot be opened.
+inline constexpr char CANNOT_OPEN[] = "fopen";
+
+// A zero-filled block of nbytes bytes (0 is allowed); fatal_error
+// OUT_OF_MEMORY if it cannot be had.
 std::vector<std::uint8_t> alloc_zeroed(std::size_t nbytes);
 
 // Sets memory aside for the rest of the run; false if even that cannot be

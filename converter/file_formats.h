@@ -56,14 +56,23 @@ std::string extensions_of(std::span<const file_format<Font>> formats, bool readi
     return list;
 }
 
+// The row of formats whose extension ends filename; throws fatal_error
+// "wrong file type" if there is none.
+template <typename Font>
+const file_format<Font>* known_format_of(std::span<const file_format<Font>> formats,
+                                         std::string_view filename) {
+    const file_format<Font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("wrong file type");
+    }
+    return format;
+}
+
 // Reads source with its format's reader; throws fatal_error "wrong file
 // type" or "cannot read NAME files", or whatever the reader throws.
 template <typename Font>
 Font read_font_file(std::span<const file_format<Font>> formats, const char* source) {
-    const file_format<Font>* format = format_of(formats, source);
-    if (format == nullptr) {
-        fatal("wrong file type");
-    }
+    const file_format<Font>* format = known_format_of(formats, source);
     if (format->read == nullptr) {
         fatal("cannot read %s files", format->name);
     }
@@ -75,10 +84,7 @@ Font read_font_file(std::span<const file_format<Font>> formats, const char* sour
 template <typename Font>
 void write_font_file(std::span<const file_format<Font>> formats, const Font& font,
                      const char* destination) {
-    const file_format<Font>* format = format_of(formats, destination);
-    if (format == nullptr) {
-        fatal("wrong file type");
-    }
+    const file_format<Font>* format = known_format_of(formats, destination);
     if (format->write == nullptr) {
         fatal("cannot write %s files", format->name);
     }

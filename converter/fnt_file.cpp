@@ -101,7 +101,7 @@ font_record read_fnt_font(const char* filename) {
     font_record font;
     const file_ptr stream(std::fopen(filename, "rb"));
     if (!stream) {
-        fatal_system("fopen", "open", filename, errno);
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     // Three reads of exactly what is needed, each straight into its place: a
     // stream buffer would read ahead and read again after every seek.

@@ -71,15 +71,42 @@ void check_header(const font_record& font, code_range_rule rule) {
                        unsigned{font.first_ade});
     }
     if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
-        char brief[64];
-        std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d", font.max_cell_width,
-                      font.form_height);
-        fatal_detailed(brief,
-                       "the font's cells are %u x %u pixels; glyphmint's formats hold cells of "
-                       "under %u x %u",
-                       unsigned{font.max_cell_width}, unsigned{font.form_height}, SIZE_LIMIT,
-                       SIZE_LIMIT);
+        fail_font_size(font.max_cell_width, font.form_height);
     }
+}
+
+std::string cell_size_detail(std::int64_t width, std::int64_t height) {
+    std::string detail;
+    append_format(detail,
+                  "the font's cells are %lld x %lld pixels; glyphmint's formats hold cells of "
+                  "under %u x %u",
+                  static_cast<long long>(width), static_cast<long long>(height), SIZE_LIMIT,
+                  SIZE_LIMIT);
+    return detail;
+}
+
+void fail_font_size(int width, int height, const std::string& detail) {
+    char brief[64];
+    std::snprintf(brief, sizeof brief, "unreasonable font size %dx%d", width, height);
+    release_reserve();
+    throw fatal_error(brief, detail, false);
+}
+
+void fail_font_size(int width, int height) {
+    fail_font_size(width, height, cell_size_detail(width, height));
+}
+
+void place_in_code_order(font_record& font) {
+    unsigned t = 0;
+    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] != OFF_ABSENT) {
+            font.off_table[c] = static_cast<std::uint16_t>(t);
+            t += font.width_table[c];
+        }
+    }
+    font.off_table[std::size_t{font.last_ade} + 1] = static_cast<std::uint16_t>(t);
+    font.form_width = static_cast<std::uint16_t>((t + 7) / 8);
+    font.dat_table = alloc_zeroed(std::size_t{font.form_height} * font.form_width);
 }
 
 }  // namespace glyphmint

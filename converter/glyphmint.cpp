@@ -23,6 +23,12 @@ void print_raw(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// A failure's message and the line that ends the run.
+void print_failure(std::string_view message) {
+    print_raw(message);
+    print_raw("\naborted.\n");
+}
+
 // The new-handler of a run: called by operator new when an allocation fails,
 // it turns the failure into std::bad_alloc with the reserve given back.
 void out_of_memory() {
@@ -43,11 +49,10 @@ int convert(conversion* how, const char* source, const char* destination, messag
         }
         return 1;
     } catch (const fatal_error& failure) {
-        print_raw(detailed ? failure.detail() : failure.what());
-        print_raw("\naborted.\n");
+        print_failure(detailed ? failure.detail() : failure.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        print_raw("memory\naborted.\n");
+        print_failure(OUT_OF_MEMORY);
         return 1;
     }
     print_raw("done.\n");
@@ -86,7 +91,7 @@ int run_converter(int argc, const char* const* argv, std::string_view usage, con
         return 1;
     }
     if (!take_reserve()) {
-        print_raw("memory\naborted.\n");
+        print_failure(OUT_OF_MEMORY);
         return 1;
     }
     const std::new_handler previous_handler = std::set_new_handler(out_of_memory);

@@ -506,7 +506,7 @@ output_file::output_file(const char* filename, const char* mode) : name_(filenam
     if (stream_ == nullptr) {
         stream_ = std::fopen(filename, mode);
         if (stream_ == nullptr) {
-            fatal_system("fopen", "open", (name_ + " for writing").c_str(), errno);
+            fatal_system(CANNOT_OPEN, "open", (name_ + " for writing").c_str(), errno);
         }
     }
     set_up_buffer(stream_, !temp_.empty(), buffer_);
@@ -536,7 +536,8 @@ void output_file::close() {
         fatal_system("fclose", "write", name_.c_str(), errno);
     }
     // The new file takes the destination's name only now that all of it has
-    // been written; a failure here leaves the destination as it was.
+    // been written; a failure here leaves the destination as it was, and is
+    // glyphmint's failure to close.
     if (!temp_.empty()) {
         errno = 0;
         if (!put_in_place(folder_, temp_, target_)) {

@@ -9,6 +9,8 @@
 # difference, showing it.
 #
 # Usage: tools/bridge-differential.sh OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
+# Environment: BDF_TO ("txt fnt c" by default; add bdf when both bridges
+#   convert BDF to BDF) the types every BDF input is converted to.
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: $0 OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]" >&2; exit 2; }
@@ -78,7 +80,7 @@ if command -v pcf2bdf >/dev/null && [ -d /usr/share/fonts/X11/misc ]; then
 fi
 for input in "${bdf_inputs[@]}"; do
     [ -f "$input" ] || continue
-    for destination_type in txt fnt c; do
+    for destination_type in ${BDF_TO:-txt fnt c}; do
         compare "$input" bdf "$destination_type"
     done
 done
