@@ -171,8 +171,9 @@ class bdf_lines {
     void check_nul(const char* end) const {
         const char* begin = buffer_.get() + start_;
         if (nul_ != NO_NUL && nul_ < static_cast<std::size_t>(end - buffer_.get())) {
-            fail("a NUL byte in column %s",
-                 std::to_string(nul_ - static_cast<std::size_t>(begin - buffer_.get()) + 1).c_str());
+            fail(
+                "a NUL byte in column %s",
+                std::to_string(nul_ - static_cast<std::size_t>(begin - buffer_.get()) + 1).c_str());
         }
     }
 
@@ -566,10 +567,11 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             // here, before its rows are read.
             if (*code >= 0 && *code <= HIGHEST_CODE &&
                 (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
-                lines.fail("glyph '%.*s' is %s x %s pixels; the largest a GDOS font holds is %u x %u",
-                           static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data(),
-                           std::to_string(w).c_str(), std::to_string(h).c_str(),
-                           WIDEST_PACKED_CELL, WIDEST_PACKED_CELL);
+                lines.fail(
+                    "glyph '%.*s' is %s x %s pixels; the largest a GDOS font holds is %u x %u",
+                    static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data(),
+                    std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
+                    WIDEST_PACKED_CELL);
             }
             if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
                 ++state.font.glyphs_not_held;

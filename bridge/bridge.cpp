@@ -213,8 +213,8 @@ int run_bridge(int argc, const char* const* argv) {
             return 1;
         }
         use_bridge_options(std::move(options));
-        const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE,
-                                         convert, message_form::DETAILED);
+        const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert,
+                                         message_form::DETAILED);
         use_bridge_options({});
         return status;
     } catch (const std::bad_alloc&) {

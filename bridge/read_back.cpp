@@ -10,11 +10,12 @@ namespace glyphmint {
 void fit_for_fnt(font_record& font) {
     const int point = font.point;
     if (point < LEAST_TELLING_POINT || point > MOST_TELLING_POINT) {
-        font.point = static_cast<std::int16_t>(
-            std::clamp(point, LEAST_TELLING_POINT, MOST_TELLING_POINT));
-        warn("point size %d written as %d: an FNT file's point field tells its byte order only "
-             "from %d to %d\n",
-             point, int{font.point}, LEAST_TELLING_POINT, MOST_TELLING_POINT);
+        font.point =
+            static_cast<std::int16_t>(std::clamp(point, LEAST_TELLING_POINT, MOST_TELLING_POINT));
+        warn(
+            "point size %d written as %d: an FNT file's point field tells its byte order only "
+            "from %d to %d\n",
+            point, int{font.point}, LEAST_TELLING_POINT, MOST_TELLING_POINT);
     }
     if (font.first_ade == font.last_ade && font.last_ade <= HIGHEST_CODE) {
         // The present code keeps its offset and the end entry its place; the
@@ -29,9 +30,10 @@ void fit_for_fnt(font_record& font) {
             font.first_ade = static_cast<std::uint16_t>(code - 1);
             font.off_table[std::size_t{code} - 1] = OFF_ABSENT;
         }
-        warn("the font's one code, %u, written with the absent code %u beside it: an FNT file "
-             "holds at least two codes\n",
-             code, code < HIGHEST_CODE ? code + 1 : code - 1);
+        warn(
+            "the font's one code, %u, written with the absent code %u beside it: an FNT file "
+            "holds at least two codes\n",
+            code, code < HIGHEST_CODE ? code + 1 : code - 1);
     }
 }
 

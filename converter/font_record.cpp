@@ -60,7 +60,8 @@ void check_header(const font_record& font, code_range_rule rule) {
         std::snprintf(brief, sizeof brief, "wrong char range : first = %d, last = %d",
                       font.first_ade, font.last_ade);
         if (font.last_ade > HIGHEST_CODE) {
-            fatal_detailed(brief, "the font's codes run from %u to %u; a GDOS font's codes end at %u",
+            fatal_detailed(brief,
+                           "the font's codes run from %u to %u; a GDOS font's codes end at %u",
                            unsigned{font.first_ade}, unsigned{font.last_ade}, HIGHEST_CODE);
         }
         if (font.first_ade > font.last_ade) {

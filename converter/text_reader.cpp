@@ -27,8 +27,7 @@ struct text_source {
         reader_close(*reader);
         release_reserve();
         if (read_error != 0) {
-            throw syntax_error(text,
-                               system_failure("read", reader->file_name.c_str(), read_error));
+            throw syntax_error(text, system_failure("read", reader->file_name.c_str(), read_error));
         }
         throw syntax_error(text);
     }

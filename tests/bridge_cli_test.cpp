@@ -190,8 +190,9 @@ cli_case refused_at(const std::string& name, const bdf_font& bdf, int line,
 const std::string READS = ".txt .fnt .bdf";
 const std::string WRITES = std::string(".c .txt .fnt .bdf") + (GLYPHMINT_PNG ? " .png" : "");
 
-const std::string OFFSETS_FLAG = "in.bdf: the flags 0x0002 say the font has a horizontal offset "
-                                 "table, which glyphmint's formats do not hold";
+const std::string OFFSETS_FLAG =
+    "in.bdf: the flags 0x0002 say the font has a horizontal offset "
+    "table, which glyphmint's formats do not hold";
 
 // in.bdf -o out.txt refused with a message about the whole of in.bdf.
 cli_case refused(const std::string& name, const bdf_font& bdf, const std::string& message) {
@@ -495,17 +496,23 @@ INSTANTIATE_TEST_SUITE_P(
                    bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')), 2,
                    "line longer than 65536 bytes"),
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
-                "in.bdf line 17: glyph 'A' is 100000 x 4 pixels; the largest a GDOS font holds is 255 x 255"),
+                "in.bdf line 17: glyph 'A' is 100000 x 4 pixels; the largest a GDOS font holds is "
+                "255 x 255"),
         refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"),
-                "in.bdf: the font's cells are 40 x 6 pixels; glyphmint's formats hold cells of under 40 x 40"),
+                "in.bdf: the font's cells are 40 x 6 pixels; glyphmint's formats hold cells of "
+                "under 40 x 40"),
         refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"),
-                "in.bdf: the font's cells are 4 x 40 pixels; glyphmint's formats hold cells of under 40 x 40"),
+                "in.bdf: the font's cells are 4 x 40 pixels; glyphmint's formats hold cells of "
+                "under 40 x 40"),
         refused("a million rows", bdf_font().set(7, "FONT_ASCENT 1000000"),
-                "in.bdf: the font's cells are 4 x 1000001 pixels; glyphmint's formats hold cells of under 40 x 40"),
+                "in.bdf: the font's cells are 4 x 1000001 pixels; glyphmint's formats hold cells "
+                "of under 40 x 40"),
         refused("an advance of a million", bdf_font().set(15, "DWIDTH 1000000 0"),
-                "in.bdf: the font's cells are 1000000 x 6 pixels; glyphmint's formats hold cells of under 40 x 40"),
+                "in.bdf: the font's cells are 1000000 x 6 pixels; glyphmint's formats hold cells "
+                "of under 40 x 40"),
         refused("a glyphmint cell width of 40", bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"),
-                "in.bdf: the font's cells are 40 x 6 pixels; glyphmint's formats hold cells of under 40 x 40"),
+                "in.bdf: the font's cells are 40 x 6 pixels; glyphmint's formats hold cells of "
+                "under 40 x 40"),
         refused("a cell wider than the offsets hold under a small glyphmint cell width",
                 bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
                 "in.bdf: a glyph's cell is 256 pixels wide; the widest a GDOS font holds is 255"),
@@ -670,17 +677,17 @@ TEST(BridgeBdfToBdf, WrittenFontComesBackAsItWas) {
 TEST(BridgeMessages, SourceFaultsNamedAsWhatTheyAre) {
     for (const char* source : {"in.bdf", "in.txt", "in.fnt"}) {
         SCOPED_TRACE(source);
-        check_program_case(GLYPHMINT_BRIDGE_BINARY,
-                           cli_case{"a folder as source",
-                                    {source, "-o", "out.bdf"},
-                                    {},
-                                    1,
-                                    std::string("cannot read ") + source +
-                                        ": Is a directory\naborted.\n",
-                                    {{"out.bdf", std::nullopt}}},
-                           [&](const std::filesystem::path& dir) {
-                               std::filesystem::create_directory(dir / source);
-                           });
+        check_program_case(
+            GLYPHMINT_BRIDGE_BINARY,
+            cli_case{"a folder as source",
+                     {source, "-o", "out.bdf"},
+                     {},
+                     1,
+                     std::string("cannot read ") + source + ": Is a directory\naborted.\n",
+                     {{"out.bdf", std::nullopt}}},
+            [&](const std::filesystem::path& dir) {
+                std::filesystem::create_directory(dir / source);
+            });
     }
     const cli_case cases[] = {
         {"a short GDOS header",
@@ -735,7 +742,8 @@ TEST(BridgeReadBack, WrittenFilesReadBackWithGlyphmint) {
     const std::string name_32 = "GLYPHMINT_NAME \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\"";
     const char* const one_code = "written with the absent code ";
     const std::string holds_two = " beside it: an FNT file holds at least two codes\n";
-    const std::string telling = ": an FNT file's point field tells its byte order only from 1 to 127\n";
+    const std::string telling =
+        ": an FNT file's point field tells its byte order only from 1 to 127\n";
     const read_back_case cases[] = {
         {"one glyph", one_glyph.text(), "out.fnt",
          "the font's one code, 65, " + std::string(one_code) + "66" + holds_two},

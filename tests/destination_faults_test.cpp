@@ -153,10 +153,10 @@ TEST_P(TemporaryFile, CannotBeMadeForLackOfRoom) {
             const run_result result = s.run(
                 {shim_environment({"GLYPHMINT_SHIM_CREATE_ERROR=" + std::to_string(e.error)}), {}});
             EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, failure_text(GetParam(), "fopen",
-                                               "cannot make a temporary file beside " +
-                                                   GetParam().destination + ": " +
-                                                   std::strerror(e.error)));
+            EXPECT_EQ(result.err,
+                      failure_text(GetParam(), "fopen",
+                                   "cannot make a temporary file beside " + GetParam().destination +
+                                       ": " + std::strerror(e.error)));
             s.expect_untouched();
         }
     }
@@ -271,8 +271,8 @@ TEST(Destination, FullTmpfs) {
                     c.binary, {c.source_name, "-o", "disk/" + c.destination}, tmpfs.outside(), {});
                 EXPECT_EQ(result.status, 1);
                 EXPECT_EQ(result.err, failure_text(c, full.brief,
-                                                   full.detail + ("disk/" + c.destination) +
-                                                       ": " + std::strerror(ENOSPC)));
+                                                   full.detail + ("disk/" + c.destination) + ": " +
+                                                       std::strerror(ENOSPC)));
                 EXPECT_EQ(names_in(tmpfs.disk()), names);
                 if (existing) {
                     EXPECT_EQ(read_file(tmpfs.disk() / c.destination), OLD_BYTES);
