@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "gdos_reader.h"
 #include "gdos_writer.h"
 #include "glyphmint.h"
+#include "read_back.h"
 #include "record_model.h"
 #include "specimen.h"
 #include "text_writer.h"
@@ -138,7 +140,9 @@ void write_png(const bitmap_font& font, const char* filename) {
 
 // glyphmint's text writer as a writer of the model.
 void write_text_file(const bitmap_font& font, const char* filename) {
-    write_text_font(text_record_from_font(font), filename);
+    font_record record = text_record_from_font(font);
+    fit_for_text(record);
+    write_text_font(record, filename);
 }
 
 // Row 1 of glyphmint's table, the text form, with its own cells.
@@ -188,13 +192,46 @@ static_assert(GLYPHMINT_FORMATS[1].write == write_text_font, "glyphmint's second
 static_assert(GLYPHMINT_FORMATS[2].write == write_fnt_font, "glyphmint's third row is FNT");
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
 
-// Whether path names a GDOS font: one of glyphmint's own formats or a GDOS
-// file of a device.
-bool is_gdos_form(const char* path) {
-    const file_format<bitmap_font>* format =
-        format_of(std::span<const file_format<bitmap_font>>(BRIDGE_FORMATS), path);
-    return format != nullptr && (format->write == write_gdos || format->write == write_text_file ||
-                                 format == &BRIDGE_FORMATS[0]);
+// Whether format is one of a GDOS font: glyphmint's own formats and the
+// GDOS files of devices.
+bool is_gdos_format(const file_format<bitmap_font>& format) {
+    return format.write == write_gdos || format.write == write_text_file ||
+           &format == &BRIDGE_FORMATS[0];
+}
+
+// The row of filename's format, or a failure that names the file and lists
+// the types the bridge reads and writes.
+const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
+    const auto formats = bridge_formats();
+    const file_format<bitmap_font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("%s: wrong file type; the bridge reads %s and writes %s", filename,
+              extensions_of(formats, true).c_str(), extensions_of(formats, false).c_str());
+    }
+    if (reading && format->read == nullptr) {
+        fatal("%s: the bridge writes %s files but does not read them; it reads %s", filename,
+              format->name, extensions_of(formats, true).c_str());
+    }
+    if (!reading && format->write == nullptr) {
+        fatal("%s: the bridge reads %s files but does not write them; it writes %s", filename,
+              format->name, extensions_of(formats, false).c_str());
+    }
+    return *format;
+}
+
+// Runs step; a failure whose detailed form names no file is given source's
+// name in front. Reading and writing alike fail so only for what the source
+// holds.
+template <typename step_function>
+auto about_source(const char* source, step_function step) {
+    try {
+        return step();
+    } catch (const fatal_error& failure) {
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+    }
 }
 
 // As with glyphmint, the source is read completely before the destination's
@@ -204,35 +241,38 @@ bool is_gdos_form(const char* path) {
 // between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
     const character_set* set = character_set_in_use();
-    bitmap_font font = read_font_file(bridge_formats(), source);
-    const bool from_gdos = is_gdos_form(source);
-    const bool to_gdos = is_gdos_form(destination);
+    const file_format<bitmap_font>& from = format_for(source, true);
+    bitmap_font font = about_source(source, [&] { return from.read(source); });
+    const file_format<bitmap_font>& to = format_for(destination, false);
+    const bool from_gdos = is_gdos_format(from);
+    const bool to_gdos = is_gdos_format(to);
     const bridge_options& options = bridge_options_in_use();
-    const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
-    if (options.little_endian && format != nullptr && format->write != write_gdos) {
+    if (options.little_endian && to.write != write_gdos) {
         fatal("--little-endian is an option of FNT files");
     }
 #if GLYPHMINT_PNG
-    const bool to_picture = format != nullptr && format->write == write_png;
-    if ((options.scale || options.sample) && format != nullptr && !to_picture) {
+    const bool to_picture = to.write == write_png;
+    if ((options.scale || options.sample) && !to_picture) {
         fatal("--scale and --sample are options of PNG pictures");
     }
     // A picture keeps a GDOS font's codes and labels them with the set's
     // characters; a Unicode font is given the set's codes first.
     if (to_picture) {
         if (!from_gdos && set != nullptr) {
-            decode_characters(font, set);
+            about_source(source, [&] { decode_characters(font, set); });
         }
-        write_font_file(bridge_formats(), font, destination);
+        about_source(source, [&] { to.write(font, destination); });
         return;
     }
 #endif
-    if (from_gdos && !to_gdos && set != nullptr) {
-        encode_characters(font, *set);
-    } else if (!from_gdos && to_gdos) {
-        decode_characters(font, set);
-    }
-    write_font_file(bridge_formats(), font, destination);
+    about_source(source, [&] {
+        if (from_gdos && !to_gdos && set != nullptr) {
+            encode_characters(font, *set);
+        } else if (!from_gdos && to_gdos) {
+            decode_characters(font, set);
+        }
+    });
+    about_source(source, [&] { to.write(font, destination); });
 }
 
 }  // namespace
@@ -259,7 +299,8 @@ int run_bridge(int argc, const char* const* argv) {
         return 1;
     }
     use_bridge_options(options);
-    const int status = run_converter(rest.argc, rest.argv.data(), USAGE, convert);
+    const int status =
+        run_converter(rest.argc, rest.argv.data(), USAGE, convert, message_form::DETAILED);
     use_bridge_options({});
     return status;
 }

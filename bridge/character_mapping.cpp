@@ -281,12 +281,12 @@ void decode_characters(bitmap_font& font, const character_set* set) {
     }
     if (set != nullptr) {
         if (label.empty()) {
-            fatal("file %s names no character set: --charset %s cannot choose its glyphs",
+            fatal("%s names no character set: --charset %s cannot choose its glyphs",
                   font.source.c_str(), set->name().c_str());
         }
         if (!unicode_label(label)) {
             fatal(
-                "file %s is labelled %s, not ISO10646-1 or ISO8859-1: --charset %s cannot "
+                "%s is labelled %s, not ISO10646-1 or ISO8859-1: --charset %s cannot "
                 "choose its glyphs",
                 font.source.c_str(), label.c_str(), set->name().c_str());
         }

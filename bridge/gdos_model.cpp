@@ -101,8 +101,8 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
         model.glyphs.push_back(std::move(glyph));
     }
     if (negative > 0) {
-        warn("file %s: %d glyph%s whose offsets exceed their cell given advance 0\n", source,
-             negative, negative == 1 ? "" : "s");
+        warn("%s: %d glyph%s whose offsets exceed their cell given advance 0\n", source, negative,
+             negative == 1 ? "" : "s");
     }
 
     const std::size_t count = model.glyphs.size();

@@ -1,14 +1,15 @@
 #include "gdos_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <span>
 #include <string>
 
+#include "failure.h"
 #include "fnt_file.h"
 #include "gdos_compression.h"
-#include "glyphmint.h"
 #include "text_writer.h"
 
 namespace glyphmint {
@@ -19,24 +20,31 @@ namespace {
 // into memory before its size is known and checked.
 class source_file {
   public:
-    explicit source_file(const char* filename) : stream_(std::fopen(filename, "rb")) {
+    explicit source_file(const char* filename)
+        : name_(filename), stream_(std::fopen(filename, "rb")) {
         if (!stream_) {
-            fatal("fopen");
+            fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
         std::setvbuf(stream_.get(), nullptr, _IONBF, 0);
     }
 
     // Reads up to size bytes from byte at on into buffer; returns how many
-    // the file holds there.
+    // the file holds there. A read that fails, rather than finds the file's
+    // end, is refused as the failure it is.
     std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) {
         if (size == 0 || at > static_cast<std::uint64_t>(LONG_MAX) ||
             std::fseek(stream_.get(), static_cast<long>(at), SEEK_SET) != 0) {
             return 0;
         }
-        return std::fread(buffer, 1, size, stream_.get());
+        const std::size_t got = std::fread(buffer, 1, size, stream_.get());
+        if (got < size && std::ferror(stream_.get())) {
+            fatal_system("short read", "read", name_, errno);
+        }
+        return got;
     }
 
   private:
+    const char* name_;
     file_ptr stream_;
 };
 
@@ -57,11 +65,10 @@ class chain_reader {
         } while (at != 0);
         if (missing_ != 0) {
             if (missing_ == 1) {
-                warn("file %s: its last byte is missing; the rest of its form is left blank\n",
-                     name_);
+                warn("%s: its last byte is missing; the rest of its form is left blank\n", name_);
             } else {
                 warn(
-                    "file %s: its last %llu bytes are missing; the rest of its form is left "
+                    "%s: its last %llu bytes are missing; the rest of its form is left "
                     "blank\n",
                     name_, static_cast<unsigned long long>(missing_));
             }
@@ -97,14 +104,14 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     const std::size_t got = file_.read(at, header.data(), HEADER_SIZE);
     if (got < HEADER_SIZE) {
         if (font_.sections.empty()) {
-            fatal("file %s: %zu bytes, shorter than a font header (%zu)", name_, got, HEADER_SIZE);
+            fatal("%s: %zu bytes, shorter than a font header (%zu)", name_, got, HEADER_SIZE);
         }
         if (got == 0) {
-            fatal("file %s: section %u at byte %llu lies outside the file", name_, number(),
+            fatal("%s: section %u at byte %llu lies outside the file", name_, number(),
                   static_cast<unsigned long long>(at));
         }
-        fatal("file %s: section %u at byte %llu: %zu of its header's %zu bytes are in the file",
-              name_, number(), static_cast<unsigned long long>(at), got, HEADER_SIZE);
+        fatal("%s: section %u at byte %llu: %zu of its header's %zu bytes are in the file", name_,
+              number(), static_cast<unsigned long long>(at), got, HEADER_SIZE);
     }
     // The byte order is the first section's, decided as glyphmint decides it.
     const fnt_byte_order order = font_.sections.empty() ? fnt_byte_order_of(header.data())
@@ -116,7 +123,7 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     font_record& fields = section.fields;
     const fnt_positions pos = decode_fnt_header(header.data(), order, fields);
     if (fields.last_ade > 255 || fields.first_ade > fields.last_ade) {
-        fatal("file %s: section %u: wrong char range : first = %d, last = %d", name_, number(),
+        fatal("%s: section %u: wrong char range : first = %d, last = %d", name_, number(),
               fields.first_ade, fields.last_ade);
     }
 
@@ -139,8 +146,8 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
         const std::size_t more = GDOS_EXTENDED_SIZE - HEADER_SIZE;
         const std::size_t got_more = file_.read(at + HEADER_SIZE, &header[HEADER_SIZE], more);
         if (got_more < more) {
-            fatal("file %s: section %u: %zu of its extended header's %zu bytes are in the file",
-                  name_, number(), HEADER_SIZE + got_more, GDOS_EXTENDED_SIZE);
+            fatal("%s: section %u: %zu of its extended header's %zu bytes are in the file", name_,
+                  number(), HEADER_SIZE + got_more, GDOS_EXTENDED_SIZE);
         }
         next = order.u32(&header[GDOS_AT_NEXT_SECTION]);
         stream_end = GDOS_EXTENDED_SIZE + std::uint32_t{order.u16(&header[GDOS_AT_STREAM_SIZE])};
@@ -173,7 +180,7 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     const std::size_t form_size = std::size_t{fields.form_width} * fields.form_height;
     if (form_size > GDOS_MAX_FORM_BYTES - form_bytes_) {
         fatal(
-            "file %s: section %u: a form of %u x %u bytes takes the font past the %zu MiB "
+            "%s: section %u: a form of %u x %u bytes takes the font past the %zu MiB "
             "the bridge reads",
             name_, number(), fields.form_width, fields.form_height, GDOS_MAX_FORM_BYTES >> 20);
     }
@@ -182,7 +189,7 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     if (compressed) {
         if (pos.dat_table > stream_end) {
             fatal(
-                "file %s: section %u: the compressed form starts at byte %u, after the end "
+                "%s: section %u: the compressed form starts at byte %u, after the end "
                 "of the section (%u)",
                 name_, number(), pos.dat_table, stream_end);
         }
@@ -193,8 +200,8 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     bytes.end = std::max(bytes.end, at + pos.dat_table + data_size);
     if (got_data < data_size) {
         if (next != 0) {
-            fatal("file %s: section %u: its %s at byte %llu needs %zu bytes, %zu are in the file",
-                  name_, number(), compressed ? "compressed form" : "form",
+            fatal("%s: section %u: its %s at byte %llu needs %zu bytes, %zu are in the file", name_,
+                  number(), compressed ? "compressed form" : "form",
                   static_cast<unsigned long long>(at + pos.dat_table), data_size, got_data);
         }
         missing_ = data_size - got_data;
@@ -208,13 +215,13 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
                                  fields.form_width, fields.form_height, fields.dat_table);
         if (result.end == gdos_stream_end::RUN_PAST_FORM) {
             fatal(
-                "file %s: section %u: the compressed form codes a run past the end of the "
+                "%s: section %u: the compressed form codes a run past the end of the "
                 "form",
                 name_, number());
         }
         if (result.end == gdos_stream_end::STREAM_SHORT && missing_ == 0) {
             fatal(
-                "file %s: section %u: the compressed form runs past its %zu bytes (%zu of "
+                "%s: section %u: the compressed form runs past its %zu bytes (%zu of "
                 "%zu bits made)",
                 name_, number(), data_size, result.bits, form_size * 8);
         }
@@ -240,8 +247,8 @@ void chain_reader::read_table(const char* what, std::uint64_t at, std::uint32_t 
                               std::uint8_t* buffer, std::size_t size) {
     const std::size_t got = file_.read(at + pos, buffer, size);
     if (got < size) {
-        fatal("file %s: section %u: its %s at byte %llu needs %zu bytes, %zu are in the file",
-              name_, number(), what, static_cast<unsigned long long>(at + pos), size, got);
+        fatal("%s: section %u: its %s at byte %llu needs %zu bytes, %zu are in the file", name_,
+              number(), what, static_cast<unsigned long long>(at + pos), size, got);
     }
 }
 
@@ -249,12 +256,12 @@ void chain_reader::check_disjoint(const extent& bytes, const font_record& fields
     for (std::size_t i = 0; i < font_.sections.size(); ++i) {
         const extent& other = extents_[i];
         if (bytes.begin < other.end && other.begin < bytes.end) {
-            fatal("file %s: section %u at byte %llu overlaps section %zu", name_, number(),
+            fatal("%s: section %u at byte %llu overlaps section %zu", name_, number(),
                   static_cast<unsigned long long>(bytes.begin), i + 1);
         }
         const font_record& them = font_.sections[i].fields;
         if (fields.first_ade <= them.last_ade && them.first_ade <= fields.last_ade) {
-            fatal("file %s: section %u defines codes %d to %d, and section %zu %d to %d", name_,
+            fatal("%s: section %u defines codes %d to %d, and section %zu %d to %d", name_,
                   number(), fields.first_ade, fields.last_ade, i + 1, them.first_ade,
                   them.last_ade);
         }

@@ -12,6 +12,7 @@
 #include "gdos_model.h"
 #include "gdos_reader.h"
 #include "output_file.h"
+#include "read_back.h"
 #include "record_model.h"
 
 namespace glyphmint {
@@ -63,10 +64,9 @@ void put_u16(std::uint8_t* p, std::uint16_t v, bool big_endian) {
 void write_gdos_font(const bitmap_font& model, const char* filename, bool big_endian) {
     cell_layout cells = cells_of_font(model, cell_rule::OFFSETS);
     font_record& font = cells.record;
-    if (!big_endian && font.point >= 256) {
-        // Readers take such a file for a big-endian one.
-        fatal("a little-endian file of point size %d reads back as big-endian", font.point);
-    }
+    // A point size that would not tell the byte order, or a single code,
+    // would not read back.
+    fit_for_fnt(font);
     const std::optional<extension_words> extension = extension_of(model);
     if (extension) {
         // Behind the extended header the flag would say the form is

@@ -11,9 +11,9 @@ namespace glyphmint {
 
 // Writes font as a GDOS font file, its cells as cell_rule::OFFSETS lays them
 // out: header, horizontal offset table (when some offset is not 0), offset
-// table and form, back to back. Throws fatal_error for a font no such file
-// holds (a little-endian one included for a point size of 256 or more, which
-// reads back as big-endian), and on an open, write or close failure.
+// table and form, back to back, made fit to read back first (read_back.h's
+// fit_for_fnt). Throws fatal_error for a font no such file holds, and on an
+// open, write or close failure.
 void write_gdos_font(const bitmap_font& font, const char* filename, bool big_endian);
 
 }  // namespace glyphmint

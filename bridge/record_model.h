@@ -70,9 +70,10 @@ cell_layout cells_of_font(const bitmap_font& font, cell_rule rule);
 // enough for the metrics and every glyph's ink; the header from the
 // properties. Warns of glyphs left out, cells widened (their spacing
 // changes) and empty glyphs given a blank column; throws fatal_error naming
-// the limit for a max_cell_width or form_height of SIZE_LIMIT or more, with the
-// converter's range and size messages, or "file SOURCE has no glyph with a
-// code from A to B". A record from font_from_record comes back as it was,
+// the limit for a max_cell_width or form_height of SIZE_LIMIT or more, or
+// with the converter's range and size messages (their detailed forms with
+// the true sizes), or "the font has no glyph with a code from A to B", none
+// naming the source. A record from font_from_record comes back as it was,
 // packed in code order. The cells of cell_rule::TEXT_FORM.
 font_record record_from_font(const bitmap_font& font);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -21,16 +22,36 @@ constexpr std::size_t AT_DAT_TABLE = find_header_field("dat_table")->offset;
 constexpr std::size_t AT_NEXT_FONT = find_header_field("next_font")->offset;
 
 // Table offsets are file positions taken as signed 32-bit numbers.
-void seek_to(std::FILE* stream, std::uint32_t offset) {
+void seek_to(std::FILE* stream, std::uint32_t offset, const char* filename, const char* table) {
     const auto position = static_cast<std::int32_t>(offset);
-    if (position < 0 || std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) {
-        fatal("seek");
+    if (position < 0) {
+        fatal_detailed("seek", "the header puts the %s at position %d, before the file's start",
+                       table, position);
+    }
+    if (std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) {
+        fatal_system("seek", "read", filename, errno);
     }
 }
 
-void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size) {
-    if (size != 0 && std::fread(buffer, 1, size, stream) != size) {
-        fatal("short read");
+// A read of fewer bytes than asked: a read error, or the end of the file
+// inside what was read; message is glyphmint's text for it.
+[[noreturn]] void short_read(std::FILE* stream, const char* filename, const char* message,
+                             const char* what, std::size_t got, std::size_t size) {
+    if (std::ferror(stream) != 0) {
+        fatal_system(message, "read", filename, errno);
+    }
+    fatal_detailed(message, "the file ends inside its %s, %zu of its %zu bytes there", what, got,
+                   size);
+}
+
+void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size, const char* filename,
+                  const char* what) {
+    if (size == 0) {
+        return;
+    }
+    const std::size_t got = std::fread(buffer, 1, size, stream);
+    if (got != size) {
+        short_read(stream, filename, "short read", what, got, size);
     }
 }
 
@@ -119,34 +140,35 @@ font_record read_fnt_font(const char* filename) {
     font_record font;
     const file_ptr stream(std::fopen(filename, "rb"));
     if (!stream) {
-        fatal("fopen");
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     // Three reads of exactly what is needed, each straight into its place: a
     // stream buffer would read ahead and read again after every seek.
     std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     std::array<std::uint8_t, HEADER_SIZE> header{};
-    if (std::fread(header.data(), 1, header.size(), stream.get()) != header.size()) {
-        fatal("short fread");
+    if (const std::size_t got = std::fread(header.data(), 1, header.size(), stream.get());
+        got != header.size()) {
+        short_read(stream.get(), filename, "short fread", "header", got, header.size());
     }
 
     const fnt_byte_order order = fnt_byte_order_of(header.data());
     const fnt_positions at = decode_fnt_header(header.data(), order, font);
     check_header(font, ONE_CODE_REFUSED);
 
-    seek_to(stream.get(), at.off_table);
+    seek_to(stream.get(), at.off_table, filename, "offset table");
     font.off_table.fill(OFF_ABSENT);
     const std::size_t entries = std::size_t{font.last_ade} - font.first_ade + 2;
     std::array<std::uint8_t, 2 * 257> raw{};
-    read_exactly(stream.get(), raw.data(), 2 * entries);
+    read_exactly(stream.get(), raw.data(), 2 * entries, filename, "offset table");
     for (std::size_t i = 0; i < entries; ++i) {
         font.off_table[font.first_ade + i] = order.u16(&raw[2 * i]);
     }
 
     derive_widths(font);
 
-    seek_to(stream.get(), at.dat_table);
+    seek_to(stream.get(), at.dat_table, filename, "form");
     font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
-    read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size());
+    read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size(), filename, "form");
     return font;
 }
 

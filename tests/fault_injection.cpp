@@ -1,6 +1,7 @@
 // Fault injection: every conversion is run again and again in a forked child
 // of this program, with the n-th write to the destination, the n-th close of
 // it, the creation of its temporary file, the rename that puts it in place,
+// the n-th read of the source (the bridge's conversions),
 // or the n-th allocation and all after it made to fail, or the process ended
 // by SIGTERM at the n-th write, for n = 1, 2, ... until the run gets
 // through. Each failing run must end with status 1 and its one message, never
@@ -9,8 +10,8 @@
 // temporary file may be left in its folder. glyphmint-bridge's conversions
 // of GDOS files (its own reader and writer, BDF between) run the same way.
 //
-// The faults come from this program's own fwrite, fclose, openat, renameat
-// and operator new,
+// The faults come from this program's own fwrite, fclose, fread, ferror,
+// openat, renameat and operator new,
 // which take the place of the C and C++ libraries' for everything linked into
 // it and pass each call on unless it is the one to fail. The converter is
 // not changed for the test, and no preloaded library is needed, so the same
@@ -49,7 +50,8 @@ enum fault_kind {
     FAIL_TEMP_CREATION,
     FAIL_RENAME,
     FAIL_ALLOCATION,
-    TERMINATE_AT_WRITE
+    TERMINATE_AT_WRITE,
+    FAIL_READ
 };
 
 // Set in a child just before the conversion; the parent never arms it.
@@ -119,6 +121,26 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
         std::raise(SIGTERM);
     }
     return real_fwrite(data, size, count, stream);
+}
+
+// The stream whose read was made to fail: ferror() says so for it.
+std::FILE* failed_read = nullptr;
+
+extern "C" std::size_t fread(void* data, std::size_t size, std::size_t count, std::FILE* stream) {
+    using fread_function = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*);
+    static const auto real_fread = next_definition<fread_function>("fread");
+    if (plan.kind == FAIL_READ && stream != stdin && injected(FAIL_READ)) {
+        failed_read = stream;
+        errno = EIO;
+        return 0;
+    }
+    return real_fread(data, size, count, stream);
+}
+
+extern "C" int ferror(std::FILE* stream) {
+    using ferror_function = int (*)(std::FILE*);
+    static const auto real_ferror = next_definition<ferror_function>("ferror");
+    return stream == failed_read ? 1 : real_ferror(stream);
 }
 
 extern "C" int fclose(std::FILE* stream) {
@@ -270,7 +292,7 @@ struct conversion {
     std::string source_name;
     std::string destination;  // the source's name for a conversion in place
     std::string source_font;  // examples/ file, GDOS_SOURCE, or empty for the 5 x 5 fixture
-    bool bridge = false;      // run glyphmint-bridge
+    bool bridge = false;      // run by glyphmint-bridge, with its detailed messages
     std::vector<std::string> options{};
 };
 
@@ -318,9 +340,11 @@ std::string source_bytes(const conversion& c) {
     if (c.source_name.ends_with(".fnt")) {
         return tiny_5x5_font();
     }
-    const outcome made = run_with_fault({"in.fnt", "-o", "in.txt"}, dir.path(), NO_FAULT, 0);
+    const bool bdf = c.source_name.ends_with(".bdf");
+    const std::string made_name = bdf ? "in.bdf" : "in.txt";
+    const outcome made = run_with_fault({"in.fnt", "-o", made_name}, dir.path(), NO_FAULT, 0, bdf);
     EXPECT_EQ(made.err, "done.\n");
-    return read_file(dir / "in.txt").value_or("");
+    return read_file(dir / made_name).value_or("");
 }
 
 class FaultInjection : public testing::TestWithParam<conversion> {};
@@ -341,16 +365,26 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
         fault_kind kind;
         const char* label;
         int status;
-        const char* err;
+        std::string err;
     };
-    const fault_case faults[] = {
-        {FAIL_WRITE, "write", 1, "write\naborted.\n"},
-        {FAIL_CLOSE, "close", 1, "fclose\naborted.\n"},
-        {FAIL_TEMP_CREATION, "temporary file", 1, "fopen\naborted.\n"},
-        {FAIL_RENAME, "rename", 1, "fclose\naborted.\n"},
+    // glyphmint's own texts; the bridge's name the file, what failed and why.
+    const std::string& to = c.destination;
+    const auto said = [&](const char* brief, const std::string& detail) {
+        return (c.bridge ? detail : std::string(brief)) + "\naborted.\n";
+    };
+    std::vector<fault_case> faults = {
+        {FAIL_WRITE, "write", 1, said("write", "cannot write " + to + ": No space left on device")},
+        {FAIL_CLOSE, "close", 1, said("fclose", "cannot write " + to + ": Input/output error")},
+        {FAIL_TEMP_CREATION, "temporary file", 1,
+         said("fopen", "cannot make a temporary file beside " + to + ": No space left on device")},
+        {FAIL_RENAME, "rename", 1, said("fclose", "cannot replace " + to + ": Input/output error")},
         {FAIL_ALLOCATION, "allocation", 1, "memory\naborted.\n"},
         {TERMINATE_AT_WRITE, "SIGTERM", 128 + SIGTERM, ""},
     };
+    if (c.bridge) {
+        faults.push_back({FAIL_READ, "read", 1,
+                          "cannot read " + c.source_name + ": Input/output error\naborted.\n"});
+    }
     for (const bool existing : {true, false}) {
         if (in_place && !existing) {
             continue;
@@ -415,7 +449,12 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--little-endian"}},
                     conversion{"bridge bdf to fnt with offsets", "in.bdf", "out.fnt", GDOS_SOURCE,
                                true},
-                    conversion{"bridge gdos in place", "f.hph", "f.hph", GDOS_SOURCE, true}),
+                    conversion{"bridge gdos in place", "f.hph", "f.hph", GDOS_SOURCE, true},
+                    conversion{"bridge bdf to txt", "in.bdf", "out.txt", "", true},
+                    conversion{"bridge bdf to fnt", "in.bdf", "out.fnt", "", true},
+                    conversion{"bridge txt to bdf", "in.txt", "out.bdf", "", true},
+                    conversion{"bridge fnt to bdf", "in.fnt", "out.bdf", "", true},
+                    conversion{"bridge bdf in place", "f.bdf", "f.bdf", "", true}),
     [](const testing::TestParamInfo<conversion>& row) {
         std::string name;
         for (const char ch : row.param.name) {

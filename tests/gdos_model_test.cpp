@@ -137,7 +137,8 @@ TEST(GdosNames, DeviceExtensionsReadAsFnt) {
     EXPECT_EQ(
         glyphmint_test::run_program(GLYPHMINT_BRIDGE_BINARY, {"c.Vga", "-o", "c.bdf"}, dir.path())
             .err,
-        "wrong file type\naborted.\n");
+        "c.Vga: wrong file type; the bridge reads " + glyphmint_test::BRIDGE_READS +
+            " and writes " + glyphmint_test::BRIDGE_WRITES + "\naborted.\n");
 }
 
 }  // namespace

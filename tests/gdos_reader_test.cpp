@@ -173,13 +173,13 @@ TEST(ReadsShortLastSection, LeavesTheRestBlankWithOneWarning) {
         const outcome cut = read_bytes(whole.substr(0, whole.size() - 2));
         EXPECT_EQ(cut.glyphs, complete.glyphs);
         EXPECT_EQ(cut.warnings,
-                  "file NAME: its last 2 bytes are missing; the rest of its form is left blank\n");
+                  "NAME: its last 2 bytes are missing; the rest of its form is left blank\n");
 
         const std::string plain = font_file({section{}}, little_endian);
         const outcome one_short = read_bytes(plain.substr(0, plain.size() - 1));
         EXPECT_EQ(one_short.glyphs, "65 8 0 0: #......# ..#..#..\n66 8 0 0: .#....#. ........\n");
         EXPECT_EQ(one_short.warnings,
-                  "file NAME: its last byte is missing; the rest of its form is left blank\n");
+                  "NAME: its last byte is missing; the rest of its form is left blank\n");
     }
 }
 
@@ -249,58 +249,58 @@ INSTANTIATE_TEST_SUITE_P(
                      {section{}},
                      font_file({section{}}, false).size() - 40,
                      {},
-                     "file NAME: 40 bytes, shorter than a font header (88)"},
+                     "NAME: 40 bytes, shorter than a font header (88)"},
         refused_case{"a next section outside the file",
                      {with({}, true)},
                      0,
                      {{88, 100000}},
-                     "file NAME: section 2 at byte 100000 lies outside the file"},
+                     "NAME: section 2 at byte 100000 lies outside the file"},
         refused_case{
             "a chain that loops",
             looping(),
             font_file({section{}}, false).size(),
             {{COMPRESSED + 88, COMPRESSED}},
-            "file NAME: section 3 at byte " + std::to_string(COMPRESSED) + " overlaps section 2"},
+            "NAME: section 3 at byte " + std::to_string(COMPRESSED) + " overlaps section 2"},
         refused_case{"two sections for one code",
                      {with({}, true), sized(66, 67, 2, 2)},
                      0,
                      {},
-                     "file NAME: section 2 defines codes 66 to 67, and section 1 65 to 66"},
+                     "NAME: section 2 defines codes 66 to 67, and section 1 65 to 66"},
         refused_case{"a wrong code range",
                      {sized(65, 300, 2, 2)},
                      0,
                      {},
-                     "file NAME: section 1: wrong char range : first = 65, last = 300"},
+                     "NAME: section 1: wrong char range : first = 65, last = 300"},
         refused_case{"a form too large",
                      {sized(65, 66, 65535, 65535)},
                      0,
                      {},
-                     "file NAME: section 1: a form of 65535 x 65535 bytes takes the font past "
+                     "NAME: section 1: a form of 65535 x 65535 bytes takes the font past "
                      "the 32 MiB the bridge reads"},
         refused_case{"an offset table cut short",
                      {section{}},
                      4 + 2,
                      {},
-                     "file NAME: section 1: its offset table at byte 88 needs 6 bytes, 4 are in "
+                     "NAME: section 1: its offset table at byte 88 needs 6 bytes, 4 are in "
                      "the file"},
         refused_case{"a cut form in a section that is not the last",
                      {with({}, true), sized(67, 68, 2, 2)},
                      font_file({sized(67, 68, 2, 2)}, false).size() + 1,
                      {},
-                     "file NAME: section 1: its compressed form at byte 158 needs " +
+                     "NAME: section 1: its compressed form at byte 158 needs " +
                          std::to_string(STREAM) + " bytes, " + std::to_string(STREAM - 1) +
                          " are in the file"},
         refused_case{"a stream that runs past its size",
                      {custom_stream("1000 0")},
                      0,
                      {},
-                     "file NAME: section 1: the compressed form runs past its 2 bytes (1 of 32 "
+                     "NAME: section 1: the compressed form runs past its 2 bytes (1 of 32 "
                      "bits made)"},
         refused_case{"a run past the form",
                      {custom_stream("00001 000000")},
                      0,
                      {},
-                     "file NAME: section 1: the compressed form codes a run past the end of the "
+                     "NAME: section 1: the compressed form codes a run past the end of the "
                      "form"}),
     [](const testing::TestParamInfo<refused_case>& param) {
         return glyphmint_test::test_name(param.param.name);
@@ -312,7 +312,7 @@ TEST(RefusesStreams, ThatStartAfterTheEndOfTheSection) {
         std::string bytes = font_file({with({}, true)}, little_endian);
         gdos_fixture::put16(bytes, 150, 0, little_endian);
         EXPECT_EQ(read_bytes(bytes).glyphs,
-                  "refused: file NAME: section 1: the compressed form starts at byte 158, after "
+                  "refused: NAME: section 1: the compressed form starts at byte 158, after "
                   "the end of the section (152)");
     }
 }

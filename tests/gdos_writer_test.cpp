@@ -68,10 +68,10 @@ section signed_offsets() {
 section large_cell() {
     section s;
     s.first_ade = 65;
-    s.last_ade = 65;
+    s.last_ade = 66;
     s.form_width = 8;
     s.form_height = 45;
-    s.offsets = {0, 57};
+    s.offsets = {0, 57, 57};
     s.form.assign(8 * 45, '\0');
     for (unsigned r = 0; r < 45; ++r) {
         s.form[r * 8 + r / 8] = static_cast<char>(0x80u >> (r % 8));
@@ -223,8 +223,6 @@ TEST(GdosWriter, RefusesWhatNoFileHolds) {
         g.advance = 300;
         too_wide.glyphs.push_back(g);
     }
-    bitmap_font high_point = overhanging();
-    add_number_property(high_point, "GLYPHMINT_POINT", 300);
     const struct {
         const char* name;
         bitmap_font font;
@@ -236,8 +234,6 @@ TEST(GdosWriter, RefusesWhatNoFileHolds) {
          "advance; the horizontal offset table holds -128 to 127"},
         {"cells past 16-bit offsets", too_wide, true,
          "the glyphs' cells take 76800 columns, more than the 65534 that 16-bit offsets reach"},
-        {"little-endian point 300", high_point, false,
-         "a little-endian file of point size 300 reads back as big-endian"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,8 +297,8 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
          "gave 1 glyph of advance 0 one blank column\ndone.\n"},
         {{"large.fnt", "-o", "g.c"},
          1,
-         "a font of cells 57 pixels wide and 45 rows: TXT and C hold cells of under 40 columns "
-         "and 40 rows; convert it to BDF or FNT\naborted.\n"},
+         "large.fnt: a font of cells 57 pixels wide and 45 rows: TXT and C hold cells of under 40 "
+         "columns and 40 rows; convert it to BDF or FNT\naborted.\n"},
     };
     const std::string big = read_file(dir / "be.fnt").value_or("");
     for (const auto& c : cases) {

@@ -22,6 +22,12 @@ extern char** environ;
 
 namespace glyphmint_test {
 
+const std::string BRIDGE_READS = ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl";
+const std::string BRIDGE_WRITES = std::string(
+                                      ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
+                                      ".hph .x20 .tjl") +
+                                  (GLYPHMINT_PNG ? " .png" : "");
+
 const std::string BRIDGE_USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"

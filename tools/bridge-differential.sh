@@ -16,6 +16,8 @@
 # and their advances as they are.
 #
 # Usage: tools/bridge-differential.sh [--beyond-old] OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
+# Environment: BDF_TO ("txt fnt c" by default; add bdf when both bridges
+#   convert BDF to BDF) the types every BDF input is converted to.
 set -euo pipefail
 
 beyond_old=false
@@ -98,7 +100,7 @@ if command -v pcf2bdf >/dev/null && [ -d /usr/share/fonts/X11/misc ]; then
 fi
 for input in "${bdf_inputs[@]}"; do
     [ -f "$input" ] || continue
-    for destination_type in txt fnt c; do
+    for destination_type in ${BDF_TO:-txt fnt c}; do
         compare "$input" bdf "$destination_type"
     done
 done
