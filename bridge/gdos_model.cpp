@@ -60,7 +60,7 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     if (font.extended) {
         std::string words;
         for (const std::uint16_t w : font.extension) {
-            words += (words.empty() ? "" : " ") + std::to_string(w);
+            append_format(words, words.empty() ? "%u" : " %u", unsigned{w});
         }
         add_text_property(model, GDOS_EXTENSION_PROPERTY, words);
     }

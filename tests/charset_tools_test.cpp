@@ -38,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using glyphmint_test::code_font;
+using glyphmint_test::read_file;
 using glyphmint_test::temp_dir;
 
 bool have_program(const std::string& name) {
@@ -208,8 +209,7 @@ TEST(UnicodeFont, BecomesAFontOfEachSetGlyphForGlyph) {
     ASSERT_EQ(
         std::system(("zcat '" + source.string() + "' | pcf2bdf -o '" + bdf.string() + "'").c_str()),
         0);
-    std::ifstream in(bdf, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = read_file(bdf).value_or("");
     ASSERT_NE(text.find("CHARSET_REGISTRY \"ISO10646\""), std::string::npos);
     const std::map<long, picture> glyphs = bdf_pictures(text);
     for (const std::string_view name : BUILTIN_CHARACTER_SETS) {

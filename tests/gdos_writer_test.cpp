@@ -39,14 +39,13 @@ bitmap_font model_of(const std::string& bytes, const temp_dir& dir) {
 std::string ink_and_advance(const bitmap_font& font) {
     std::string out;
     for (const bitmap_glyph& g : font.glyphs) {
-        out += std::to_string(g.code) + " +" + std::to_string(g.advance) + ":";
+        append_format(out, "%d +%d:", g.code, g.advance);
         const std::size_t row_bytes = glyph_row_bytes(g.width);
         for (std::int32_t r = 0; r < g.height; ++r) {
             for (std::int32_t x = 0; x < g.width; ++x) {
                 if (get_bit(g.bits.data() + static_cast<std::size_t>(r) * row_bytes,
                             static_cast<unsigned>(x))) {
-                    out += " " + std::to_string(g.x + x) + "," +
-                           std::to_string(g.y + g.height - 1 - r);
+                    append_format(out, " %d,%d", g.x + x, g.y + g.height - 1 - r);
                 }
             }
         }
