@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "failure.h"
 #include "font_record.h"
 #include "record_model.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -61,9 +63,9 @@ class bdf_lines {
         : file_(std::fopen(filename, "rb")),
           name_(filename),
           // Not zeroed: only bytes that fread delivered are ever looked at.
-          buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
+          buffer_(make_uninitialized_array<char>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
-            fatal("%s", CANNOT_OPEN);
+            fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
     }
 
@@ -77,6 +79,7 @@ class bdf_lines {
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
                     fail_long_line();
                 }
+                check_nul(end);
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
                 return true;
@@ -89,6 +92,7 @@ class bdf_lines {
                 if (filled_ - start_ > LINE_LIMIT) {
                     fail_long_line();
                 }
+                check_nul(buffer_.get() + filled_);
                 line = trim(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
                 return true;
@@ -108,14 +112,18 @@ class bdf_lines {
         line_no_ += count;
     }
 
-    // Never returns: "file NAME line N: " and the message.
+    // Never returns: "NAME line N: " and the message ("NAME: " before the
+    // first line).
     [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(const char* format, ...) const {
         char what[256];
         std::va_list args;
         va_start(args, format);
         std::vsnprintf(what, sizeof what, format, args);
         va_end(args);
-        fatal("file %s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
+        if (line_no_ == 0) {
+            fatal("%s: %s", name_.c_str(), what);
+        }
+        fatal("%s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
     }
 
   private:
@@ -130,14 +138,47 @@ class bdf_lines {
             fail_long_line();
         }
         std::memmove(buffer_.get(), buffer_.get() + start_, rest);
+        if (nul_ != NO_NUL) {
+            nul_ -= start_;
+        }
         start_ = 0;
         filled_ = rest;
         const std::size_t got = std::fread(buffer_.get() + filled_, 1, READ_BLOCK, file_.get());
+        if (got < READ_BLOCK && std::ferror(file_.get()) != 0) {
+            fatal_system("read", "read", name_.c_str(), errno);
+        }
+        if (nul_ == NO_NUL) {
+            // The first NUL byte of the file is found a block at a time; the
+            // line that holds it fails.
+            const void* found = std::memchr(buffer_.get() + filled_, '\0', got);
+            if (found != nullptr) {
+                nul_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+            }
+        }
+        if (filled_ == 0 && !bom_checked_) {
+            // A UTF-8 byte-order mark before the first line is passed over.
+            bom_checked_ = true;
+            if (got >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) {
+                start_ = 3;
+            }
+        }
         filled_ += got;
         if (got < READ_BLOCK) {
             at_end_ = true;
         }
     }
+
+    // Fails the line that ends at end if the file's first NUL byte lies in it.
+    void check_nul(const char* end) const {
+        const char* begin = buffer_.get() + start_;
+        if (nul_ != NO_NUL && nul_ < static_cast<std::size_t>(end - buffer_.get())) {
+            fail(
+                "a NUL byte in column %s",
+                std::to_string(nul_ - static_cast<std::size_t>(begin - buffer_.get()) + 1).c_str());
+        }
+    }
+
+    static constexpr std::size_t NO_NUL = std::numeric_limits<std::size_t>::max();
 
     file_ptr file_;
     std::string name_;
@@ -145,6 +186,8 @@ class bdf_lines {
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool at_end_ = false;
+    bool bom_checked_ = false;
+    std::size_t nul_ = NO_NUL;  // where in the buffer the first NUL byte is
     std::int64_t line_no_ = 0;  // a file of more than 2^31 lines keeps counting
 };
 
@@ -285,11 +328,6 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     }
     return v;
 }();
-
-int clamp_int(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 // The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
 // bytes they give in its low half, at once, on a little-endian host: each byte
@@ -489,6 +527,7 @@ struct bdf_state {
 void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                 const std::optional<std::int64_t>& font_dwidth) {
     std::optional<std::int64_t> code;
+    std::int64_t other_code = NO_CODE;
     std::optional<std::int64_t> advance = font_dwidth;
     std::optional<std::array<std::int64_t, 4>> box;
     std::string_view keyword;
@@ -496,7 +535,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     while (next_statement(lines, keyword, rest)) {
         if (keyword == "ENCODING") {
             std::int64_t n = 0;
-            std::int64_t alternative = 0;
+            std::int64_t alternative = NO_CODE;
             if (!take_integer(rest, n) || (!rest.empty() && !take_integer(rest, alternative)) ||
                 !rest.empty()) {
                 lines.fail("ENCODING: bad number");
@@ -508,6 +547,9 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                 state.seen[static_cast<std::size_t>(n)] = true;
             }
             code = n;
+            if (n == NO_CODE && alternative >= 0 && alternative <= MAX_CODE) {
+                other_code = alternative;
+            }
         } else if (keyword == "DWIDTH") {
             advance = advance_value(lines, keyword, rest);
         } else if (keyword == "BBX") {
@@ -530,7 +572,11 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             // here, before its rows are read.
             if (*code >= 0 && *code <= HIGHEST_CODE &&
                 (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
-                fail_font_size(clamp_int(w), clamp_int(h));
+                lines.fail(
+                    "glyph '%.*s' is %s x %s pixels; the largest a GDOS font holds is %u x %u",
+                    static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data(),
+                    std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
+                    WIDEST_PACKED_CELL);
             }
             if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
                 ++state.font.glyphs_not_held;
@@ -540,6 +586,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             bitmap_glyph glyph;
             glyph.code = static_cast<std::int32_t>(*code);
             glyph.name = std::string(name);
+            glyph.other_code = static_cast<std::int32_t>(other_code);
             glyph.advance = clamp32(*advance);
             glyph.x = clamp32(x);
             glyph.y = clamp32(y);

@@ -31,7 +31,10 @@ struct bitmap_glyph {
     std::int32_t code = NO_CODE;     // 0 to MAX_CODE, or NO_CODE
     std::int32_t unicode = NO_CODE;  // 0 to MAX_CODE, or NO_CODE
     std::string name;                // the glyph's name, empty when it has none
-    std::int32_t advance = 0;        // pixels, 0 or more
+    // For a glyph without a code, the code another encoding gives it (BDF's
+    // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE.
+    std::int32_t other_code = NO_CODE;
+    std::int32_t advance = 0;  // pixels, 0 or more
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 0;  // 0 to MAX_GLYPH_SIDE

@@ -1,16 +1,28 @@
 #include "bridge.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bdf_reader.h"
 #include "bdf_writer.h"
 #include "bridge_options.h"
+#include "character_mapping.h"
+#include "failure.h"
+#include "fnt_file.h"
+#include "gdos_model.h"
+#include "gdos_reader.h"
+#include "gdos_writer.h"
 #include "glyphmint.h"
+#include "read_back.h"
 #include "record_model.h"
+#include "specimen.h"
+#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -22,9 +34,20 @@ const char USAGE[] =
     "  glyphmint-bridge -o <to> <from>\n"
     "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
-// A glyphmint reader as a reader of the model.
+// A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
 bitmap_font read_through_record(const char* filename) {
     bitmap_font font = font_from_record(read(filename));
@@ -32,34 +55,224 @@ bitmap_font read_through_record(const char* filename) {
     return font;
 }
 
-// A glyphmint writer as a writer of the model.
+template <font_record (*read)(const char*)>
+constexpr file_format<bitmap_font>::reader model_reader() {
+    return read_through_record<read>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::reader model_reader<nullptr>() {
+    return nullptr;
+}
+
+// A glyphmint writer as a writer of the model; none for none.
 template <void (*write)(const font_record&, const char*)>
 void write_through_record(const bitmap_font& font, const char* filename) {
     write(record_from_font(font), filename);
 }
 
-// Row i of glyphmint's table as a row of the bridge's.
+template <void (*write)(const font_record&, const char*)>
+constexpr file_format<bitmap_font>::writer model_writer() {
+    return write_through_record<write>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::writer model_writer<nullptr>() {
+    return nullptr;
+}
+
+// Row i of glyphmint's table as a row of the bridge's. A missing reader or
+// writer is told apart by specialisation, not by comparing the pointer with
+// nullptr: GCC takes no such comparison of a function defined elsewhere as a
+// constant once the sanitizers are on.
 template <std::size_t i>
 constexpr file_format<bitmap_font> glyphmint_row() {
     constexpr file_format<font_record> row = GLYPHMINT_FORMATS[i];
-    return {row.name, row.lower, row.upper,
-            row.read != nullptr ? read_through_record<row.read> : nullptr,
-            row.write != nullptr ? write_through_record<row.write> : nullptr};
+    return {row.name, row.lower, row.upper, model_reader<row.read>(), model_writer<row.write>()};
 }
 
-constexpr std::array<file_format<bitmap_font>, 4> BRIDGE_FORMATS = {{
+// A scale as --scale takes it: a whole number from MIN_PICTURE_SCALE to
+// MAX_PICTURE_SCALE in decimal digits alone.
+bool parse_scale(std::string_view text, int& scale) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, scale);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           scale >= MIN_PICTURE_SCALE && scale <= MAX_PICTURE_SCALE;
+}
+
+#if GLYPHMINT_PNG
+// The picture the run's --scale and --sample ask for.
+picture_options picture_settings() {
+    const bridge_options& options = bridge_options_in_use();
+    picture_options picture;
+    if (options.scale) {
+        parse_scale(*options.scale, picture.scale);
+    }
+    const character_set* set = character_set_in_use();
+    if (set != nullptr) {
+        picture.character = [](const bitmap_glyph& glyph) -> std::optional<char32_t> {
+            if (glyph.code < 0 || glyph.code > static_cast<std::int32_t>(HIGHEST_CODE)) {
+                return std::nullopt;
+            }
+            return character_in_use(static_cast<unsigned>(glyph.code));
+        };
+    }
+    if (options.sample) {
+        picture.sample_text = std::string(*options.sample);
+        if (set == nullptr) {
+            picture.sample = sample_codes_of_bytes(*options.sample);
+        } else {
+            picture.sample = sample_codes_of_text(
+                *options.sample, [set](char32_t c) -> std::optional<std::int32_t> {
+                    const std::optional<unsigned> code = set->code_of(c);
+                    return code ? std::optional<std::int32_t>(static_cast<std::int32_t>(*code))
+                                : std::nullopt;
+                });
+        }
+    }
+    return picture;
+}
+
+void write_png(const bitmap_font& font, const char* filename) {
+    write_png_picture(font, picture_settings(), filename);
+}
+#endif
+
+// glyphmint's text writer as a writer of the model.
+void write_text_file(const bitmap_font& font, const char* filename) {
+    font_record record = text_record_from_font(font);
+    fit_for_text(record);
+    write_text_font(record, filename);
+}
+
+// Row 1 of glyphmint's table, the text form, with its own cells.
+constexpr file_format<bitmap_font> text_row() {
+    file_format<bitmap_font> row = glyphmint_row<1>();
+    row.write = write_text_file;
+    return row;
+}
+
+// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+bitmap_font read_gdos(const char* filename) {
+    return font_from_gdos(read_gdos_font(filename), filename);
+}
+
+// In the byte order the run's --little-endian asks for.
+void write_gdos(const bitmap_font& font, const char* filename) {
+    write_gdos_font(font, filename, !bridge_options_in_use().little_endian);
+}
+
+// GDOS fonts go by FNT and by the extensions of the devices they are made
+// for; all are read and written alike.
+constexpr file_format<bitmap_font> gdos_row(const char* name, std::string_view lower,
+                                            std::string_view upper) {
+    return {name, lower, upper, read_gdos, write_gdos};
+}
+
+constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
-    glyphmint_row<1>(),
-    glyphmint_row<2>(),
+    text_row(),
+    gdos_row("FNT", ".fnt", ".FNT"),
     {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
-}};
+    gdos_row("VGA", ".vga", ".VGA"),
+    gdos_row("EGA", ".ega", ".EGA"),
+    gdos_row("CGA", ".cga", ".CGA"),
+    gdos_row("B30", ".b30", ".B30"),
+    gdos_row("EPS", ".eps", ".EPS"),
+    gdos_row("ELQ", ".elq", ".ELQ"),
+    gdos_row("ELO", ".elo", ".ELO"),
+    gdos_row("HPH", ".hph", ".HPH"),
+    gdos_row("X20", ".x20", ".X20"),
+    gdos_row("TJL", ".tjl", ".TJL"),
+#if GLYPHMINT_PNG
+    {"PNG", ".png", ".PNG", nullptr, write_png},
+#endif
+};
+static_assert(GLYPHMINT_FORMATS[1].write == write_text_font, "glyphmint's second row is TXT");
+static_assert(GLYPHMINT_FORMATS[2].write == write_fnt_font, "glyphmint's third row is FNT");
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
+
+// Whether format is one of a GDOS font: glyphmint's own formats and the
+// GDOS files of devices.
+bool is_gdos_format(const file_format<bitmap_font>& format) {
+    return format.write == write_gdos || format.write == write_text_file ||
+           &format == &BRIDGE_FORMATS[0];
+}
+
+// The row of filename's format, or a failure that names the file and lists
+// the types the bridge reads and writes.
+const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
+    const auto formats = bridge_formats();
+    const file_format<bitmap_font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("%s: wrong file type; the bridge reads %s and writes %s", filename,
+              extensions_of(formats, true).c_str(), extensions_of(formats, false).c_str());
+    }
+    if (reading && format->read == nullptr) {
+        fatal("%s: the bridge writes %s files but does not read them; it reads %s", filename,
+              format->name, extensions_of(formats, true).c_str());
+    }
+    if (!reading && format->write == nullptr) {
+        fatal("%s: the bridge reads %s files but does not write them; it writes %s", filename,
+              format->name, extensions_of(formats, false).c_str());
+    }
+    return *format;
+}
+
+// Runs step; a failure whose detailed form names no file is given source's
+// name in front. Reading and writing alike fail so only for what the source
+// holds.
+template <typename step_function>
+auto about_source(const char* source, step_function step) {
+    try {
+        return step();
+    } catch (const fatal_error& failure) {
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+    }
+}
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
+// A set given by --charset is read first, so that its faults come before
+// the source's. Between a GDOS form and another format the glyphs change
+// between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
-    const bitmap_font font = read_font_file(bridge_formats(), source);
-    write_font_file(bridge_formats(), font, destination);
+    const character_set* set = character_set_in_use();
+    const file_format<bitmap_font>& from = format_for(source, true);
+    bitmap_font font = about_source(source, [&] { return from.read(source); });
+    const file_format<bitmap_font>& to = format_for(destination, false);
+    const bool from_gdos = is_gdos_format(from);
+    const bool to_gdos = is_gdos_format(to);
+    const bridge_options& options = bridge_options_in_use();
+    if (options.little_endian && to.write != write_gdos) {
+        fatal("--little-endian is an option of FNT files");
+    }
+#if GLYPHMINT_PNG
+    const bool to_picture = to.write == write_png;
+    if ((options.scale || options.sample) && !to_picture) {
+        fatal("--scale and --sample are options of PNG pictures");
+    }
+    // A picture keeps a GDOS font's codes and labels them with the set's
+    // characters; a Unicode font is given the set's codes first.
+    if (to_picture) {
+        if (!from_gdos && set != nullptr) {
+            about_source(source, [&] { decode_characters(font, set); });
+        }
+        about_source(source, [&] { to.write(font, destination); });
+        return;
+    }
+#endif
+    about_source(source, [&] {
+        if (from_gdos && !to_gdos && set != nullptr) {
+            encode_characters(font, *set);
+        } else if (!from_gdos && to_gdos) {
+            decode_characters(font, set);
+        }
+    });
+    about_source(source, [&] { to.write(font, destination); });
 }
 
 }  // namespace
@@ -77,14 +290,17 @@ void write_bdf_record(const font_record& font, const char* filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    std::vector<const char*> args(argv, argv + argc);
     bridge_options options;
-    if (!take_bridge_options(args, options)) {
+    bridge_arguments rest;
+    int scale = 0;
+    if (!take_bridge_options(argc, argv, options, rest) ||
+        (options.scale && !parse_scale(*options.scale, scale))) {
         std::fputs(USAGE, stderr);
         return 1;
     }
-    use_bridge_options(std::move(options));
-    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert);
+    use_bridge_options(options);
+    const int status =
+        run_converter(rest.argc, rest.argv.data(), USAGE, convert, message_form::DETAILED);
     use_bridge_options({});
     return status;
 }

@@ -4,13 +4,16 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "failure.h"
+#include "gdos_reader.h"
 #include "text_writer.h"
+#include "x11_names.h"
 
 namespace glyphmint {
 
@@ -98,6 +101,43 @@ constexpr std::size_t field_index(std::string_view keyword) {
 
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
+constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
+
+std::string text_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    return p != nullptr && p->is_text ? p->text : std::string();
+}
+
+// Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
+// empty.
+std::string name_field(const std::string& name, std::size_t n) {
+    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
+        return {};
+    }
+    std::size_t start = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        start = name.find('-', start) + 1;
+    }
+    return name.substr(start, name.find('-', start) - start);
+}
+
+// The GDOS name of a font: its family with its weight and slant words, from
+// the X11 properties, else the fields of its X11 name, else its name whole.
+std::string gdos_name_of(const bitmap_font& font) {
+    std::string family = text_property(font, "FAMILY_NAME");
+    std::string weight = text_property(font, "WEIGHT_NAME");
+    std::string slant = text_property(font, "SLANT");
+    if (family.empty()) {
+        family = name_field(font.name, 1);
+        weight = weight.empty() ? name_field(font.name, 2) : weight;
+        slant = slant.empty() ? name_field(font.name, 3) : slant;
+    }
+    if (family.empty()) {
+        family = font.name;
+    }
+    const font_slant named_slant = slant.empty() ? font_slant::roman : slant_of_code(slant);
+    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant});
+}
 
 // A kept glyph and where its ink lies.
 struct kept_glyph {
@@ -198,35 +238,38 @@ bitmap_font font_from_record(const font_record& font) {
         model.glyphs.push_back(std::move(glyph));
     }
 
-    // Point size for the size fields of other formats: the font's, when it
-    // is one.
-    const int points =
-        font.point >= 1 && font.point <= 1000 ? font.point : std::max(1, static_cast<int>(rows));
+    // The name's weight and slant words go to the X11 properties; the sizes
+    // are made to agree.
+    const named_style named = style_of_name(family_of(font));
+    const std::string& family = named.family.empty() ? std::string("Unnamed") : named.family;
+    const x11_sizes sizes = x11_sizes_of(font.point, rows);
     const std::size_t count = model.glyphs.size();
     const std::int64_t average =
         count == 0 ? 0 : static_cast<std::int64_t>((width_sum * 10 + count / 2) / count);
-    const std::string family = family_of(font);
     const char* spacing = monospaced ? "M" : "P";
+    const std::string slant(slant_code(named.style.slant));
 
-    model.name = "-GDOS-" + family + "-Medium-R-Normal--" + std::to_string(rows) + '-' +
-                 std::to_string(points * 10) + "-75-75-" + spacing + '-' + std::to_string(average) +
-                 "-ISO8859-1";
-    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below), points, 75,
-                     75};
+    // A GDOS font's codes name no characters by themselves.
+    model.name = "-GDOS-" + family + '-' + named.style.weight + '-' + slant + "-Normal--" +
+                 std::to_string(sizes.pixel_size) + '-' + std::to_string(sizes.point_size) + '-' +
+                 std::to_string(sizes.resolution) + '-' + std::to_string(sizes.resolution) + '-' +
+                 spacing + '-' + std::to_string(average) + "-FontSpecific-0";
+    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below),
+                     sizes.size_point, sizes.resolution, sizes.resolution};
     add_text_property(model, "FOUNDRY", "GDOS");
     add_text_property(model, "FAMILY_NAME", family);
-    add_text_property(model, "WEIGHT_NAME", "Medium");
-    add_text_property(model, "SLANT", "R");
+    add_text_property(model, "WEIGHT_NAME", named.style.weight);
+    add_text_property(model, "SLANT", slant);
     add_text_property(model, "SETWIDTH_NAME", "Normal");
     add_text_property(model, "ADD_STYLE_NAME", "");
-    add_number_property(model, "PIXEL_SIZE", rows);
-    add_number_property(model, "POINT_SIZE", points * 10);
-    add_number_property(model, "RESOLUTION_X", 75);
-    add_number_property(model, "RESOLUTION_Y", 75);
+    add_number_property(model, "PIXEL_SIZE", sizes.pixel_size);
+    add_number_property(model, "POINT_SIZE", sizes.point_size);
+    add_number_property(model, "RESOLUTION_X", sizes.resolution);
+    add_number_property(model, "RESOLUTION_Y", sizes.resolution);
     add_text_property(model, "SPACING", spacing);
     add_number_property(model, "AVERAGE_WIDTH", average);
-    add_text_property(model, "CHARSET_REGISTRY", "ISO8859");
-    add_text_property(model, "CHARSET_ENCODING", "1");
+    add_text_property(model, "CHARSET_REGISTRY", "FONTSPECIFIC");
+    add_text_property(model, "CHARSET_ENCODING", "0");
     add_number_property(model, "FONT_ASCENT", above);
     add_number_property(model, "FONT_DESCENT", below);
     add_number_property(model, "CAP_HEIGHT", std::int64_t{font.ascent} + 1);
@@ -254,8 +297,18 @@ bitmap_font font_from_record(const font_record& font) {
 }
 
 font_record record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FORM).record;
+}
+
+font_record text_record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FILE).record;
+}
+
+cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
+    const bool offsets = rule == cell_rule::OFFSETS;
     const own_fields own = own_fields_of(model);
-    font_record font;
+    cell_layout layout;
+    font_record& font = layout.record;
 
     // The glyphs in the code range (0 to 255, or as the properties say), the
     // first of each code.
@@ -314,20 +367,33 @@ font_record record_from_font(const bitmap_font& model) {
     int widened = 0;
     int empty = 0;
     std::int64_t widest = 0;
+    std::int64_t widest_advance = 0;
+    std::int64_t columns = 0;
+    std::int64_t most_pre = 0;
+    std::int64_t most_post = 0;
     for (const kept_glyph& k : kept) {
         const bitmap_glyph& g = *k.glyph;
-        cell& c = cells[static_cast<std::size_t>(g.code)];
-        std::int64_t right = g.advance;
-        if (k.ink.any) {
-            c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
-            right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
-            if (c.left < 0 || right > g.advance) {
-                ++widened;
+        const auto code = static_cast<std::size_t>(g.code);
+        cell& c = cells[code];
+        if (offsets && model.gdos_cells && g.width > 0) {
+            // The character's own cell, as it came.
+            c.left = g.x;
+            c.width = g.width;
+        } else {
+            std::int64_t right = g.advance;
+            if (k.ink.any) {
+                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+                if (c.left < 0 || right > g.advance) {
+                    ++widened;
+                }
             }
+            c.width = right - c.left;
         }
-        c.width = right - c.left;
-        if (model.gdos_cells) {
-            // A character of width 0, or of no rows, is kept as it is.
+        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
+        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+            // A character of width 0, or of no rows, is kept as it is; a
+            // GDOS file holds either, and so does a record.
         } else if (rows == 0) {
             c.width = 0;
         } else if (c.width == 0) {
@@ -336,18 +402,33 @@ font_record record_from_font(const bitmap_font& model) {
             ++empty;
         }
         widest = std::max(widest, c.width);
+        widest_advance = std::max<std::int64_t>(widest_advance, g.advance);
+        columns += c.width;
+        if (offsets) {
+            const std::int64_t pre = -c.left;
+            const std::int64_t post = c.width - pre - g.advance;
+            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
+                fatal(
+                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
+                    "past its advance; the horizontal offset table holds -128 to 127",
+                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
+            }
+            layout.pre[code] = static_cast<std::int8_t>(pre);
+            layout.post[code] = static_cast<std::int8_t>(post);
+            layout.offsets = layout.offsets || pre != 0 || post != 0;
+            most_pre = std::max(most_pre, pre);
+            most_post = std::max(most_post, post);
+        }
     }
 
     // The header as the font describes it, then the GLYPHMINT_ properties.
     const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
     const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
     const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
-    const font_property* family = find_property(model, "FAMILY_NAME");
     font.font_id = 1;
     font.point = static_cast<std::int16_t>(
         std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows, -32768, 32767));
-    std::string name = family != nullptr && family->is_text ? family->text : model.name;
-    name.resize(std::min<std::size_t>(name.size(), 31));
+    const std::string name = gdos_name_of(model);
     std::copy(name.begin(), name.end(), font.name.begin());
     font.first_ade = static_cast<std::uint16_t>(first);
     font.last_ade = static_cast<std::uint16_t>(last);
@@ -356,17 +437,24 @@ font_record record_from_font(const bitmap_font& model) {
     font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
     font.descent = clamp16(below);
     font.bottom = clamp16(below);
-    font.max_char_width = clamp16(widest);
+    font.max_char_width = clamp16(offsets ? widest_advance : widest);
     font.max_cell_width = clamp16(widest);
+    if (layout.offsets) {
+        font.left_offset = clamp16(most_pre);
+        font.right_offset = clamp16(most_post);
+    }
     font.thicken = 1;
     font.ul_size = 1;
     font.lighten = 0x5555;
     font.skew = 0x5555;
+    // Every cell alike, or, where offsets may move the pen, every advance.
+    const auto spacing_of = [&](const kept_glyph& k) {
+        return offsets ? std::int64_t{k.glyph->advance}
+                       : cells[static_cast<std::size_t>(k.glyph->code)].width;
+    };
     bool monospaced = !kept.empty();
     for (const kept_glyph& k : kept) {
-        monospaced =
-            monospaced && cells[static_cast<std::size_t>(k.glyph->code)].width ==
-                              cells[static_cast<std::size_t>(kept.front().glyph->code)].width;
+        monospaced = monospaced && spacing_of(k) == spacing_of(kept.front());
     }
     font.flags = monospaced ? FLAG_MONOSPACED : 0;
     for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
@@ -379,21 +467,58 @@ font_record record_from_font(const bitmap_font& model) {
     }
     font.form_height = clamp16(rows);
 
-    // The converter's checks, then what only a font of another format can
-    // get wrong.
-    check_header(font, ONE_CODE_ALLOWED);
-    if (widest > WIDEST_PACKED_CELL) {
-        fail_font_size(clamp_int(widest), clamp_int(rows));
+    // The true sizes, where the record's fields would clamp them.
+    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : widest;
+    if (offsets) {
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+        if (layout.offsets) {
+            font.flags |= FLAG_HORIZONTAL_OFFSETS;
+        }
+        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
+            fatal_detailed("wrong char range", "wrong char range : first = %d, last = %d",
+                           font.first_ade, font.last_ade);
+        }
+        // The end entry may not be the mark of an absent code.
+        if (columns >= OFF_ABSENT) {
+            fatal_in_file(
+                "the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
+                static_cast<long long>(columns), unsigned{OFF_ABSENT} - 1);
+        }
+        if (rows > 0xFFFF || (columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
+            fatal_in_file(
+                "a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
+                static_cast<long long>(columns), static_cast<long long>(rows),
+                GDOS_MAX_FORM_BYTES >> 20);
+        }
+    } else {
+        // What glyphmint's forms hold, then the converter's checks and what
+        // only a font of another format can get wrong.
+        if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+            fatal_in_file(
+                "a font of cells %lld pixels wide and %lld rows: TXT and C hold cells of under "
+                "%u columns and %u rows; convert it to BDF or FNT",
+                static_cast<long long>(std::max<std::int64_t>(cell_width, widest)),
+                static_cast<long long>(rows), SIZE_LIMIT, SIZE_LIMIT);
+        }
+        check_header(font, ONE_CODE_ALLOWED);
+        if (widest > WIDEST_PACKED_CELL) {
+            fail_font_size(clamp_int(widest), clamp_int(rows),
+                           "a glyph's cell is " + std::to_string(widest) +
+                               " pixels wide; the widest a GDOS font holds is " +
+                               std::to_string(WIDEST_PACKED_CELL));
+        }
     }
     if (derived_range && kept.empty()) {
-        fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);
+        fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
     }
     if (skipped > 0) {
         warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
              plural(skipped), low, high);
     }
-    if (widened > 0) {
-        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
+    if (widened > 0 && !offsets) {
+        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
+             widened, plural(widened));
     }
     if (empty > 0) {
         warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
@@ -446,7 +571,7 @@ font_record record_from_font(const bitmap_font& model) {
         }
         sink.finish();
     }
-    return font;
+    return layout;
 }
 
 }  // namespace glyphmint

@@ -5,6 +5,7 @@
 // and nowhere else; adding a format is adding a row.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "failure.h"
@@ -16,11 +17,13 @@ namespace glyphmint {
 // in one of them, all lower or all upper case, after at least one byte.
 template <typename Font>
 struct file_format {
-    const char* name;                    // as the messages show it: "C", "TXT", "BDF"
-    std::string_view lower;              // ".txt"
-    std::string_view upper;              // ".TXT"
-    Font (*read)(const char* filename);  // nullptr: written only
-    void (*write)(const Font& font, const char* filename);  // nullptr: read only
+    const char* name;        // as the messages show it: "C", "TXT", "BDF"
+    std::string_view lower;  // ".txt"
+    std::string_view upper;  // ".TXT"
+    using reader = Font (*)(const char* filename);
+    using writer = void (*)(const Font& font, const char* filename);
+    reader read;   // nullptr: written only
+    writer write;  // nullptr: read only
 };
 
 // The row of formats whose extension ends filename, or nullptr. Only the
@@ -35,6 +38,22 @@ const file_format<Font>* format_of(std::span<const file_format<Font>> formats,
         }
     }
     return nullptr;
+}
+
+// The extensions of the formats with a reader (reading) or a writer, in the
+// table's order, lower case, one space apart: ".txt .fnt .bdf".
+template <typename Font>
+std::string extensions_of(std::span<const file_format<Font>> formats, bool reading) {
+    std::string list;
+    for (const file_format<Font>& format : formats) {
+        if (reading ? format.read != nullptr : format.write != nullptr) {
+            if (!list.empty()) {
+                list += ' ';
+            }
+            list += format.lower;
+        }
+    }
+    return list;
 }
 
 // The row of formats whose extension ends filename; throws fatal_error

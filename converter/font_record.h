@@ -220,8 +220,16 @@ enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 void check_header(const font_record& font, code_range_rule rule);
 
 // Throws fatal_error "unreasonable font size WIDTHxHEIGHT": a cell too wide
-// or too tall.
+// or too tall; its detailed form (naming no file) is cell_size_detail's.
 [[noreturn]] void fail_font_size(int width, int height);
+
+// The same with the detailed form given: the true sizes where the record's
+// fields would clamp them, or what else broke the limit.
+[[noreturn]] void fail_font_size(int width, int height, const std::string& detail);
+
+// "the font's cells are W x H pixels; glyphmint's formats hold cells of under
+// 40 x 40".
+std::string cell_size_detail(std::int64_t width, std::int64_t height);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
 // The caller guarantees i / 8 < bits.size(). The readers and writers move

@@ -36,14 +36,20 @@ void out_of_memory() {
     throw std::bad_alloc();
 }
 
-int convert(conversion* how, const char* source, const char* destination) {
+int convert(conversion* how, const char* source, const char* destination, message_form form) {
+    const bool detailed = form == message_form::DETAILED;
     try {
         how(source, destination);
     } catch (const syntax_error& failure) {
-        print_raw(failure.what());
+        if (detailed && failure.read_failure() != nullptr) {
+            print_raw(failure.read_failure());
+            print_raw("\naborted.\n");
+        } else {
+            print_raw(failure.what());
+        }
         return 1;
     } catch (const fatal_error& failure) {
-        print_failure(failure.what());
+        print_failure(detailed ? failure.detail() : failure.what());
         return 1;
     } catch (const std::bad_alloc&) {
         print_failure(OUT_OF_MEMORY);
@@ -66,7 +72,8 @@ int run(int argc, const char* const* argv) {
     return run_converter(argc, argv, USAGE, convert_font_file);
 }
 
-int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how) {
+int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how,
+                  message_form form) {
     if (argc != 4) {
         print_raw(usage);
         return 1;
@@ -93,7 +100,7 @@ int run_converter(int argc, const char* const* argv, std::string_view usage, con
     // the process, so the failure is reported and no temporary file is left.
     const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    const int status = convert(how, source, destination);
+    const int status = convert(how, source, destination, form);
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, previous_action);
 #endif

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -41,6 +44,10 @@ void refill(line_reader& reader) {
         reader.window = reader.block.get();
         reader.block_fill = history + std::fread(reader.block.get() + history, 1, SOURCE_BLOCK,
                                                  reader.stream.get());
+        if (reader.read_error == 0 && std::ferror(reader.stream.get()) != 0) {
+            // Read as the end of the file; the failure it causes names it.
+            reader.read_error = errno != 0 ? errno : EIO;
+        }
         block_end = reader.block.get() + reader.block_fill;
     }
     const auto take = std::min(static_cast<std::ptrdiff_t>(WINDOW_CHUNK),
@@ -120,7 +127,7 @@ std::unique_ptr<line_reader> reader_open(const char* filename) {
     std::setvbuf(reader->stream.get(), nullptr, _IONBF, 0);
     // Left uninitialised: a small file fills a few bytes of it, and zeroing
     // the whole block would cost more than reading the file.
-    reader->block = std::make_unique_for_overwrite<std::uint8_t[]>(WINDOW_HISTORY + SOURCE_BLOCK);
+    reader->block = make_uninitialized_array<std::uint8_t>(WINDOW_HISTORY + SOURCE_BLOCK);
     reader->window = reader->block.get();
     return reader;
 }

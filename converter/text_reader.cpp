@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -22,8 +23,12 @@ struct text_source {
     [[noreturn]] void syntax_failure() {
         std::string text = "fatal error file " + reader->file_name;
         append_format(text, " line %d\n", reader->line_no - 1);
+        const int read_error = reader->read_error;
         reader_close(*reader);
         release_reserve();
+        if (read_error != 0) {
+            throw syntax_error(text, system_failure("read", reader->file_name.c_str(), read_error));
+        }
         throw syntax_error(text);
     }
 
@@ -266,7 +271,7 @@ font_record read_text_font(const char* filename) {
     text_source in;
     in.reader = reader_open(filename);
     if (!in.reader) {
-        fatal("%s", CANNOT_OPEN);
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     read_header(in, font);
     check_header(font, ONE_CODE_ALLOWED);

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "output_file.h"
 #include "test_support.h"
 
 namespace glyphmint_test {
@@ -294,11 +296,12 @@ TEST(Destination, HardLinkStaysShared) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.fnt", "one.fnt", "two.fnt"}));
 }
 
-// A folder path so long that a temporary file's name no longer fits while
-// the destination's does: the destination is written in place, as it is in
-// a folder without write permission (checked too where the test does not
-// run as root, which may write anywhere).
-TEST(Destination, NoRoomForATemporaryFile) {
+// A folder path so long that a temporary file's path would no longer fit
+// while the destination's does: the file is still replaced, as the
+// temporary file is made by its name in the folder. In a folder without
+// write permission (checked where the test does not run as root, which may
+// write anywhere) the destination is written in place.
+TEST(Destination, LongPathsAndLockedFolders) {
     const std::string font = fnt_bytes().build();
     const temp_dir dir;
     write_file(dir / "in.fnt", font);
@@ -319,7 +322,7 @@ TEST(Destination, NoRoomForATemporaryFile) {
     const ino_t inode = stat_of(deep / "a.fnt").st_ino;
     EXPECT_EQ(run_glyphmint({"in.fnt", "-o", relative}, dir.path()).err, "done.\n");
     EXPECT_EQ(read_file(deep / "a.fnt"), font);
-    EXPECT_EQ(stat_of(deep / "a.fnt").st_ino, inode);
+    EXPECT_NE(stat_of(deep / "a.fnt").st_ino, inode);
     EXPECT_EQ(names_in(deep), (std::set<std::string>{"a.fnt"}));
 
     if (::geteuid() != 0) {
@@ -435,6 +438,36 @@ TEST(Destination, DevicesWrittenInPlace) {
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.fnt", c.destination}));
         EXPECT_EQ(fs::read_symlink(dir / c.destination), device);
     }
+}
+
+volatile sig_atomic_t host_signals = 0;
+
+void count_host_signal(int) {
+    host_signals = host_signals + 1;
+}
+
+// A signal that the program around the conversion handles itself does not
+// end the process, so it is left to that handler and the temporary file
+// stays, to take the destination's name at the close.
+TEST(Destination, SignalsHandledByTheHostAreLeftToIt) {
+    const temp_dir dir;
+    const fs::path destination = dir / "font.fnt";
+    struct sigaction host {
+    }, before{};
+    host.sa_handler = count_host_signal;
+    sigemptyset(&host.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &host, &before), 0);
+    host_signals = 0;
+    {
+        glyphmint::output_file out(destination.c_str(), "wb");
+        out.write("font");
+        ::raise(SIGUSR1);
+        out.close();
+    }
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(host_signals, 1);
+    EXPECT_EQ(read_file(destination), "font");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"font.fnt"});
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(RecordModel, GlyphsAreWholeCellsOnTheBaseline) {
     EXPECT_FALSE(ink_of(bitmap_glyph{}).any);
 
     EXPECT_EQ(model.metrics, (font_metrics{2, 1, 3, 75, 75}));
-    EXPECT_EQ(model.name, "-GDOS-Hi-Medium-R-Normal--3-30-75-75-P-55-ISO8859-1");
+    EXPECT_EQ(model.name, "-GDOS-Hi-Medium-R-Normal--3-29-75-75-P-55-FontSpecific-0");
     const font_property* name = find_property(model, "GLYPHMINT_NAME");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text, std::string("Hi\0x", 4));
@@ -152,7 +152,7 @@ TEST(RecordModel, CellsWidenToHoldTheInk) {
     const font_record font = record_from_font(model);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "skipped 1 glyph with codes outside 0..255\n"
-              "widened 1 glyph to hold ink outside the advance\n"
+              "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"
               "gave 1 glyph of advance 0 one blank column\n");
     EXPECT_EQ(font.first_ade, 'a');
     EXPECT_EQ(font.last_ade, 'b');

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,31 @@
 extern char** environ;
 
 namespace glyphmint_test {
+
+const std::string BRIDGE_READS = ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl";
+const std::string BRIDGE_WRITES = std::string(
+                                      ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
+                                      ".hph .x20 .tjl") +
+                                  (GLYPHMINT_PNG ? " .png" : "");
+
+const std::string BRIDGE_USAGE =
+    "Usage: \n"
+    "  glyphmint-bridge <from> -o <to>\n"
+    "  glyphmint-bridge -o <to> <from>\n"
+    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
+    "    the file types are inferred from the file extensions.\n"
+    "    C is written only.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
 namespace fs = std::filesystem;
 
@@ -107,6 +134,63 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + binary);
+    }
+    int wait_status = 0;
+    if (waitpid(pid, &wait_status, 0) != pid) {
+        throw std::runtime_error("lost the process of " + binary);
+    }
+    run_result result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.err = read_file(err_path).value_or("");
+    result.out = read_file(out_path).value_or("");
+    return result;
+}
+
+run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
+                            const fs::path& cwd, const run_setting& setting) {
+    const temp_dir capture;
+    const fs::path err_path = capture / "stderr";
+    const fs::path out_path = capture / "stdout";
+    std::vector<std::string> strings{binary};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = setting.environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& s : environment) {
+        envp.push_back(s.data());
+    }
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("cannot start " + binary);
+    }
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const struct rlimit no_core {};
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0) {
+            _exit(99);
+        }
+        for (int n = 1; n < NSIG; ++n) {
+            std::signal(n, SIG_DFL);
+        }
+        for (const int n : setting.ignored_signals) {
+            std::signal(n, SIG_IGN);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(98);
     }
     int wait_status = 0;
     if (waitpid(pid, &wait_status, 0) != pid) {
@@ -242,6 +326,52 @@ void check_program_case(const std::string& binary, const cli_case& c,
                 << name << " differs: " << describe_difference(*expected, *actual);
         }
     }
+}
+
+glyphmint::font_record code_font(unsigned first, unsigned last,
+                                 const std::set<unsigned>& zero_width,
+                                 const std::set<unsigned>& absent) {
+    glyphmint::font_record font;
+    font.font_id = 1;
+    font.point = 8;
+    const std::string name = "Codes";
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(first);
+    font.last_ade = static_cast<std::uint16_t>(last);
+    font.top = 7;
+    font.ascent = 6;
+    font.half = 4;
+    font.descent = 1;
+    font.bottom = 1;
+    font.max_char_width = 8;
+    font.max_cell_width = 8;
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0x5555;
+    font.flags = zero_width.empty() ? 0x08 : 0x00;
+    font.form_height = 9;
+    font.off_table.fill(glyphmint::OFF_ABSENT);
+    unsigned column = 0;
+    for (unsigned code = first; code <= last; ++code) {
+        if (absent.count(code) != 0) {
+            continue;
+        }
+        font.off_table[code] = static_cast<std::uint16_t>(column);
+        font.width_table[code] = zero_width.count(code) != 0 ? 0 : 8;
+        column += font.width_table[code];
+    }
+    font.off_table[last + 1] = static_cast<std::uint16_t>(column);
+    font.form_width = static_cast<std::uint16_t>(column / 8);
+    font.dat_table.assign(std::size_t{font.form_width} * font.form_height, 0);
+    for (unsigned code = first; code <= last; ++code) {
+        if (font.off_table[code] != glyphmint::OFF_ABSENT && font.width_table[code] == 8) {
+            const std::size_t at = font.off_table[code] / 8u;
+            font.dat_table[at] = 0xFF;
+            font.dat_table[font.form_width + at] = static_cast<std::uint8_t>(code);
+        }
+    }
+    return font;
 }
 
 }  // namespace glyphmint_test

@@ -9,12 +9,21 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fixture_fonts.h"
 
 namespace glyphmint_test {
+
+// glyphmint-bridge's usage text, as this build prints it.
+extern const std::string BRIDGE_USAGE;
+
+// The extensions glyphmint-bridge names when a file's type is wrong: those
+// it reads, and those it writes.
+extern const std::string BRIDGE_READS;
+extern const std::string BRIDGE_WRITES;
 
 // A fresh folder below the system's temporary folder, removed with its content.
 class temp_dir {
@@ -49,6 +58,17 @@ run_result run_glyphmint(const std::vector<std::string>& args, const std::filesy
 run_result run_program(const std::string& binary, const std::vector<std::string>& args,
                        const std::filesystem::path& cwd);
 
+// How run_program_with starts the program besides what run_program does.
+struct run_setting {
+    std::vector<std::string> environment;  // NAME=value added to the test's own
+    std::vector<int> ignored_signals;      // every other signal in its default action
+};
+
+// Runs the program at binary as run_program does, with the setting, no
+// signal blocked, and no core file written when a signal ends it.
+run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd, const run_setting& setting);
+
 // The fixture builders, shared with the benchmarks and the fuzz seeds.
 using glyphmint_fixture::fnt_bytes;
 using glyphmint_fixture::text_heading;
@@ -57,6 +77,14 @@ using glyphmint_fixture::txt_lines;
 // H and I drawn in a 1 x 5 form (an odd number of bytes), J absent, every
 // header field distinct, flags 0x0C: the fixture of the whole-file layouts.
 std::string tiny_5x5_font();
+
+// A font of the codes first to last (0 to 255) in a form of 9 rows, each
+// cell 8 columns wide, its top row full and the next holding the code's
+// bits, so that every glyph tells its code; the codes in zero_width are 0
+// columns wide, those in absent absent.
+glyphmint::font_record code_font(unsigned first, unsigned last,
+                                 const std::set<unsigned>& zero_width = {},
+                                 const std::set<unsigned>& absent = {});
 
 // One golden case: arguments, input files, and what must come out.
 struct cli_case {
