@@ -274,6 +274,9 @@ done
 if [ -x "$bench_bin" ]; then
     echo
     echo "In-process (Google Benchmark; readers count bytes read, writers bytes written, conversions source bytes):"
-    "$bench_bin" --benchmark_filter='largest|cells39' --benchmark_min_time=0.5 2>/dev/null |
+    middle=
+    [ -f "$fonts/10x20.bdf" ] && middle=$fonts/10x20.bdf
+    GLYPHMINT_BENCH_BDF=$middle "$bench_bin" --benchmark_filter='largest|cells39|10x20' \
+        --benchmark_min_time=0.5 2>/dev/null |
         awk '/^(read|write|convert)_/ { printf "  %-40s %12s %s  %s\n", $1, $2, $3, $NF }'
 fi

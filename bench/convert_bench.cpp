@@ -4,7 +4,11 @@
 // their source. Files go to a scratch folder in the system's temporary
 // folder, so the figures include opening, writing and closing them; the
 // write_*_to_null figures send the same writers' output to /dev/null, which
-// leaves their own cost. Times and rates are wall-clock time.
+// leaves their own cost. The bridge's own steps are timed apart too: its BDF
+// reader and writer on the model, and the model's layout into a record and
+// back. Further BDF sources (X11's 10x20, say) may be named in
+// GLYPHMINT_BENCH_BDF, separated by colons. Times and rates are wall-clock
+// time.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,16 +16,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bdf_reader.h"
+#include "bdf_writer.h"
 #include "bench_fonts.h"
 #include "bridge.h"
 #include "c_writer.h"
 #include "failure.h"
 #include "fnt_file.h"
+#include "record_model.h"
 #include "text_reader.h"
 #include "text_writer.h"
 
@@ -114,6 +122,17 @@ std::vector<bench_font> make_fonts() {
                                     bdf.c_str());
         fonts.push_back({source.name + "_as_bdf", bdf, false});
     }
+    if (const char* extra = std::getenv("GLYPHMINT_BENCH_BDF")) {
+        std::string paths = extra;
+        for (std::size_t at = 0; at <= paths.size();) {
+            const std::size_t end = std::min(paths.find(':', at), paths.size());
+            const fs::path path = paths.substr(at, end - at);
+            if (!path.empty() && path.extension() == ".bdf") {
+                fonts.push_back({path.stem().string(), path.string(), false});
+            }
+            at = end + 1;
+        }
+    }
     return fonts;
 }
 
@@ -134,6 +153,30 @@ glyphmint::font_record read_font(const bench_font& font) {
                      : glyphmint::read_fnt_font(font.path.c_str());
 }
 
+// Standard error sent to /dev/null while it lives: the layout's warnings
+// ("skipped 5013 glyphs ...") would otherwise be printed at every iteration.
+struct stderr_silenced {
+    int saved_fd = -1;
+    stderr_silenced() {
+        std::fflush(stderr);
+        saved_fd = ::dup(2);
+        std::FILE* null = std::fopen("/dev/null", "w");
+        if (null != nullptr) {
+            ::dup2(::fileno(null), 2);
+            std::fclose(null);
+        }
+    }
+    ~stderr_silenced() {
+        std::fflush(stderr);
+        if (saved_fd >= 0) {
+            ::dup2(saved_fd, 2);
+            ::close(saved_fd);
+        }
+    }
+    stderr_silenced(const stderr_silenced&) = delete;
+    stderr_silenced& operator=(const stderr_silenced&) = delete;
+};
+
 using writer = void (*)(const glyphmint::font_record&, const char*);
 
 struct destination {
@@ -153,7 +196,62 @@ std::int64_t file_size(const std::string& path) {
     return static_cast<std::int64_t>(fs::file_size(path));
 }
 
+// The bridge's own steps on a BDF font: its reader and writer on the model,
+// and the model's layout into a record (what every glyphmint destination
+// takes) and a record's into the model (what the BDF writer takes of a GDOS
+// source).
+void register_bridge_steps(const bench_font& font) {
+    const std::int64_t source_bytes = file_size(font.path);
+    benchmark::RegisterBenchmark(("read_bdf_model/" + font.name).c_str(),
+                                 [font, source_bytes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         auto model = glyphmint::read_bdf_font(font.path.c_str());
+                                         benchmark::DoNotOptimize(model.glyphs.data());
+                                     }
+                                     state.SetBytesProcessed(state.iterations() * source_bytes);
+                                 })
+        ->UseRealTime();
+    const std::string out = (scratch_folder() / (font.name + "_model.bdf")).string();
+    benchmark::RegisterBenchmark(("write_bdf_model/" + font.name).c_str(),
+                                 [font, out](benchmark::State& state) {
+                                     const auto model = glyphmint::read_bdf_font(font.path.c_str());
+                                     for (auto _ : state) {
+                                         glyphmint::write_bdf_font(model, out.c_str());
+                                     }
+                                     state.SetBytesProcessed(state.iterations() * file_size(out));
+                                 })
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("record_from_font/" + font.name).c_str(),
+                                 [font, source_bytes](benchmark::State& state) {
+                                     const auto model = glyphmint::read_bdf_font(font.path.c_str());
+                                     stderr_silenced quiet;
+                                     for (auto _ : state) {
+                                         auto record = glyphmint::record_from_font(model);
+                                         benchmark::DoNotOptimize(record.dat_table.data());
+                                     }
+                                     state.SetBytesProcessed(state.iterations() * source_bytes);
+                                 })
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("font_from_record/" + font.name).c_str(),
+                                 [font, source_bytes](benchmark::State& state) {
+                                     stderr_silenced quiet;
+                                     const auto record =
+                                         glyphmint::read_bdf_record(font.path.c_str());
+                                     for (auto _ : state) {
+                                         auto model = glyphmint::font_from_record(record);
+                                         benchmark::DoNotOptimize(model.glyphs.data());
+                                     }
+                                     state.SetBytesProcessed(state.iterations() * source_bytes);
+                                 })
+        ->UseRealTime();
+}
+
 void register_all(const std::vector<bench_font>& fonts) {
+    for (const bench_font& font : fonts) {
+        if (is_bdf(font)) {
+            register_bridge_steps(font);
+        }
+    }
     for (const bench_font& font : fonts) {
         const std::string reader_name = is_bdf(font) ? "read_bdf_record/"
                                         : font.text  ? "read_text_font/"

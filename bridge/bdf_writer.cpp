@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "failure.h"
 #include "font_record.h"
@@ -56,8 +57,9 @@ constexpr std::array<std::array<char, 2>, 256> HEX_TEXT = [] {
     return text;
 }();
 
+// scratch holds a row of any glyph of the font.
 void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, int points,
-                  int resolution) {
+                  int resolution, std::vector<std::uint8_t>& scratch) {
     out += "STARTCHAR ";
     if (!g.name.empty()) {
         out += g.name;
@@ -96,15 +98,15 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
     const auto left = static_cast<std::size_t>(ink.left);
     for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
          ++r) {
-        const std::uint8_t* row = g.bits.data() + r * row_bytes;
-        unsigned j = 0;
-        for (; 8 * j + 8 <= box_w; ++j, text += 2) {
-            std::memcpy(text, HEX_TEXT[get_bits8(row, left + 8 * j, 8)].data(), 2);
+        // A box that starts on a byte has its bytes in the row as they are:
+        // no ink lies past the box, so the bits past its width are clear.
+        const std::uint8_t* bytes = g.bits.data() + r * row_bytes + left / 8;
+        if (left % 8 != 0) {
+            copy_bits(g.bits.data() + r * row_bytes, row_bytes, left, box_w, scratch.data());
+            bytes = scratch.data();
         }
-        if (8 * j < box_w) {
-            const unsigned n = box_w - 8 * j;
-            std::memcpy(text, HEX_TEXT[get_bits8(row, left + 8 * j, n)].data(), 2);
-            text += 2;
+        for (unsigned j = 0; j < hex_bytes; ++j, text += 2) {
+            std::memcpy(text, HEX_TEXT[bytes[j]].data(), 2);
         }
         *text++ = '\n';
     }
@@ -128,7 +130,9 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
     std::int64_t bottom = -std::int64_t{m.descent};
     std::int64_t top = m.ascent;
     std::size_t bitmap_bytes = 0;
+    std::size_t widest_row = 0;
     for (const bitmap_glyph& g : font.glyphs) {
+        widest_row = std::max(widest_row, glyph_row_bytes(g.width));
         left = std::min<std::int64_t>(left, g.x);
         right = std::max(right, std::int64_t{g.x} + g.width);
         bottom = std::min<std::int64_t>(bottom, g.y);
@@ -178,8 +182,9 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         out +=
             "STARTCHAR empty\nENCODING -1\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     }
+    std::vector<std::uint8_t> scratch(widest_row);
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        append_glyph(out, font.glyphs[i], i, points, resolution_x);
+        append_glyph(out, font.glyphs[i], i, points, resolution_x, scratch);
     }
     out += "ENDFONT\n";
     file.write(out);

@@ -87,12 +87,8 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
             const std::size_t row_bytes = glyph_row_bytes(glyph.width);
             glyph.bits = alloc_zeroed(row_bytes * rows);
             for (unsigned r = 0; r < rows; ++r) {
-                const std::uint8_t* in = s.dat_table.data() + std::size_t{r} * s.form_width;
-                std::uint8_t* out = glyph.bits.data() + std::size_t{r} * row_bytes;
-                for (unsigned k = 0; k < g.width; k += 8) {
-                    const unsigned n = std::min(8u, g.width - k);
-                    out[k / 8] = static_cast<std::uint8_t>(get_bits8(in, g.column + k, n));
-                }
+                copy_bits(s.dat_table.data() + std::size_t{r} * s.form_width, s.form_width,
+                          g.column, g.width, glyph.bits.data() + std::size_t{r} * row_bytes);
             }
         }
         monospaced =

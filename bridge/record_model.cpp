@@ -232,12 +232,8 @@ bitmap_font font_from_record(const font_record& font) {
         const std::size_t row_bytes = glyph_row_bytes(glyph.width);
         glyph.bits = alloc_zeroed(row_bytes * rows);
         for (unsigned r = 0; r < rows; ++r) {
-            const std::uint8_t* in = font.dat_table.data() + std::size_t{r} * font.form_width;
-            std::uint8_t* out = glyph.bits.data() + std::size_t{r} * row_bytes;
-            for (unsigned k = 0; k < w; k += 8) {
-                const unsigned n = std::min(8u, w - k);
-                out[k / 8] = static_cast<std::uint8_t>(get_bits8(in, off + k, n));
-            }
+            copy_bits(font.dat_table.data() + std::size_t{r} * font.form_width, font.form_width,
+                      off, w, glyph.bits.data() + std::size_t{r} * row_bytes);
         }
         model.glyphs.push_back(std::move(glyph));
     }

@@ -283,6 +283,32 @@ inline void put_bits64(std::uint8_t* bits, std::uint64_t value) {
     std::memcpy(bits, &value, 8);
 }
 
+// Copies the n bits of in (in_bytes bytes) from bit `from` on to the first n
+// bits of out, which gets (n + 7) / 8 bytes, the bits past n in its last
+// byte clear. The bits must lie inside in; no byte past it is read. Moves 56
+// bits at a time.
+inline void copy_bits(const std::uint8_t* in, std::size_t in_bytes, std::size_t from, std::size_t n,
+                      std::uint8_t* out) {
+    const std::size_t whole = n / 8;
+    const std::uint8_t* const first = in + from / 8;
+    const auto shift = static_cast<unsigned>(from % 8);
+    std::size_t k = 0;
+    if (shift == 0) {
+        std::memcpy(out, first, whole);
+        k = whole;
+    }
+    for (; k + 7 <= whole && static_cast<std::size_t>(first - in) + k + 8 <= in_bytes; k += 7) {
+        const std::uint64_t bits = big_endian_order(get_bits64(first + k) << shift);
+        std::memcpy(out + k, &bits, 7);
+    }
+    for (; k < whole; ++k) {
+        out[k] = static_cast<std::uint8_t>(get_bits8(in, from + 8 * k, 8));
+    }
+    if (n % 8 != 0) {
+        out[whole] = static_cast<std::uint8_t>(get_bits8(in, from + 8 * whole, n % 8));
+    }
+}
+
 // Sets bits one after another from the first bit of out on, in the numbering
 // of get_bit; bits are only ever set, never cleared. Bits go out eight whole
 // bytes at a time, each byte once, so nothing is written past the last bit.
