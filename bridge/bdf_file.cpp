@@ -17,6 +17,7 @@
 
 #include "glyphmint.h"
 #include "output_file.h"
+#include "record_model.h"
 #include "text_writer.h"
 
 namespace glyphmint {
@@ -954,14 +955,6 @@ ink_box ink_of(const font_record& font, unsigned off, unsigned w) {
 }
 
 }  // namespace
-
-std::string property_name(std::string_view keyword) {
-    std::string name = "GLYPHMINT_";
-    for (const char c : keyword) {
-        name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
-    return name;
-}
 
 font_record read_bdf_font(const char* filename) {
     const bdf_font bdf = read_file(filename);

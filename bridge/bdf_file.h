@@ -18,10 +18,6 @@ namespace glyphmint {
 // offsets.
 inline constexpr int BDF_MAX_CELL = 255;
 
-// The name of the property that carries a header field: "GLYPHMINT_" and the
-// field's keyword in upper case ("font_id" gives "GLYPHMINT_FONT_ID").
-std::string property_name(std::string_view keyword);
-
 // Reads a BDF 2.1 or 2.2 file; returns a record meeting the font_record
 // invariants, or throws fatal_error ("fopen", "memory", a syntax message
 // "file NAME line N: ...", or the converter's own range and size messages).

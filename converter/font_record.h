@@ -17,6 +17,21 @@ namespace glyphmint {
 // Marks a character code that has no character in off_table.
 inline constexpr std::uint16_t OFF_ABSENT = 0xFFFF;
 
+// The highest character code a font holds.
+inline constexpr unsigned HIGHEST_CODE = 255;
+
+// max_cell_width and form_height stay below this.
+inline constexpr unsigned SIZE_LIMIT = 40;
+
+// The widest cell of a font packed in code order that the readers of other
+// formats build: 256 such cells still fit the 16-bit offsets.
+inline constexpr unsigned WIDEST_PACKED_CELL = 255;
+
+// Bits of the flags field: a horizontal offset table follows the header (no
+// record has it), and every character has the same width.
+inline constexpr std::uint16_t FLAG_HORIZONTAL_OFFSETS = 2;
+inline constexpr std::uint16_t FLAG_MONOSPACED = 8;
+
 // A GDOS font. Invariants after any reader: first_ade <= last_ade <= 255,
 // max_cell_width < 40, form_height < 40, the flags bit of value 2 clear, and
 // dat_table holds exactly form_width * form_height bytes.

@@ -1,0 +1,419 @@
+#include "record_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "glyphmint.h"
+#include "text_writer.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr std::uint16_t clamp16(std::int64_t v) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF));
+}
+
+int clamp_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+const char* plural(std::int64_t n) {
+    return n == 1 ? "" : "s";
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The name as other programs show a family: printable ASCII, without the
+// characters that separate or match the parts of an X font name.
+std::string family_of(const font_record& font) {
+    std::string family;
+    for (const std::uint8_t byte : font.name) {
+        if (byte == 0) {
+            break;
+        }
+        const bool plain = byte >= 0x20 && byte <= 0x7E && byte != '-' && byte != '"' &&
+                           byte != '*' && byte != '?' && byte != ',';
+        family.push_back(plain ? static_cast<char>(byte) : ' ');
+    }
+    const std::string_view trimmed = trim_blanks(family);
+    return trimmed.empty() ? std::string("Unnamed") : std::string(trimmed);
+}
+
+std::optional<std::int64_t> number_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    if (p == nullptr || p->is_text) {
+        return std::nullopt;
+    }
+    return p->number;
+}
+
+// What the GLYPHMINT_ properties of a font give, each field only when present:
+// the 16 bits of a word field, the bytes of the name.
+struct own_fields {
+    std::array<std::optional<std::uint16_t>, HEADER_FIELDS.size()> words{};
+    std::optional<std::array<std::uint8_t, 32>> name;
+};
+
+own_fields own_fields_of(const bitmap_font& font) {
+    own_fields own;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        const header_field& field = HEADER_FIELDS[i];
+        if (!carried_in_property(field)) {
+            continue;
+        }
+        const font_property* p = find_property(font, property_name(field.keyword));
+        if (p == nullptr || p->is_text != (field.kind == NAME)) {
+            continue;
+        }
+        if (field.kind == NAME) {
+            std::array<std::uint8_t, 32> bytes{};
+            std::copy_n(p->text.begin(), std::min(p->text.size(), bytes.size()), bytes.begin());
+            own.name = bytes;
+        } else {
+            own.words[i] = static_cast<std::uint16_t>(p->number & 0xFFFF);
+        }
+    }
+    return own;
+}
+
+constexpr std::size_t field_index(std::string_view keyword) {
+    return static_cast<std::size_t>(find_header_field(keyword) - HEADER_FIELDS.data());
+}
+
+constexpr std::size_t FIRST_ADE = field_index("first_ade");
+constexpr std::size_t LAST_ADE = field_index("last_ade");
+
+// A kept glyph and where its ink lies.
+struct kept_glyph {
+    const bitmap_glyph* glyph;
+    ink_extent ink;
+};
+
+}  // namespace
+
+std::string property_name(std::string_view keyword) {
+    std::string name = "GLYPHMINT_";
+    for (const char c : keyword) {
+        name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return name;
+}
+
+bool carried_in_property(const header_field& field) {
+    return field.in_text && field.kind != FILE_POSITION &&
+           std::string_view(field.keyword) != "form_height";
+}
+
+bitmap_font font_from_record(const font_record& font) {
+    bitmap_font model;
+    model.gdos_cells = true;
+    const unsigned rows = font.form_height;
+    // The baseline lies below the row that top counts from, as far down as
+    // the form reaches.
+    const unsigned above = std::min(unsigned{font.top} + 1, rows);
+    const unsigned below = rows - above;
+
+    std::uint64_t width_sum = 0;
+    bool monospaced = true;
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (!character_in_form(font, c)) {
+            continue;
+        }
+        const unsigned off = font.off_table[c];
+        const unsigned w = font.width_table[c];
+        monospaced =
+            monospaced && (model.glyphs.empty() || std::cmp_equal(w, model.glyphs.front().advance));
+        width_sum += w;
+        bitmap_glyph glyph;
+        glyph.code = static_cast<std::int32_t>(c);
+        glyph.advance = static_cast<std::int32_t>(w);
+        glyph.y = -static_cast<std::int32_t>(below);
+        glyph.width = static_cast<std::int32_t>(w);
+        glyph.height = static_cast<std::int32_t>(rows);
+        const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+        glyph.bits = alloc_zeroed(row_bytes * rows);
+        for (unsigned r = 0; r < rows; ++r) {
+            const std::uint8_t* in = font.dat_table.data() + std::size_t{r} * font.form_width;
+            std::uint8_t* out = glyph.bits.data() + std::size_t{r} * row_bytes;
+            for (unsigned k = 0; k < w; k += 8) {
+                const unsigned n = std::min(8u, w - k);
+                out[k / 8] = static_cast<std::uint8_t>(get_bits8(in, off + k, n));
+            }
+        }
+        model.glyphs.push_back(std::move(glyph));
+    }
+
+    // Point size for the size fields of other formats: the font's, when it
+    // is one.
+    const int points =
+        font.point >= 1 && font.point <= 1000 ? font.point : std::max(1, static_cast<int>(rows));
+    const std::size_t count = model.glyphs.size();
+    const std::int64_t average =
+        count == 0 ? 0 : static_cast<std::int64_t>((width_sum * 10 + count / 2) / count);
+    const std::string family = family_of(font);
+    const char* spacing = monospaced ? "M" : "P";
+
+    model.name = "-GDOS-" + family + "-Medium-R-Normal--" + std::to_string(rows) + '-' +
+                 std::to_string(points * 10) + "-75-75-" + spacing + '-' + std::to_string(average) +
+                 "-ISO8859-1";
+    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below), points, 75,
+                     75};
+    add_text_property(model, "FOUNDRY", "GDOS");
+    add_text_property(model, "FAMILY_NAME", family);
+    add_text_property(model, "WEIGHT_NAME", "Medium");
+    add_text_property(model, "SLANT", "R");
+    add_text_property(model, "SETWIDTH_NAME", "Normal");
+    add_text_property(model, "ADD_STYLE_NAME", "");
+    add_number_property(model, "PIXEL_SIZE", rows);
+    add_number_property(model, "POINT_SIZE", points * 10);
+    add_number_property(model, "RESOLUTION_X", 75);
+    add_number_property(model, "RESOLUTION_Y", 75);
+    add_text_property(model, "SPACING", spacing);
+    add_number_property(model, "AVERAGE_WIDTH", average);
+    add_text_property(model, "CHARSET_REGISTRY", "ISO8859");
+    add_text_property(model, "CHARSET_ENCODING", "1");
+    add_number_property(model, "FONT_ASCENT", above);
+    add_number_property(model, "FONT_DESCENT", below);
+    add_number_property(model, "CAP_HEIGHT", std::int64_t{font.ascent} + 1);
+    add_number_property(model, "X_HEIGHT", std::int64_t{font.half} + 1);
+    for (const header_field& field : HEADER_FIELDS) {
+        if (!carried_in_property(field)) {
+            continue;
+        }
+        const std::string name = property_name(field.keyword);
+        if (field.kind == NAME) {
+            std::size_t length = font.name.size();
+            while (length > 0 && font.name[length - 1] == 0) {
+                --length;
+            }
+            add_text_property(
+                model, name,
+                std::string_view(reinterpret_cast<const char*>(font.name.data()), length));
+        } else if (field.kind == SIGNED_WORD) {
+            add_number_property(model, name, font.*field.signed_word);
+        } else {
+            add_number_property(model, name, header_word(font, field));
+        }
+    }
+    return model;
+}
+
+font_record record_from_font(const bitmap_font& model, const char* source) {
+    const own_fields own = own_fields_of(model);
+    font_record font;
+
+    // The glyphs in the code range (0 to 255, or as the properties say), the
+    // first of each code.
+    const unsigned low = own.words[FIRST_ADE].value_or(0);
+    const unsigned high = own.words[LAST_ADE].value_or(HIGHEST_CODE);
+    std::vector<kept_glyph> kept;
+    std::int64_t skipped = model.glyphs_not_held;
+    for (const bitmap_glyph& g : model.glyphs) {
+        if (g.code == NO_CODE) {
+            continue;
+        }
+        const auto code = static_cast<unsigned>(g.code);
+        if (code >= low && code <= high && code <= HIGHEST_CODE) {
+            kept.push_back({&g, {}});
+        } else {
+            ++skipped;
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const kept_glyph& a, const kept_glyph& b) {
+        return a.glyph->code < b.glyph->code;
+    });
+    const auto twin = std::unique(
+        kept.begin(), kept.end(),
+        [](const kept_glyph& a, const kept_glyph& b) { return a.glyph->code == b.glyph->code; });
+    skipped += kept.end() - twin;
+    kept.erase(twin, kept.end());
+    for (kept_glyph& k : kept) {
+        k.ink = ink_of(*k.glyph);
+    }
+    const bool derived_range = !own.words[FIRST_ADE] || !own.words[LAST_ADE];
+    unsigned first = low;
+    unsigned last = high;
+    if (derived_range && !kept.empty()) {
+        first = own.words[FIRST_ADE] ? low : static_cast<unsigned>(kept.front().glyph->code);
+        last = own.words[LAST_ADE] ? high : static_cast<unsigned>(kept.back().glyph->code);
+    }
+
+    // Rows above and below the baseline.
+    std::int64_t above = std::max<std::int64_t>(model.metrics.ascent, 0);
+    std::int64_t below = std::max<std::int64_t>(model.metrics.descent, 0);
+    for (const kept_glyph& k : kept) {
+        if (k.ink.any) {
+            const bitmap_glyph& g = *k.glyph;
+            above = std::max(above, std::int64_t{g.y} + g.height - k.ink.top);
+            below = std::max(below, -(std::int64_t{g.y} + g.height - 1 - k.ink.bottom));
+        }
+    }
+    const std::int64_t rows = above + below;
+
+    // Cells.
+    struct cell {
+        std::int64_t left = 0;  // column of the cell's first column, from the origin
+        std::int64_t width = 0;
+    };
+    std::array<cell, HIGHEST_CODE + 1> cells{};
+    int widened = 0;
+    int empty = 0;
+    std::int64_t widest = 0;
+    for (const kept_glyph& k : kept) {
+        const bitmap_glyph& g = *k.glyph;
+        cell& c = cells[static_cast<std::size_t>(g.code)];
+        std::int64_t right = g.advance;
+        if (k.ink.any) {
+            c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+            right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+            if (c.left < 0 || right > g.advance) {
+                ++widened;
+            }
+        }
+        c.width = right - c.left;
+        if (model.gdos_cells) {
+            // A character of width 0, or of no rows, is kept as it is.
+        } else if (rows == 0) {
+            c.width = 0;
+        } else if (c.width == 0) {
+            // A blank column lets the character's text form read back.
+            c.width = 1;
+            ++empty;
+        }
+        widest = std::max(widest, c.width);
+    }
+
+    // The header as the font describes it, then the GLYPHMINT_ properties.
+    const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
+    const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
+    const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
+    const font_property* family = find_property(model, "FAMILY_NAME");
+    font.font_id = 1;
+    font.point = static_cast<std::int16_t>(
+        std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows, -32768, 32767));
+    std::string name = family != nullptr && family->is_text ? family->text : model.name;
+    name.resize(std::min<std::size_t>(name.size(), 31));
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(first);
+    font.last_ade = static_cast<std::uint16_t>(last);
+    font.top = clamp16(above - 1);
+    font.ascent = cap_height ? clamp16(*cap_height - 1) : font.top;
+    font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
+    font.descent = clamp16(below);
+    font.bottom = clamp16(below);
+    font.max_char_width = clamp16(widest);
+    font.max_cell_width = clamp16(widest);
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0x5555;
+    bool monospaced = !kept.empty();
+    for (const kept_glyph& k : kept) {
+        monospaced =
+            monospaced && cells[static_cast<std::size_t>(k.glyph->code)].width ==
+                              cells[static_cast<std::size_t>(kept.front().glyph->code)].width;
+    }
+    font.flags = monospaced ? FLAG_MONOSPACED : 0;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        if (own.words[i]) {
+            set_header_word(font, HEADER_FIELDS[i], *own.words[i]);
+        }
+    }
+    if (own.name) {
+        font.name = *own.name;
+    }
+    font.form_height = clamp16(rows);
+
+    // The converter's checks, then what only a font of another format can
+    // get wrong.
+    check_header(font, ONE_CODE_ALLOWED);
+    if (widest > WIDEST_PACKED_CELL) {
+        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+    }
+    if (derived_range && kept.empty()) {
+        fatal("file %s has no glyph with a code from %u to %u", source, low, high);
+    }
+    if (skipped > 0) {
+        warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
+             plural(skipped), low, high);
+    }
+    if (widened > 0) {
+        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
+    }
+    if (empty > 0) {
+        warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
+    }
+
+    // Present codes side by side from column 0 in code order.
+    font.off_table.fill(OFF_ABSENT);
+    font.off_table[256] = 0;
+    unsigned t = 0;
+    for (const kept_glyph& k : kept) {
+        const auto code = static_cast<std::size_t>(k.glyph->code);
+        font.off_table[code] = static_cast<std::uint16_t>(t);
+        font.width_table[code] = static_cast<std::uint16_t>(cells[code].width);
+        t += static_cast<unsigned>(cells[code].width);
+    }
+    font.off_table[std::size_t{font.last_ade} + 1] = static_cast<std::uint16_t>(t);
+    font.form_width = static_cast<std::uint16_t>((t + 7) / 8);
+    font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
+
+    for (const kept_glyph& k : kept) {
+        if (!k.ink.any) {
+            continue;
+        }
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        const std::size_t row_bytes = glyph_row_bytes(g.width);
+        // Box column 0 lies at form column d, which blank box columns may put
+        // before the cell or the form. Form byte q0 + j then takes the low
+        // bits of box byte j - 1 and the high bits of box byte j (shifted
+        // right by shift); from the byte of the first inked column to the
+        // byte after the last, and the two ends only when they hold ink.
+        const std::int64_t d = std::int64_t{font.off_table[code]} + g.x - cells[code].left;
+        const std::int64_t q0 = d >= 0 ? d / 8 : -((7 - d) / 8);
+        const auto shift = static_cast<unsigned>(d - 8 * q0);
+        const auto jb = static_cast<std::size_t>(k.ink.left / 8);
+        const auto je = static_cast<std::size_t>(k.ink.right / 8);
+        for (std::int64_t r = k.ink.top; r <= k.ink.bottom; ++r) {
+            const auto form_row = static_cast<std::size_t>(above - (g.y + g.height - r));
+            assert(form_row < font.form_height);
+            std::uint8_t* out = font.dat_table.data() + form_row * font.form_width;
+            const std::uint8_t* in = g.bits.data() + static_cast<std::size_t>(r) * row_bytes;
+            const auto at = [&](std::size_t j) -> std::uint8_t& {
+                return out[q0 + static_cast<std::int64_t>(j)];
+            };
+            const unsigned head = unsigned{in[jb]} >> shift;
+            if (head != 0) {
+                at(jb) = static_cast<std::uint8_t>(at(jb) | head);
+            }
+            for (std::size_t j = jb + 1; j <= je; ++j) {
+                at(j) = static_cast<std::uint8_t>(at(j) | in[j] >> shift |
+                                                  (unsigned{in[j - 1]} << (8 - shift) & 0xFFu));
+            }
+            const unsigned tail = unsigned{in[je]} << (8 - shift) & 0xFFu;
+            if (tail != 0) {
+                at(je + 1) = static_cast<std::uint8_t>(at(je + 1) | tail);
+            }
+        }
+    }
+    return font;
+}
+
+}  // namespace glyphmint
