@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "bdf_file.h"
 #include "bench_fonts.h"
+#include "bridge.h"
 #include "c_writer.h"
+#include "failure.h"
 #include "fnt_file.h"
-#include "glyphmint.h"
 #include "text_reader.h"
 #include "text_writer.h"
 
@@ -109,9 +109,9 @@ std::vector<bench_font> make_fonts() {
     for (std::size_t i = 0; i < own_formats; ++i) {
         const bench_font source = fonts[i];
         const std::string bdf = (folder / (source.name + ".bdf")).string();
-        glyphmint::write_bdf_font(source.text ? glyphmint::read_text_font(source.path.c_str())
-                                              : glyphmint::read_fnt_font(source.path.c_str()),
-                                  bdf.c_str());
+        glyphmint::write_bdf_record(source.text ? glyphmint::read_text_font(source.path.c_str())
+                                                : glyphmint::read_fnt_font(source.path.c_str()),
+                                    bdf.c_str());
         fonts.push_back({source.name + "_as_bdf", bdf, false});
     }
     return fonts;
@@ -128,7 +128,7 @@ const char* format_of(const bench_font& font) {
 
 glyphmint::font_record read_font(const bench_font& font) {
     if (is_bdf(font)) {
-        return glyphmint::read_bdf_font(font.path.c_str());
+        return glyphmint::read_bdf_record(font.path.c_str());
     }
     return font.text ? glyphmint::read_text_font(font.path.c_str())
                      : glyphmint::read_fnt_font(font.path.c_str());
@@ -146,7 +146,7 @@ const destination DESTINATIONS[] = {
     {"fnt", ".fnt", glyphmint::write_fnt_font},
     {"txt", ".txt", glyphmint::write_text_font},
     {"c", ".c", glyphmint::write_c_font},
-    {"bdf", ".bdf", glyphmint::write_bdf_font},
+    {"bdf", ".bdf", glyphmint::write_bdf_record},
 };
 
 std::int64_t file_size(const std::string& path) {
@@ -155,18 +155,17 @@ std::int64_t file_size(const std::string& path) {
 
 void register_all(const std::vector<bench_font>& fonts) {
     for (const bench_font& font : fonts) {
-        const std::string reader_name = is_bdf(font)  ? "read_bdf_font/"
-                                        : font.text ? "read_text_font/"
-                                                    : "read_fnt_font/";
-        benchmark::RegisterBenchmark(
-            (reader_name + font.name).c_str(), [font](benchmark::State& state) {
-                for (auto _ : state) {
-                    auto record = read_font(font);
-                    benchmark::DoNotOptimize(record.dat_table.data());
-                }
-                state.SetBytesProcessed(state.iterations() * file_size(font.path));
-            })
-            ->UseRealTime();
+        const std::string reader_name = is_bdf(font) ? "read_bdf_record/"
+                                        : font.text  ? "read_text_font/"
+                                                     : "read_fnt_font/";
+        benchmark::RegisterBenchmark((reader_name + font.name).c_str(), [font](benchmark::State&
+                                                                                   state) {
+            for (auto _ : state) {
+                auto record = read_font(font);
+                benchmark::DoNotOptimize(record.dat_table.data());
+            }
+            state.SetBytesProcessed(state.iterations() * file_size(font.path));
+        })->UseRealTime();
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
@@ -207,14 +206,13 @@ void register_all(const std::vector<bench_font>& fonts) {
     }
     for (const bench_font& font : fonts) {
         for (const destination& dest : DESTINATIONS) {
-            if (is_bdf(font) && dest.write == glyphmint::write_bdf_font) {
+            if (is_bdf(font) && dest.write == glyphmint::write_bdf_record) {
                 continue;  // the bridge converts between BDF and the other formats only
             }
             const std::string out =
                 (scratch_folder() / (font.name + "_conv" + dest.extension)).string();
             benchmark::RegisterBenchmark(
-                (std::string("convert_") + format_of(font) + "_to_" + dest.name + "/" +
-                 font.name)
+                (std::string("convert_") + format_of(font) + "_to_" + dest.name + "/" + font.name)
                     .c_str(),
                 [font, dest, out](benchmark::State& state) {
                     for (auto _ : state) {

@@ -72,7 +72,8 @@ struct font_metrics {
 
 // A font of any format.
 struct bitmap_font {
-    std::string name;  // the font's full name (BDF's FONT line), empty when none
+    std::string source;  // the file it was read from, as messages name it
+    std::string name;    // the font's full name (BDF's FONT line), empty when none
     font_metrics metrics;
     std::vector<font_property> properties;  // in the order the source gives them
     std::vector<bitmap_glyph> glyphs;       // in the order the source gives them

@@ -1,7 +1,12 @@
 #include "bridge.h"
 
-#include "bdf_file.h"
+#include <array>
+#include <cstddef>
+
+#include "bdf_reader.h"
+#include "bdf_writer.h"
 #include "glyphmint.h"
+#include "record_model.h"
 
 namespace glyphmint {
 
@@ -11,67 +16,60 @@ const char USAGE[] =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between BDF and the GDOS types TXT, FNT, C.\n"
+    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    one of the two must be BDF (.bdf); C is written only.\n";
+    "    C is written only.\n";
 
-// The extensions of the formats beyond glyphmint's own, as lower and upper
-// case; any other mix of cases is not recognised, as with glyphmint's types.
-struct beyond_extension {
-    std::string_view lower;
-    std::string_view upper;
-    beyond_format format;
-};
-
-constexpr beyond_extension BEYOND_EXTENSIONS[] = {
-    {".bdf", ".BDF", BF_BDF},
-};
-
-font_record read_beyond(beyond_format format, const char* source) {
-    switch (format) {
-        case BF_BDF:
-            return read_bdf_font(source);
-        case BF_NONE:
-            break;
-    }
-    fatal("wrong file type");
+// A glyphmint reader as a reader of the model.
+template <font_record (*read)(const char*)>
+bitmap_font read_through_record(const char* filename) {
+    bitmap_font font = font_from_record(read(filename));
+    font.source = filename;
+    return font;
 }
 
-void write_beyond(beyond_format format, const font_record& font, const char* destination) {
-    switch (format) {
-        case BF_BDF:
-            write_bdf_font(font, destination);
-            return;
-        case BF_NONE:
-            break;
-    }
-    fatal("wrong file type");
+// A glyphmint writer as a writer of the model.
+template <void (*write)(const font_record&, const char*)>
+void write_through_record(const bitmap_font& font, const char* filename) {
+    write(record_from_font(font), filename);
 }
 
-// One side beyond glyphmint's types, the other in them; as with glyphmint,
-// the source is read completely before the destination's type is examined.
+// Row i of glyphmint's table as a row of the bridge's.
+template <std::size_t i>
+constexpr file_format<bitmap_font> glyphmint_row() {
+    constexpr file_format<font_record> row = GLYPHMINT_FORMATS[i];
+    return {row.name, row.lower, row.upper,
+            row.read != nullptr ? read_through_record<row.read> : nullptr,
+            row.write != nullptr ? write_through_record<row.write> : nullptr};
+}
+
+constexpr std::array<file_format<bitmap_font>, 4> BRIDGE_FORMATS = {{
+    glyphmint_row<0>(),
+    glyphmint_row<1>(),
+    glyphmint_row<2>(),
+    {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
+}};
+static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
+
+// As with glyphmint, the source is read completely before the destination's
+// format is looked up.
 void convert(const char* source, const char* destination) {
-    const beyond_format from = beyond_format_of(source);
-    if (from != BF_NONE) {
-        const font_record font = read_beyond(from, source);
-        write_destination(font, destination);
-        return;
-    }
-    const font_record font = read_source(source);
-    write_beyond(beyond_format_of(destination), font, destination);
+    const bitmap_font font = read_font_file(bridge_formats(), source);
+    write_font_file(bridge_formats(), font, destination);
 }
 
 }  // namespace
 
-beyond_format beyond_format_of(std::string_view filename) {
-    for (const beyond_extension& e : BEYOND_EXTENSIONS) {
-        // At least one byte before the dot, as glyphmint asks of its types.
-        if (filename.size() > e.lower.size() &&
-            (filename.ends_with(e.lower) || filename.ends_with(e.upper))) {
-            return e.format;
-        }
-    }
-    return BF_NONE;
+std::span<const file_format<bitmap_font>> bridge_formats() {
+    return BRIDGE_FORMATS;
+}
+
+font_record read_bdf_record(const char* filename) {
+    return record_from_font(read_bdf_font(filename));
+}
+
+void write_bdf_record(const font_record& font, const char* filename) {
+    write_bdf_font(font_from_record(font), filename);
 }
 
 int run_bridge(int argc, const char* const* argv) {

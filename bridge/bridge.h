@@ -1,19 +1,29 @@
 #pragma once
-// The glyphmint-bridge entry: glyphmint's command-line shape, with one side of
-// every conversion in a format beyond glyphmint's own three (BDF for now) and
-// the other a font that glyphmint's readers and writers handle. Failures
-// travel up as glyphmint's exceptions; run_bridge() alone turns them into
-// text on standard error and an exit status.
+// The glyphmint-bridge entry: glyphmint's command-line shape, converting
+// between any two formats of the bridge's table (glyphmint's own and those
+// beyond them, BDF for now) through the bridge's font model. Failures travel
+// up as glyphmint's exceptions; run_bridge() alone turns them into text on
+// standard error and an exit status.
 
-#include <string_view>
+#include <span>
+
+#include "bitmap_font.h"
+#include "file_formats.h"
+#include "font_record.h"
 
 namespace glyphmint {
 
-// The formats the bridge adds, each known by its file extension.
-enum beyond_format { BF_NONE = 0, BF_BDF = 1 };
+// The bridge's formats: glyphmint's rows, read and written through the
+// model, and the bridge's own.
+std::span<const file_format<bitmap_font>> bridge_formats();
 
-// The format a path names, from its extension in lower or upper case.
-beyond_format beyond_format_of(std::string_view filename);
+// A BDF file as a GDOS record, as the bridge reads one for glyphmint's
+// formats.
+font_record read_bdf_record(const char* filename);
+
+// A GDOS record written as BDF, as the bridge writes one from glyphmint's
+// formats.
+void write_bdf_record(const font_record& font, const char* filename);
 
 // The whole program: checks argv, converts, prints "done." or the failure on
 // standard error, and returns the exit status (0 or 1).

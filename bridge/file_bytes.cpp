@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "record_model.h"
 
 // FreeType's reasons, one per error code, from its own list of them.
@@ -244,6 +244,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
     }
 
     bitmap_font font;
+    font.source = name;
     font.name = std::string(face->family_name != nullptr ? face->family_name : "");
     if (face->style_name != nullptr && *face->style_name != '\0') {
         font.name += std::string(font.name.empty() ? "" : " ") + face->style_name;

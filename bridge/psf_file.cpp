@@ -7,7 +7,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {

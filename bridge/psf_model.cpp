@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "file_bytes.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 
@@ -48,6 +48,7 @@ ink_place place_of(const bitmap_glyph& g) {
 
 bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
     bitmap_font font;
+    font.source = filename;
     font.name = stem_of(filename);
     const std::int32_t descent = psf_descent(psf.height);
     const auto height = static_cast<std::int32_t>(psf.height);

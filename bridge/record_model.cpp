@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "text_writer.h"
 
 namespace glyphmint {
@@ -214,7 +214,7 @@ bitmap_font font_from_record(const font_record& font) {
     return model;
 }
 
-font_record record_from_font(const bitmap_font& model, const char* source) {
+font_record record_from_font(const bitmap_font& model) {
     const own_fields own = own_fields_of(model);
     font_record font;
 
@@ -347,7 +347,7 @@ font_record record_from_font(const bitmap_font& model, const char* source) {
         fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
     }
     if (derived_range && kept.empty()) {
-        fatal("file %s has no glyph with a code from %u to %u", source, low, high);
+        fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);
     }
     if (skipped > 0) {
         warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),

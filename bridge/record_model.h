@@ -38,6 +38,6 @@ bitmap_font font_from_record(const font_record& font);
 // a blank column; throws fatal_error with the converter's range and size
 // messages, or "file SOURCE has no glyph with a code from A to B". A record
 // from font_from_record comes back as it was, packed in code order.
-font_record record_from_font(const bitmap_font& font, const char* source);
+font_record record_from_font(const bitmap_font& font);
 
 }  // namespace glyphmint

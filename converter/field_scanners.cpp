@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -23,7 +23,7 @@ constexpr std::size_t AT_NEXT_FONT = find_header_field("next_font")->offset;
 struct byte_order {
     bool big_endian;
     std::uint16_t u16(const std::uint8_t* p) const {
-        return static_cast<std::uint16_t>(big_endian ? get_u16_be(p) : get_u16_le(p));
+        return big_endian ? get_u16_be(p) : get_u16_le(p);
     }
     std::uint32_t u32(const std::uint8_t* p) const {
         return big_endian ? get_u32_be(p) : get_u32_le(p);
@@ -46,12 +46,12 @@ void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size) {
 
 }  // namespace
 
-std::int16_t get_u16_be(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+std::uint16_t get_u16_be(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
 
-std::int16_t get_u16_le(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[1] << 8 | p[0]));
+std::uint16_t get_u16_le(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
 }
 
 std::uint32_t get_u32_be(const std::uint8_t* p) {
@@ -90,9 +90,10 @@ font_record read_fnt_font(const char* filename) {
         fatal("short fread");
     }
 
-    // Only the point field decides: big-endian when, read little-endian, it
-    // is 256 or more, that is when its second byte is 0x01..0x7F.
-    const byte_order order{get_u16_le(&header[AT_POINT]) >= 256};
+    // Only the point field decides: big-endian when, read little-endian as a
+    // signed number, it is 256 or more, that is when its second byte is
+    // 0x01..0x7F.
+    const byte_order order{static_cast<std::int16_t>(get_u16_le(&header[AT_POINT])) >= 256};
     for (const header_field& field : HEADER_FIELDS) {
         if (field.kind == NAME) {
             std::memcpy(font.name.data(), &header[field.offset], font.name.size());

@@ -11,9 +11,9 @@
 
 namespace glyphmint {
 
-// Fields as 16-bit signed values or 32-bit values; p points at the first byte.
-std::int16_t get_u16_be(const std::uint8_t* p);
-std::int16_t get_u16_le(const std::uint8_t* p);
+// Fields as unsigned 16-bit or 32-bit values; p points at the first byte.
+std::uint16_t get_u16_be(const std::uint8_t* p);
+std::uint16_t get_u16_le(const std::uint8_t* p);
 std::uint32_t get_u32_be(const std::uint8_t* p);
 std::uint32_t get_u32_le(const std::uint8_t* p);
 void put_u16_be(std::uint8_t* p, std::uint16_t v);

@@ -1,6 +1,6 @@
 #include "font_record.h"
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 
@@ -26,7 +26,13 @@ void append_header_value(std::string& out, const font_record& font, const header
 }
 
 void append_quoted_name(std::string& out, const font_record& font) {
-    for (const std::uint8_t byte : font.name) {
+    append_quoted_bytes(
+        out, std::string_view(reinterpret_cast<const char*>(font.name.data()), font.name.size()));
+}
+
+void append_quoted_bytes(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
         if (byte == 0) {
             break;
         }
@@ -39,15 +45,15 @@ void append_quoted_name(std::string& out, const font_record& font) {
 }
 
 void check_header(const font_record& font, code_range_rule rule) {
-    if ((font.flags & 2u) != 0) {
+    if ((font.flags & FLAG_HORIZONTAL_OFFSETS) != 0) {
         fatal("horizontal offsets not handled");
     }
     const bool empty_range =
         rule == ONE_CODE_ALLOWED ? font.first_ade > font.last_ade : font.first_ade >= font.last_ade;
-    if (font.last_ade > 255 || empty_range) {
+    if (font.last_ade > HIGHEST_CODE || empty_range) {
         fatal("wrong char range : first = %d, last = %d", font.first_ade, font.last_ade);
     }
-    if (font.max_cell_width >= 40 || font.form_height >= 40) {
+    if (font.max_cell_width >= SIZE_LIMIT || font.form_height >= SIZE_LIMIT) {
         fatal("unreasonable font size %dx%d", font.max_cell_width, font.form_height);
     }
 }

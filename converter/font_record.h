@@ -204,6 +204,10 @@ void append_header_value(std::string& out, const font_record& font, const header
 // itself, every other byte as a backslash and three octal digits.
 void append_quoted_name(std::string& out, const font_record& font);
 
+// Appends bytes up to the first NUL quoted as append_quoted_name quotes a
+// name's.
+void append_quoted_bytes(std::string& out, std::string_view bytes);
+
 // What check_header makes of a font whose first_ade equals last_ade: the
 // text reader accepts one, the binary reader refuses it.
 enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
@@ -216,8 +220,9 @@ enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 void check_header(const font_record& font, code_range_rule rule);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
-// The caller guarantees i / 8 < bits.size(). Inline, since the readers and
-// writers call it once per pixel.
+// The caller guarantees i / 8 < bits.size(). The readers and writers move
+// bits eight or 64 at a time (get_bits8, get_bits64); this one bit is for
+// checks and tests.
 inline int get_bit(const std::uint8_t* bits, std::size_t i) {
     return (bits[i / 8] & (0x80u >> (i % 8))) != 0 ? 1 : 0;
 }

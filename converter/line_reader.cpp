@@ -111,7 +111,7 @@ void skip_rest_of_line(line_reader& reader) {
 
 std::unique_ptr<line_reader> reader_open(const char* filename) {
     auto reader = std::make_unique<line_reader>();
-    reader->file_name = dup_string(filename);
+    reader->file_name = filename;
     reader->stream.reset(std::fopen(filename, "rb"));
     if (!reader->stream) {
         return nullptr;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

@@ -23,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 

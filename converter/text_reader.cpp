@@ -6,7 +6,7 @@
 #include <string>
 
 #include "field_scanners.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "line_reader.h"
 
 namespace glyphmint {

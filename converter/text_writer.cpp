@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bdf_file.h"
+#include "bridge.h"
+#include "failure.h"
 #include "font_record.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -27,19 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_bytes(input, data, size);
     font_record font;
     try {
-        font = read_bdf_font(input.c_str());
+        font = read_bdf_record(input.c_str());
     } catch (const fatal_error&) {
         return 0;
     }
     check_invariants(font);
-    check_packing(font, BDF_MAX_CELL);
+    check_packing(font, WIDEST_PACKED_CELL);
 
     write_all_forms(font, as_fnt, as_txt, as_c, "a writer refused a font the BDF reader accepted");
     try {
-        write_bdf_font(font, as_bdf.c_str());
-        const font_record again = read_bdf_font(as_bdf.c_str());
+        write_bdf_record(font, as_bdf.c_str());
+        const font_record again = read_bdf_record(as_bdf.c_str());
         expect(same_font(font, again), "written BDF reads back differently");
-        write_bdf_font(again, again_bdf.c_str());
+        write_bdf_record(again, again_bdf.c_str());
     } catch (const fatal_error&) {
         fail("the BDF reader refused a file the BDF writer made");
     }

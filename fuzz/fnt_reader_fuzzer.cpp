@@ -8,7 +8,7 @@
 
 #include "fnt_file.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "text_reader.h"
 #include "text_writer.h"
 

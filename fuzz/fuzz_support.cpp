@@ -11,7 +11,7 @@
 
 #include "c_writer.h"
 #include "fnt_file.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "text_writer.h"
 
 // Present when a sanitizer runtime is linked in (libFuzzer builds, sanitizer

@@ -10,7 +10,7 @@
 
 #include "file_bytes.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "psf_file.h"
 
 using namespace glyphmint;

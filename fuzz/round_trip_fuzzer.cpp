@@ -17,7 +17,7 @@
 #include "font_record.h"
 #include "fuzz_support.h"
 #include "fuzzed_data.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "text_reader.h"
 #include "text_writer.h"
 

@@ -13,7 +13,7 @@
 
 #include "field_scanners.h"
 #include "fuzz_support.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "text_reader.h"
 

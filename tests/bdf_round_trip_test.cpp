@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bdf_file.h"
+#include "bridge.h"
+#include "failure.h"
 #include "fnt_file.h"
 #include "font_record.h"
-#include "glyphmint.h"
 #include "random_fonts.h"
 #include "test_support.h"
 #include "text_reader.h"
@@ -38,7 +38,7 @@ bool has_too_wide_character(const font_record& font) {
     for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
         const unsigned off = font.off_table[c];
         if (off != OFF_ABSENT && off + font.width_table[c] <= 8u * font.form_width &&
-            font.width_table[c] > BDF_MAX_CELL) {
+            font.width_table[c] > WIDEST_PACKED_CELL) {
             return true;
         }
     }
@@ -70,7 +70,7 @@ TEST(BdfRoundTrip, GeneratedFontsKeepWhatTheTextFormKeeps) {
         const font_record font = read_fnt_font(source.c_str());
 
         const std::string text_warnings = warnings_of(write_text_font, font, as_txt);
-        const std::string bdf_warnings = warnings_of(write_bdf_font, font, as_bdf);
+        const std::string bdf_warnings = warnings_of(write_bdf_record, font, as_bdf);
         EXPECT_EQ(bdf_warnings, text_warnings);
 
         bool text_route = true;
@@ -88,7 +88,7 @@ TEST(BdfRoundTrip, GeneratedFontsKeepWhatTheTextFormKeeps) {
         font_record from_bdf;
         try {
             testing::internal::CaptureStderr();
-            from_bdf = read_bdf_font(as_bdf.c_str());
+            from_bdf = read_bdf_record(as_bdf.c_str());
             (void)testing::internal::GetCapturedStderr();
         } catch (const fatal_error& failure) {
             (void)testing::internal::GetCapturedStderr();
@@ -107,8 +107,8 @@ TEST(BdfRoundTrip, GeneratedFontsKeepWhatTheTextFormKeeps) {
         EXPECT_TRUE(actual == expected) << describe_difference(expected, actual);
 
         // The text font through BDF and back.
-        write_bdf_font(from_text, txt_bdf.c_str());
-        write_text_font(read_bdf_font(txt_bdf.c_str()), txt_again.c_str());
+        write_bdf_record(from_text, txt_bdf.c_str());
+        write_text_font(read_bdf_record(txt_bdf.c_str()), txt_again.c_str());
         const std::string text = read_file(as_txt).value_or("");
         const std::string text_again = read_file(txt_again).value_or("");
         EXPECT_TRUE(text_again == text) << describe_difference(text, text_again);
@@ -153,7 +153,7 @@ TEST(BdfRoundTrip, GeneratedBdfGoesThroughBdftopcfAndFontForge) {
         empty.push_back(written_characters(font) == 0);
         const std::string bdf = (dir / ("font" + std::to_string(i) + ".bdf")).string();
         testing::internal::CaptureStderr();
-        write_bdf_font(font, bdf.c_str());
+        write_bdf_record(font, bdf.c_str());
         (void)testing::internal::GetCapturedStderr();
         files += " '" + bdf + "'";
     }

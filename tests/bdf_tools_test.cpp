@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "bdf_file.h"
+#include "bridge.h"
+#include "failure.h"
 #include "fnt_file.h"
 #include "font_record.h"
-#include "glyphmint.h"
 #include "test_support.h"
 #include "text_reader.h"
 
@@ -181,7 +181,7 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
     font_record font;
     testing::internal::CaptureStderr();
     try {
-        font = read_bdf_font(bdf.string().c_str());
+        font = read_bdf_record(bdf.string().c_str());
     } catch (const fatal_error& failure) {
         (void)testing::internal::GetCapturedStderr();
         EXPECT_FALSE(fits) << "refused: " << failure.what();
@@ -223,7 +223,7 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
 
     // What the bridge writes, through the X11 tools and back.
     const fs::path written = dir / "written.bdf";
-    write_bdf_font(font, written.string().c_str());
+    write_bdf_record(font, written.string().c_str());
     ASSERT_EQ(shell("bdftopcf -o '" + (dir / "w.pcf").string() + "' '" + written.string() + "'",
                     dir / "err", err),
               0);
@@ -233,7 +233,7 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
               dir / "err", err),
         0)
         << err;
-    const font_record back = read_bdf_font((dir / "back.bdf").string().c_str());
+    const font_record back = read_bdf_record((dir / "back.bdf").string().c_str());
     EXPECT_TRUE(fnt_of(back, dir / "a.fnt") == fnt_of(font, dir / "b.fnt"))
         << "the font changed through bdftopcf and pcf2bdf";
 }
@@ -261,7 +261,7 @@ TEST(FontForge, OpensWhatTheBridgeWrites) {
     const auto add = [&](const font_record& font, const std::string& name) {
         const fs::path path = dir / (name + ".bdf");
         testing::internal::CaptureStderr();
-        write_bdf_font(font, path.string().c_str());
+        write_bdf_record(font, path.string().c_str());
         (void)testing::internal::GetCapturedStderr();
         int count = 0;
         for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {

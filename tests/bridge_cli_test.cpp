@@ -21,9 +21,9 @@ const std::string USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between BDF and the GDOS types TXT, FNT, C.\n"
+    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    one of the two must be BDF (.bdf); C is written only.\n";
+    "    C is written only.\n";
 
 // A small BDF: A and g on one baseline (g reaches one row below it), and a
 // glyph of code 256 that the reader leaves out. The line numbers are the
@@ -240,18 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
                              1,
                              "cannot read C files\naborted.\n",
                              {{"out.bdf", std::nullopt}}},
-                    cli_case{"BDF to BDF",
-                             {"in.bdf", "-o", "out.bdf"},
-                             {{"in.bdf", bdf_font().text()}},
-                             1,
-                             SKIPPED_256 + "wrong file type\naborted.\n",
-                             {{"out.bdf", std::nullopt}}},
-                    cli_case{"text to text: no BDF side",
+                    cli_case{"text to text",
                              {"in.txt", "-o", "out.txt"},
                              {{"in.txt", BASE_TXT}},
-                             1,
-                             "wrong file type\naborted.\n",
-                             {{"out.txt", std::nullopt}}},
+                             0,
+                             "done.\n",
+                             {{"out.txt", BASE_TXT}}},
                     cli_case{"missing source",
                              {"in.bdf", "-o", "out.txt"},
                              {},
@@ -637,6 +631,16 @@ INSTANTIATE_TEST_SUITE_P(
                                              {"GLYPHMINT_NAME \"Tiny 5x5\"",
                                               "GLYPHMINT_NAME \"A-\\042b\\351\""}}))),
     case_name);
+
+// A BDF the bridge wrote comes back from BDF to BDF as it was.
+TEST(BridgeBdfToBdf, WrittenFontComesBackAsItWas) {
+    check_program_case(GLYPHMINT_BRIDGE_BINARY, cli_case{"BDF to BDF",
+                                                         {"in.bdf", "-o", "out.bdf"},
+                                                         {{"in.bdf", TINY_BDF}},
+                                                         0,
+                                                         "done.\n",
+                                                         {{"out.bdf", TINY_BDF}}});
+}
 
 }  // namespace
 }  // namespace glyphmint_test

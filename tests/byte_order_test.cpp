@@ -13,8 +13,8 @@ namespace {
 struct u16_case {
     std::string name;
     std::array<std::uint8_t, 2> bytes;
-    std::int16_t big;
-    std::int16_t little;
+    std::uint16_t big;
+    std::uint16_t little;
 };
 
 std::ostream& operator<<(std::ostream& os, const u16_case& c) {
@@ -23,8 +23,8 @@ std::ostream& operator<<(std::ostream& os, const u16_case& c) {
 
 class U16Getters : public testing::TestWithParam<u16_case> {};
 
-// The 16-bit getters give signed values; the byte-order decision depends on it.
-TEST_P(U16Getters, AssembleBothOrdersWithSign) {
+// The 16-bit getters assemble both orders, every bit of both bytes kept.
+TEST_P(U16Getters, AssembleBothOrders) {
     const u16_case& c = GetParam();
     EXPECT_EQ(get_u16_be(c.bytes.data()), c.big);
     EXPECT_EQ(get_u16_le(c.bytes.data()), c.little);
@@ -33,11 +33,11 @@ TEST_P(U16Getters, AssembleBothOrdersWithSign) {
 INSTANTIATE_TEST_SUITE_P(ByteOrder, U16Getters,
                          testing::Values(u16_case{"zero", {0x00, 0x00}, 0, 0},
                                          u16_case{"ten_point", {0x00, 0x0A}, 10, 2560},
-                                         u16_case{"low_byte_high_bit", {0x00, 0x90}, 144, -28672},
+                                         u16_case{"low_byte_high_bit", {0x00, 0x90}, 144, 0x9000},
                                          u16_case{"one_two", {0x01, 0x02}, 258, 513},
-                                         u16_case{"high_byte_high_bit", {0x80, 0x01}, -32767, 384},
-                                         u16_case{"all_ones", {0xFF, 0xFF}, -1, -1},
-                                         u16_case{"max_positive", {0x7F, 0xFF}, 32767, -129}),
+                                         u16_case{"high_byte_high_bit", {0x80, 0x01}, 0x8001, 384},
+                                         u16_case{"all_ones", {0xFF, 0xFF}, 0xFFFF, 0xFFFF},
+                                         u16_case{"max_positive", {0x7F, 0xFF}, 32767, 0xFF7F}),
                          [](const auto& row) { return row.param.name; });
 
 struct u32_case {
@@ -82,7 +82,7 @@ TEST(ByteOrder, PuttersWriteBigEndianInPlace) {
               (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x80, 0xFF, 0x01, 0x02, 0xAA, 0xAA}));
 
     put_u16_be(buffer.data(), 0xFFFF);
-    EXPECT_EQ(get_u16_be(buffer.data()), -1);
+    EXPECT_EQ(get_u16_be(buffer.data()), 0xFFFF);
     put_u32_be(&buffer[4], 88);
     EXPECT_EQ(get_u32_be(&buffer[4]), 88u);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
+#include "bridge.h"
 #include "glyphmint.h"
 
 namespace glyphmint {
@@ -9,50 +11,73 @@ namespace {
 
 struct type_case {
     std::string path;
-    file_type expected;
+    std::string expected;  // the format's name, empty for none
 };
+
+template <typename Font>
+std::string format_name(std::span<const file_format<Font>> formats, const std::string& path) {
+    const file_format<Font>* format = format_of(formats, path);
+    return format != nullptr ? format->name : "";
+}
 
 // Only the last two or four bytes of a path decide its type.
 TEST(FileType, FromTheEndOfThePath) {
     const type_case cases[] = {
-        {"x.c", FT_C},
-        {"x.C", FT_C},
-        {"dir/font.c", FT_C},
-        {".c", FT_NONE},
-        {"c", FT_NONE},
-        {"", FT_NONE},
-        {"x.cc", FT_NONE},
-        {"x.cpp", FT_NONE},
-        {"xc", FT_NONE},
-        {"a.txt", FT_TXT},
-        {"a.TXT", FT_TXT},
-        {"x.txt", FT_TXT},
-        {".txt", FT_NONE},
-        {"a.Txt", FT_NONE},
-        {"a.tXT", FT_NONE},
-        {"atxt", FT_NONE},
-        {"a.txt.bak", FT_NONE},
-        {"a.fnt", FT_FNT},
-        {"A.FNT", FT_FNT},
-        {".fnt", FT_NONE},
-        {"a.Fnt", FT_NONE},
-        {"a.fnT", FT_NONE},
-        {"a_fnt", FT_NONE},
-        {"fnt", FT_NONE},
-        {"a.bin", FT_NONE},
-        {"a.", FT_NONE},
-        {"some.dir/font", FT_NONE},
-        {"fonts.c/big.fnt", FT_FNT},
-        {"x.txt/a.c", FT_C},
-        {"a.fnt/b.TXT", FT_TXT},
-        {"./x.c", FT_C},
-        {"../up.fnt", FT_FNT},
-        {"-o", FT_NONE},
-        {"..c", FT_C},
-        {"a.c.txt", FT_TXT},
+        {"x.c", "C"},
+        {"x.C", "C"},
+        {"dir/font.c", "C"},
+        {".c", ""},
+        {"c", ""},
+        {"", ""},
+        {"x.cc", ""},
+        {"x.cpp", ""},
+        {"xc", ""},
+        {"a.txt", "TXT"},
+        {"a.TXT", "TXT"},
+        {"x.txt", "TXT"},
+        {".txt", ""},
+        {"a.Txt", ""},
+        {"a.tXT", ""},
+        {"atxt", ""},
+        {"a.txt.bak", ""},
+        {"a.fnt", "FNT"},
+        {"A.FNT", "FNT"},
+        {".fnt", ""},
+        {"a.Fnt", ""},
+        {"a.fnT", ""},
+        {"a_fnt", ""},
+        {"fnt", ""},
+        {"a.bin", ""},
+        {"a.", ""},
+        {"some.dir/font", ""},
+        {"fonts.c/big.fnt", "FNT"},
+        {"x.txt/a.c", "C"},
+        {"a.fnt/b.TXT", "TXT"},
+        {"./x.c", "C"},
+        {"../up.fnt", "FNT"},
+        {"-o", ""},
+        {"..c", "C"},
+        {"a.c.txt", "TXT"},
     };
     for (const type_case& c : cases) {
-        EXPECT_EQ(file_type_of(c.path), c.expected) << "path \"" << c.path << "\"";
+        EXPECT_EQ(format_name<font_record>(GLYPHMINT_FORMATS, c.path), c.expected)
+            << "path \"" << c.path << "\"";
+        // The bridge knows glyphmint's formats by the same extensions.
+        EXPECT_EQ(format_name(bridge_formats(), c.path), c.expected) << "path \"" << c.path << "\"";
+    }
+}
+
+// The bridge's own formats, by the same rules.
+TEST(FileType, BridgeFormats) {
+    const type_case cases[] = {
+        {"a.bdf", "BDF"}, {"A.BDF", "BDF"},     {"d.txt/x.bdf", "BDF"}, {".bdf", ""},
+        {"a.Bdf", ""},    {"a.bdf.txt", "TXT"}, {"abdf", ""},
+    };
+    for (const type_case& c : cases) {
+        EXPECT_EQ(format_name(bridge_formats(), c.path), c.expected) << "path \"" << c.path << "\"";
+        if (c.expected == "BDF") {
+            EXPECT_EQ(format_name<font_record>(GLYPHMINT_FORMATS, c.path), "");
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include "fnt_file.h"
 #include "font_record.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "font_record.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 namespace {

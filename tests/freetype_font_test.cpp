@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "freetype_font.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "bdf_file.h"
+#include "bdf_reader.h"
 #include "bitmap_font.h"
 #include "freetype_font.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "record_model.h"
 #include "test_support.h"
 
@@ -212,8 +212,10 @@ TEST(FreetypeRealFonts, X11PcfEqualsPcf2bdfGlyphByGlyph) {
         }
         glyphs += font.glyphs.size();
         // The same GDOS font both ways, header, warnings and failures included.
-        EXPECT_EQ(gdos_of([&] { return record_from_font(font, bdf.c_str()); }),
-                  gdos_of([&] { return read_bdf_font(bdf.c_str()); }));
+        bitmap_font named = font;
+        named.source = bdf.string();
+        EXPECT_EQ(gdos_of([&] { return record_from_font(named); }),
+                  gdos_of([&] { return record_from_font(read_bdf_font(bdf.c_str())); }));
     }
     std::printf("%zu PCF fonts, %zu glyphs\n", fonts.size(), glyphs);
 }
@@ -288,7 +290,7 @@ TEST(FreetypeRealFonts, OutlineFontAt16PixelsAsFreetypeRendersIt) {
         EXPECT_EQ(g.unicode, g.code);
     }
     EXPECT_EQ(advances, std::set<std::int32_t>{10});
-    const font_record gdos = record_from_font(font, DEJAVU_MONO.c_str());
+    const font_record gdos = record_from_font(font);
     EXPECT_EQ(gdos.first_ade, 32);
     EXPECT_EQ(gdos.last_ade, 255);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "test_support.h"
 

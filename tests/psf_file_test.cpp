@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "psf_file.h"
 #include "test_support.h"
 

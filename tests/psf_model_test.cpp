@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bitmap_font.h"
-#include "glyphmint.h"
+#include "failure.h"
 #include "psf_model.h"
 
 namespace glyphmint {

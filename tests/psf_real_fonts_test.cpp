@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "psf_file.h"
 #include "test_support.h"
 

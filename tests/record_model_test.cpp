@@ -22,7 +22,7 @@ namespace {
 using glyphmint_test::text_font;
 
 font_record through_model(const font_record& font) {
-    return record_from_font(font_from_record(font), "model");
+    return record_from_font(font_from_record(font));
 }
 
 // font with the offsets outside its code range as packing leaves them: they
@@ -149,7 +149,7 @@ TEST(RecordModel, CellsWidenToHoldTheInk) {
     add_text_property(model, "FAMILY_NAME", "Bar");
 
     testing::internal::CaptureStderr();
-    const font_record font = record_from_font(model, "x.bdf");
+    const font_record font = record_from_font(model);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "skipped 1 glyph with codes outside 0..255\n"
               "widened 1 glyph to hold ink outside the advance\n"

@@ -1,10 +1,10 @@
-// The driver's shared services: the formatter behind fatal() and the writers.
+// The failure services: the formatter behind fatal() and the writers.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 namespace {

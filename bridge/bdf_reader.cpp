@@ -1,0 +1,660 @@
+#include "bdf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "font_record.h"
+#include "record_model.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr std::size_t LINE_LIMIT = 65536;  // longest line the reader takes
+constexpr std::size_t READ_BLOCK = 64 * 1024;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (is_blank(text.back()) || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The first word of text; text keeps what follows it.
+std::string_view take_word(std::string_view& text) {
+    std::size_t i = 0;
+    while (i < text.size() && !is_blank(text[i])) {
+        ++i;
+    }
+    const std::string_view word = text.substr(0, i);
+    text.remove_prefix(i);
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return word;
+}
+
+// The file's lines, read in large blocks; each line without its line end and
+// the blanks around it.
+class bdf_lines {
+  public:
+    explicit bdf_lines(const char* filename)
+        : file_(std::fopen(filename, "rb")),
+          name_(filename),
+          // Not zeroed: only bytes that fread delivered are ever looked at.
+          buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
+        if (!file_) {
+            fatal("fopen");
+        }
+    }
+
+    // The next line, or false at the end of the file.
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* begin = buffer_.get() + start_;
+            const auto* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
+            if (end != nullptr) {
+                ++line_no_;
+                if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
+                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                }
+                line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
+                return true;
+            }
+            if (at_end_) {
+                if (start_ == filled_) {
+                    return false;
+                }
+                ++line_no_;
+                if (filled_ - start_ > LINE_LIMIT) {
+                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                }
+                line = trim(std::string_view(begin, filled_ - start_));
+                start_ = filled_;
+                return true;
+            }
+            refill();
+        }
+    }
+
+    // Never returns: "file NAME line N: " and the message.
+    [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(const char* format, ...) const {
+        char what[256];
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(what, sizeof what, format, args);
+        va_end(args);
+        fatal("file %s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
+    }
+
+  private:
+    void refill() {
+        const std::size_t rest = filled_ - start_;
+        if (rest >= LINE_LIMIT) {
+            ++line_no_;
+            fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+        }
+        std::memmove(buffer_.get(), buffer_.get() + start_, rest);
+        start_ = 0;
+        filled_ = rest;
+        const std::size_t got = std::fread(buffer_.get() + filled_, 1, READ_BLOCK, file_.get());
+        filled_ += got;
+        if (got < READ_BLOCK) {
+            at_end_ = true;
+        }
+    }
+
+    file_ptr file_;
+    std::string name_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t start_ = 0;
+    std::size_t filled_ = 0;
+    bool at_end_ = false;
+    std::int64_t line_no_ = 0;  // a file of more than 2^31 lines keeps counting
+};
+
+// A decimal integer with an optional sign, at most ten digits; the text
+// moves past it and the blanks after it.
+bool take_integer(std::string_view& text, std::int64_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t digits = i;
+    std::int64_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (i - digits == 10) {
+            return false;
+        }
+        v = v * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == digits || (i < text.size() && !is_blank(text[i]))) {
+        return false;
+    }
+    value = negative ? -v : v;
+    text.remove_prefix(i);
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return true;
+}
+
+// Exactly count integers and nothing after them, or fails the line.
+template <std::size_t N>
+std::array<std::int64_t, N> integers(const bdf_lines& lines, std::string_view keyword,
+                                     std::string_view text) {
+    std::array<std::int64_t, N> values{};
+    for (std::int64_t& v : values) {
+        if (!take_integer(text, v)) {
+            lines.fail("%.*s: bad number", static_cast<int>(keyword.size()), keyword.data());
+        }
+    }
+    if (!text.empty()) {
+        lines.fail("%.*s: %d numbers expected", static_cast<int>(keyword.size()), keyword.data(),
+                   static_cast<int>(N));
+    }
+    return values;
+}
+
+// A double-quoted property value, with "" standing for one quote.
+std::string string_value(const bdf_lines& lines, std::string_view name, std::string_view text) {
+    if (text.empty() || text.front() != '"') {
+        lines.fail("%.*s: a quoted string expected", static_cast<int>(name.size()), name.data());
+    }
+    std::string value;
+    std::size_t i = 1;
+    for (;;) {
+        if (i >= text.size()) {
+            lines.fail("%.*s: the string has no closing quote", static_cast<int>(name.size()),
+                       name.data());
+        }
+        if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                value.push_back('"');
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        value.push_back(text[i]);
+        ++i;
+    }
+    if (!trim(text.substr(i + 1)).empty()) {
+        lines.fail("%.*s: text after the closing quote", static_cast<int>(name.size()),
+                   name.data());
+    }
+    return value;
+}
+
+std::int64_t integer_value(const bdf_lines& lines, std::string_view name, std::string_view text) {
+    return integers<1>(lines, name, text)[0];
+}
+
+// A glyphmint property's number: a 16-bit field taken as signed or unsigned.
+std::uint16_t field_value(const bdf_lines& lines, std::string_view name, std::string_view text) {
+    const std::int64_t v = integer_value(lines, name, text);
+    if (v < -32768 || v > 65535) {
+        lines.fail("%.*s: %s does not fit 16 bits", static_cast<int>(name.size()), name.data(),
+                   std::to_string(v).c_str());
+    }
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
+
+// The name property: the escaped bytes back, at most 32 of them.
+std::array<std::uint8_t, 32> name_value(const bdf_lines& lines, std::string_view name,
+                                        std::string_view text) {
+    const std::string escaped = string_value(lines, name, text);
+    std::array<std::uint8_t, 32> bytes{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < escaped.size(); ++n) {
+        if (n == bytes.size()) {
+            lines.fail("%.*s: longer than 32 bytes", static_cast<int>(name.size()), name.data());
+        }
+        unsigned byte = static_cast<unsigned char>(escaped[i]);
+        if (byte == '\\') {
+            unsigned v = 0;
+            for (std::size_t k = 1; k <= 3; ++k) {
+                const char d = i + k < escaped.size() ? escaped[i + k] : '\0';
+                if (d < '0' || d > '7') {
+                    lines.fail("%.*s: a backslash takes three octal digits",
+                               static_cast<int>(name.size()), name.data());
+                }
+                v = v * 8 + static_cast<unsigned>(d - '0');
+            }
+            if (v > 0xFF) {
+                lines.fail("%.*s: octal escape above \\377", static_cast<int>(name.size()),
+                           name.data());
+            }
+            byte = v;
+            i += 4;
+        } else {
+            ++i;
+        }
+        bytes[n] = static_cast<std::uint8_t>(byte);
+    }
+    return bytes;
+}
+
+constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
+    std::array<std::int8_t, 256> v{};
+    v.fill(-1);
+    for (int i = 0; i < 10; ++i) {
+        v[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        v[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
+        v[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
+    }
+    return v;
+}();
+
+int clamp_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// Eight hex digits to four bytes at once, on a little-endian host: each byte
+// of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
+// (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
+// bound, with no carry into the next byte); false if any is not a digit.
+bool hex8_to_bytes(const char* digits, std::uint8_t* out) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t TOPS = 0x80 * ONES;
+    std::uint64_t x = 0;
+    std::memcpy(&x, digits, 8);
+    if ((x & TOPS) != 0) {
+        return false;
+    }
+    const std::uint64_t digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const std::uint64_t upper = x & (0xDF * ONES);
+    const std::uint64_t letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
+    if ((digit | letter) != TOPS) {
+        return false;
+    }
+    const std::uint64_t nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
+    std::uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFu;
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
+    pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
+    const auto bytes = static_cast<std::uint32_t>(pairs);
+    std::memcpy(out, &bytes, 4);
+    return true;
+}
+
+// One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
+// (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
+
+// The next line that says something, blank and COMMENT lines passed over;
+// false at the end of the file.
+bool next_statement(bdf_lines& lines, std::string_view& line) {
+    while (lines.next(line)) {
+        std::string_view rest = line;
+        const std::string_view word = take_word(rest);
+        if (!word.empty() && word != "COMMENT") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The advance of a DWIDTH line.
+std::int64_t advance_value(const bdf_lines& lines, std::string_view keyword,
+                           std::string_view text) {
+    const auto v = integers<2>(lines, keyword, text);
+    if (v[0] < 0) {
+        lines.fail("DWIDTH: negative advance %s", std::to_string(v[0]).c_str());
+    }
+    return v[0];
+}
+
+// A value of the file as the model holds it: clamped to 32 bits, which keeps
+// every sum the layout makes of such values beyond any limit it checks.
+std::int32_t clamp32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Reads the rows of one glyph (the BITMAP line has been read). A glyph that
+// is kept stores its rows; any other is only checked.
+void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int64_t h) {
+    const auto row_bytes = static_cast<std::size_t>((w + 7) / 8);
+    const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
+    if (keep != nullptr) {
+        keep->bits = alloc_zeroed(row_bytes * static_cast<std::size_t>(h));
+    }
+    std::string_view line;
+    for (std::int64_t r = 0; r < h; ++r) {
+        if (!lines.next(line)) {
+            lines.fail("the file ends inside a bitmap");
+        }
+        if (line == "ENDCHAR") {
+            lines.fail("%s bitmap rows where BBX gives %s", std::to_string(r).c_str(),
+                       std::to_string(h).c_str());
+        }
+        if (line.size() < 2 * row_bytes || line.size() % 2 != 0) {
+            lines.fail("bitmap row of %d hex digits where BBX needs %s",
+                       static_cast<int>(line.size()), std::to_string(2 * row_bytes).c_str());
+        }
+        // Digits past the box's width are padding: checked, not kept.
+        int bad = 0;
+        if (keep == nullptr) {
+            for (const char digit : line) {
+                bad |= HEX_VALUE[static_cast<unsigned char>(digit)];
+            }
+        } else {
+            std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
+            const char* digits = line.data();
+            std::size_t j = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                for (; j + 4 <= row_bytes; j += 4) {
+                    if (!hex8_to_bytes(digits + 2 * j, row + j)) {
+                        bad = -1;
+                    }
+                }
+            }
+            for (; j < row_bytes; ++j) {
+                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
+                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
+                bad |= hi | lo;
+                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
+            }
+            for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
+                bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
+            }
+            if (row_bytes != 0) {
+                row[row_bytes - 1] &= pad_mask;
+            }
+        }
+        if (bad < 0) {
+            lines.fail("bad hex digit in a bitmap row");
+        }
+    }
+    if (!lines.next(line) || line != "ENDCHAR") {
+        lines.fail("ENDCHAR expected after %s bitmap rows", std::to_string(h).c_str());
+    }
+}
+
+// What the reader collects besides the model itself.
+struct bdf_state {
+    bitmap_font font;
+    std::optional<std::array<std::int64_t, 4>> bbox;  // FONTBOUNDINGBOX
+    std::optional<std::int64_t> font_ascent;
+    std::optional<std::int64_t> font_descent;
+    std::array<bool, HIGHEST_CODE + 1> seen{};  // codes 0 to 255 met so far
+};
+
+// One glyph, from the line after STARTCHAR to its ENDCHAR.
+void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
+                const std::optional<std::int64_t>& font_dwidth) {
+    std::optional<std::int64_t> code;
+    std::optional<std::int64_t> advance = font_dwidth;
+    std::optional<std::array<std::int64_t, 4>> box;
+    std::string_view line;
+    while (next_statement(lines, line)) {
+        std::string_view rest = line;
+        const std::string_view keyword = take_word(rest);
+        if (keyword == "ENCODING") {
+            std::int64_t n = 0;
+            std::int64_t alternative = 0;
+            if (!take_integer(rest, n) || (!rest.empty() && !take_integer(rest, alternative)) ||
+                !rest.empty()) {
+                lines.fail("ENCODING: bad number");
+            }
+            if (n >= 0 && n <= HIGHEST_CODE) {
+                if (state.seen[static_cast<std::size_t>(n)]) {
+                    lines.fail("code %s given twice", std::to_string(n).c_str());
+                }
+                state.seen[static_cast<std::size_t>(n)] = true;
+            }
+            code = n;
+        } else if (keyword == "DWIDTH") {
+            advance = advance_value(lines, keyword, rest);
+        } else if (keyword == "BBX") {
+            box = integers<4>(lines, keyword, rest);
+            if ((*box)[0] < 0 || (*box)[1] < 0) {
+                lines.fail("BBX: negative size");
+            }
+        } else if (keyword == "BITMAP") {
+            if (!code) {
+                lines.fail("BITMAP before ENCODING");
+            }
+            if (!box) {
+                lines.fail("BITMAP before BBX");
+            }
+            if (!advance) {
+                lines.fail("BITMAP before DWIDTH");
+            }
+            const auto [w, h, x, y] = *box;
+            // A glyph of a GDOS code must fit a GDOS cell; the check comes
+            // here, before its rows are read.
+            if (*code >= 0 && *code <= HIGHEST_CODE &&
+                (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
+                fatal("unreasonable font size %dx%d", clamp_int(w), clamp_int(h));
+            }
+            if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
+                ++state.font.glyphs_not_held;
+                read_bitmap(lines, nullptr, w, h);
+                return;
+            }
+            bitmap_glyph glyph;
+            glyph.code = static_cast<std::int32_t>(*code);
+            glyph.name = std::string(name);
+            glyph.advance = clamp32(*advance);
+            glyph.x = clamp32(x);
+            glyph.y = clamp32(y);
+            glyph.width = static_cast<std::int32_t>(w);
+            glyph.height = static_cast<std::int32_t>(h);
+            read_bitmap(lines, &glyph, w, h);
+            state.font.glyphs.push_back(std::move(glyph));
+            return;
+        } else if (keyword == "ENDCHAR") {
+            lines.fail("ENDCHAR before BITMAP");
+        } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
+            lines.fail("%.*s inside a glyph", static_cast<int>(keyword.size()), keyword.data());
+        }
+        // SWIDTH, SWIDTH1, DWIDTH1, VVECTOR and other words carry nothing
+        // the model holds.
+    }
+    lines.fail("the file ends inside a glyph");
+}
+
+// A property the reader does not examine: a number, a quoted string, or
+// else its text as it stands.
+font_property any_property(std::string_view name, std::string_view text) {
+    std::string_view number_text = text;
+    std::int64_t number = 0;
+    if (take_integer(number_text, number) && number_text.empty()) {
+        return {std::string(name), false, number, {}};
+    }
+    std::string value;
+    if (!text.empty() && text.front() == '"') {
+        std::size_t i = 1;
+        for (; i < text.size(); ++i) {
+            if (text[i] == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    value.push_back('"');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            value.push_back(text[i]);
+        }
+        if (i < text.size() && trim(text.substr(i + 1)).empty()) {
+            return {std::string(name), true, 0, value};
+        }
+    }
+    return {std::string(name), true, 0, std::string(text)};
+}
+
+// One property line inside STARTPROPERTIES .. ENDPROPERTIES.
+void read_property(const bdf_lines& lines, bdf_state& state, std::string_view line) {
+    std::string_view rest = line;
+    const std::string_view name = take_word(rest);
+    bitmap_font& font = state.font;
+    if (name == "FONT_ASCENT") {
+        state.font_ascent = integer_value(lines, name, rest);
+        add_number_property(font, name, *state.font_ascent);
+    } else if (name == "FONT_DESCENT") {
+        state.font_descent = integer_value(lines, name, rest);
+        add_number_property(font, name, *state.font_descent);
+    } else if (name == "POINT_SIZE" || name == "CAP_HEIGHT" || name == "X_HEIGHT") {
+        add_number_property(font, name, integer_value(lines, name, rest));
+    } else if (name == "FAMILY_NAME") {
+        add_text_property(font, name, string_value(lines, name, rest));
+    } else {
+        if (name.starts_with("GLYPHMINT_")) {
+            for (const header_field& field : HEADER_FIELDS) {
+                if (!carried_in_property(field) || name != property_name(field.keyword)) {
+                    continue;
+                }
+                if (field.kind == NAME) {
+                    const auto bytes = name_value(lines, name, rest);
+                    std::size_t length = bytes.size();
+                    while (length > 0 && bytes[length - 1] == 0) {
+                        --length;
+                    }
+                    add_text_property(
+                        font, name,
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), length));
+                } else {
+                    const std::uint16_t bits = field_value(lines, name, rest);
+                    add_number_property(font, name,
+                                        field.kind == SIGNED_WORD
+                                            ? std::int64_t{static_cast<std::int16_t>(bits)}
+                                            : std::int64_t{bits});
+                }
+                return;
+            }
+            // A glyphmint property this version does not know is kept as
+            // any other.
+        }
+        font.properties.push_back(any_property(name, rest));
+    }
+}
+
+void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
+    std::int64_t found = 0;
+    std::string_view line;
+    while (next_statement(lines, line)) {
+        std::string_view rest = line;
+        if (take_word(rest) == "ENDPROPERTIES") {
+            if (found != count) {
+                lines.fail("STARTPROPERTIES gives %s properties, %s follow",
+                           std::to_string(count).c_str(), std::to_string(found).c_str());
+            }
+            return;
+        }
+        read_property(lines, state, line);
+        ++found;
+    }
+    lines.fail("the file ends before ENDPROPERTIES");
+}
+
+}  // namespace
+
+bitmap_font read_bdf_font(const char* filename) {
+    bdf_lines lines(filename);
+    bdf_state state;
+    bitmap_font& font = state.font;
+    font.source = filename;
+    font.glyphs.reserve(256);
+    std::optional<std::int64_t> chars;
+    std::optional<std::int64_t> font_dwidth;
+    std::int64_t glyph_count = 0;
+    bool started = false;
+    bool properties_read = false;
+    std::string_view line;
+    for (;;) {
+        if (!next_statement(lines, line)) {
+            lines.fail(started ? "the file ends before ENDFONT" : "the file has no STARTFONT");
+        }
+        std::string_view rest = line;
+        const std::string_view keyword = take_word(rest);
+        if (!started) {
+            if (keyword != "STARTFONT") {
+                lines.fail("STARTFONT expected");
+            }
+            if (rest != "2.1" && rest != "2.2") {
+                lines.fail("STARTFONT 2.1 expected");
+            }
+            started = true;
+        } else if (keyword == "FONT") {
+            font.name = std::string(rest);
+        } else if (keyword == "SIZE") {
+            // Taken when it is three whole numbers; the layout does not need it.
+            std::int64_t size[3] = {};
+            if (take_integer(rest, size[0]) && take_integer(rest, size[1]) &&
+                take_integer(rest, size[2]) && rest.empty()) {
+                font.metrics.point_size = clamp32(size[0]);
+                font.metrics.resolution_x = clamp32(size[1]);
+                font.metrics.resolution_y = clamp32(size[2]);
+            }
+        } else if (keyword == "FONTBOUNDINGBOX") {
+            state.bbox = integers<4>(lines, keyword, rest);
+        } else if (keyword == "DWIDTH") {
+            font_dwidth = advance_value(lines, keyword, rest);
+        } else if (keyword == "STARTPROPERTIES") {
+            if (properties_read) {
+                lines.fail("a second STARTPROPERTIES");
+            }
+            read_properties(lines, state, integer_value(lines, keyword, rest));
+            properties_read = true;
+        } else if (keyword == "CHARS") {
+            if (chars) {
+                lines.fail("a second CHARS");
+            }
+            chars = integer_value(lines, keyword, rest);
+        } else if (keyword == "STARTCHAR") {
+            if (!chars) {
+                lines.fail("STARTCHAR before CHARS");
+            }
+            read_glyph(lines, state, rest, font_dwidth);
+            ++glyph_count;
+        } else if (keyword == "ENDFONT") {
+            if (!chars) {
+                lines.fail("ENDFONT before CHARS");
+            }
+            if (*chars != glyph_count) {
+                lines.fail("CHARS gives %s glyphs, the file has %s", std::to_string(*chars).c_str(),
+                           std::to_string(glyph_count).c_str());
+            }
+            break;
+        } else if (keyword == "BITMAP" || keyword == "ENDCHAR" || keyword == "ENCODING" ||
+                   keyword == "BBX" || keyword == "ENDPROPERTIES") {
+            lines.fail("%.*s outside a glyph", static_cast<int>(keyword.size()), keyword.data());
+        }
+        // METRICSSET, CONTENTVERSION, SWIDTH and the vertical metrics carry
+        // nothing the model holds.
+    }
+    // The lines a font takes above and below its baseline: as its properties
+    // say, else as its bounding box does.
+    const auto& bbox = state.bbox;
+    font.metrics.ascent = clamp32(state.font_ascent.value_or(bbox ? (*bbox)[1] + (*bbox)[3] : 0));
+    font.metrics.descent = clamp32(state.font_descent.value_or(bbox ? -(*bbox)[3] : 0));
+    return font;
+}
+
+}  // namespace glyphmint

@@ -1,0 +1,21 @@
+#pragma once
+// Reads BDF (Glyph Bitmap Distribution Format 2.1 and 2.2) into the bridge's
+// font model: every glyph with its code, name, advance, box and bitmap, the
+// FONT name, SIZE, and every property. Whatever the input, the reader bounds
+// every count and size before it allocates, and ends every malformed file in
+// fatal() with a message naming the file and line.
+
+#include "bitmap_font.h"
+
+namespace glyphmint {
+
+// Reads a BDF file. Glyphs the model cannot hold (codes below -1 or past
+// MAX_CODE, boxes past MAX_GLYPH_SIDE) are counted in glyphs_not_held; a
+// glyph of a code 0 to 255 larger than a GDOS cell is refused. The metrics
+// take FONT_ASCENT and FONT_DESCENT, else the bounding box; the GLYPHMINT_
+// properties are checked and kept as numbers and the name's bytes. Throws
+// fatal_error ("fopen", "memory", "file NAME line N: ...", "unreasonable
+// font size WxH").
+bitmap_font read_bdf_font(const char* filename);
+
+}  // namespace glyphmint

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Differential run of two glyphmint-bridge binaries. Every BDF input (the fuzz
+# corpus of the BDF reader, the BDF the old bridge writes from every example,
+# fuzz corpus and regression file taken as a text and as a binary font, and
+# the X11 misc fonts through pcf2bdf where both are installed) is converted
+# to TXT, FNT and C, and every text and binary input to BDF, by each binary.
+# Exit status, standard error and the output bytes must be identical. Prints
+# the number of conversions compared and exits non-zero on the first
+# difference, showing it.
+#
+# Usage: tools/bridge-differential.sh OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
+set -euo pipefail
+
+[ $# -ge 2 ] || { echo "usage: $0 OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]" >&2; exit 2; }
+old=$(realpath "$1")
+new=$(realpath "$2")
+shift 2
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-bridge-diff.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+compared=0
+# compare SOURCE_FILE SOURCE_TYPE DESTINATION_TYPE
+compare() {
+    local input=$1 source_type=$2 destination_type=$3 side dir bin part
+    for side in old new; do
+        dir=$work/$side
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        cp "$input" "$dir/in.$source_type"
+        bin=$old
+        [ "$side" = new ] && bin=$new
+        set +e
+        (cd "$dir" && "$bin" "in.$source_type" -o "out.$destination_type" 2>"$work/$side.err")
+        echo $? >"$work/$side.status"
+        set -e
+        if [ -f "$dir/out.$destination_type" ]; then
+            mv "$dir/out.$destination_type" "$work/$side.out"
+        else
+            rm -f "$work/$side.out"
+        fi
+    done
+    for part in status err out; do
+        if [ -f "$work/old.$part" ] || [ -f "$work/new.$part" ]; then
+            if ! cmp -s "$work/old.$part" "$work/new.$part"; then
+                echo "differ: $input as .$source_type -> .$destination_type ($part)" >&2
+                diff <(od -c "$work/old.$part" 2>/dev/null | head -20) \
+                     <(od -c "$work/new.$part" 2>/dev/null | head -20) >&2 || true
+                exit 1
+            fi
+        fi
+    done
+    compared=$((compared + 1))
+}
+
+mkdir -p "$work/bdf"
+gdos_inputs=("$root"/examples/*.txt "$root"/fuzz/corpus/fnt_reader/* "$root"/fuzz/corpus/text_reader/*
+             "$root"/fuzz/corpus/round_trip/* "$root"/tests/regressions/*)
+n=0
+for input in "${gdos_inputs[@]}"; do
+    [ -f "$input" ] || continue
+    for source_type in txt fnt; do
+        compare "$input" "$source_type" bdf
+        if [ -f "$work/old.out" ]; then
+            n=$((n + 1))
+            cp "$work/old.out" "$work/bdf/written-$n.bdf"
+        fi
+    done
+done
+
+bdf_inputs=("$root"/fuzz/corpus/bdf_reader/* "$work"/bdf/*.bdf "$@")
+if command -v pcf2bdf >/dev/null && [ -d /usr/share/fonts/X11/misc ]; then
+    for pcf in /usr/share/fonts/X11/misc/*.pcf.gz; do
+        name=$(basename "$pcf" .pcf.gz)
+        zcat "$pcf" | pcf2bdf -o "$work/bdf/x11-$name.bdf"
+        bdf_inputs+=("$work/bdf/x11-$name.bdf")
+    done
+fi
+for input in "${bdf_inputs[@]}"; do
+    [ -f "$input" ] || continue
+    for destination_type in txt fnt c; do
+        compare "$input" bdf "$destination_type"
+    done
+done
+echo "bridge differential: $compared conversions identical"
