@@ -13,6 +13,14 @@
 # all of them alike. Prints the median times, the ratios of the medians and
 # the peak resident memory as a Markdown table.
 #
+# The fonts: the generated largest ones and cells39.fnt, a middle one (X11's
+# 10x20, through pcf2bdf, when xfonts-base and pcf2bdf are installed or can
+# be) and a small real one (examples/fixed8x13.txt), each through all of
+# glyphmint's conversions, and glyphmint-bridge's conversions of the same
+# fonts to BDF and of their BDF back. The last column is the ratio the goal
+# is set on: against floor (b) for the largest fonts, against floor (b)
+# replacing for the others.
+#
 # Usage: bench/compare.sh [path/to/glyphmint]
 #   Without an argument, builds a Release glyphmint (and the in-process
 #   benchmarks, if Google Benchmark is installed) in a temporary folder.
@@ -20,7 +28,8 @@
 #   many rounds they are spread over, default 30), WARMUP (untimed runs at the
 #   start of each round, default 2), BUILD_DIR (where to build when no binary
 #   is given), TIMER=shell (time with a shell loop even where hyperfine is
-#   installed).
+#   installed), BASELINE and BASELINE_BRIDGE (older programs to time beside
+#   them), BRIDGE (glyphmint-bridge, if not beside glyphmint).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,11 +65,13 @@ if [ ! -x "$floor_bin" ]; then
     floor_bin=$work/glyphmint_floor
     "${CC:-cc}" -std=c11 -O2 -o "$floor_bin" "$here/floor.c"
 fi
-baseline=${BASELINE:-}
-if [ -n "$baseline" ]; then
-    baseline=$(cd "$(dirname "$baseline")" && pwd)/$(basename "$baseline")
-    [ -x "$baseline" ] || { echo "no baseline binary at $baseline" >&2; exit 1; }
-fi
+# absolute <program>: its path from the root, if given.
+absolute() { [ -n "$1" ] && echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; return 0; }
+baseline=$(absolute "${BASELINE:-}")
+baseline_bridge=$(absolute "${BASELINE_BRIDGE:-}")
+for program in "$baseline" "$baseline_bridge"; do
+    [ -z "$program" ] || [ -x "$program" ] || { echo "no baseline binary at $program" >&2; exit 1; }
+done
 
 if [ "${TIMER:-}" != shell ] && ! command -v hyperfine >/dev/null 2>&1; then
     bash "$root/tools/ensure-packages.sh" hyperfine >&2 ||
@@ -131,23 +142,58 @@ else
 fi
 echo "glyphmint: $bin"
 [ -n "$baseline" ] && echo "baseline: $baseline"
+[ -n "$baseline_bridge" ] && echo "baseline bridge: $baseline_bridge"
 
-conversions="largest.fnt:fnt largest.fnt:txt largest.fnt:c largest.txt:fnt largest.txt:txt largest.txt:c cells39.fnt:fnt cells39.fnt:txt cells39.fnt:c"
+# all_types <font>: its conversions to glyphmint's three types.
+all_types() { echo "$1:fnt $1:txt $1:c"; }
+conversions="$(all_types largest.fnt) $(all_types largest.txt) $(all_types cells39.fnt)"
 
 # glyphmint-bridge, built beside glyphmint (or BRIDGE): the same fonts to BDF,
 # and the BDF it writes of them back to the other types. A conversion with a
-# BDF side is the bridge's; there is no baseline for it.
+# BDF side is the bridge's.
 bridge=${BRIDGE:-$(dirname "$bin")/bridge/glyphmint-bridge}
-if [ -x "$bridge" ]; then
+[ -x "$bridge" ] || bridge=
+if [ -n "$bridge" ]; then
     for font in largest.fnt largest.txt cells39.fnt; do
         "$bridge" "$fonts/$font" -o "$fonts/${font/./-}.bdf" 2>/dev/null
     done
     conversions="$conversions largest.fnt:bdf largest.txt:bdf cells39.fnt:bdf"
-    conversions="$conversions largest-fnt.bdf:fnt largest-fnt.bdf:txt largest-fnt.bdf:c"
+    conversions="$conversions $(all_types largest-fnt.bdf)"
     conversions="$conversions largest-txt.bdf:fnt largest-txt.bdf:txt cells39-fnt.bdf:fnt"
+
+    # The middle font: X11's 10x20 as BDF, and the bridge's FNT and TXT of it
+    # (the characters 0 to 255; the bridge says it skips the others).
+    x11_font=/usr/share/fonts/X11/misc/10x20.pcf.gz
+    if ! { command -v pcf2bdf && [ -f "$x11_font" ]; } >/dev/null 2>&1; then
+        bash "$root/tools/ensure-packages.sh" pcf2bdf xfonts-base >&2 || true
+    fi
+    if command -v pcf2bdf >/dev/null 2>&1 && [ -f "$x11_font" ] &&
+        pcf2bdf -o "$fonts/10x20.bdf" "$x11_font" 2>/dev/null &&
+        "$bridge" "$fonts/10x20.bdf" -o "$fonts/10x20.fnt" 2>/dev/null &&
+        "$bridge" "$fonts/10x20.bdf" -o "$fonts/10x20.txt" 2>/dev/null; then
+        conversions="$conversions $(all_types 10x20.fnt) $(all_types 10x20.txt)"
+        conversions="$conversions $(all_types 10x20.bdf) 10x20.fnt:bdf"
+    else
+        echo "compare.sh: no pcf2bdf or no X11 10x20 font; the middle font is left out" >&2
+    fi
 fi
-program_of() { case $1 in *bdf*) echo "$bridge" ;; *) echo "$bin" ;; esac; }
-with_baseline() { [ -n "$baseline" ] && [[ $1 != *bdf* ]]; }
+# The small font: the example, its FNT, and its BDF.
+cp "$root/examples/fixed8x13.txt" "$fonts/fixed8x13.txt"
+"$bin" "$fonts/fixed8x13.txt" -o "$fonts/fixed8x13.fnt" 2>/dev/null
+conversions="$conversions $(all_types fixed8x13.txt) $(all_types fixed8x13.fnt)"
+if [ -n "$bridge" ]; then
+    "$bridge" "$fonts/fixed8x13.txt" -o "$fonts/fixed8x13.bdf" 2>/dev/null
+    conversions="$conversions fixed8x13.txt:bdf $(all_types fixed8x13.bdf)"
+fi
+
+is_bridge() { [[ ${1%%:*} == *.bdf || ${1##*:} == bdf ]]; }
+program_of() { if is_bridge "$1"; then echo "$bridge"; else echo "$bin"; fi; }
+baseline_of() { if is_bridge "$1"; then echo "$baseline_bridge"; else echo "$baseline"; fi; }
+with_baseline() { [ -n "$(baseline_of "$1")" ]; }
+any_baseline=
+[ -n "$baseline$baseline_bridge" ] && any_baseline=1
+# The goal's floor: floor (b) for the largest fonts, else floor (b) replacing.
+is_largest() { [[ $1 == largest* ]]; }
 
 # Every conversion once, checked, to know M and to have the output for
 # comparison with the baseline.
@@ -158,12 +204,14 @@ for conversion in $conversions; do
     to=${conversion##*:}
     out=$work/out.$to
     "$(program_of "$conversion")" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
-    [ "$(cat "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
+    [ "$(tail -n 1 "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
     size_of[$conversion]=$(stat -c %s "$out")
     if with_baseline "$conversion"; then
-        "$baseline" "$source" -o "$work/base_out.$to" 2>/dev/null
+        "$(baseline_of "$conversion")" "$source" -o "$work/base_out.$to" 2>/dev/null
         # The C output names its own path in its second line.
-        cmp -s <(tail -n +3 "$out") <(tail -n +3 "$work/base_out.$to") ||
+        skip=1
+        [ "$to" = c ] && skip=3
+        cmp -s <(tail -n +$skip "$out") <(tail -n +$skip "$work/base_out.$to") ||
             { echo "baseline output differs for $conversion" >&2; exit 1; }
     fi
 done
@@ -178,18 +226,18 @@ for ((round = 1; round <= rounds; round++)); do
                   "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}"
                   "$(q "$floor_bin") $(q "$source") $(q "$work/replaced.$to") ${size_of[$conversion]} replace")
         with_baseline "$conversion" &&
-            commands+=("$(q "$baseline") $(q "$source") -o $(q "$work/base_out.$to")")
+            commands+=("$(q "$(baseline_of "$conversion")") $(q "$source") -o $(q "$work/base_out.$to")")
         time_round "$tag" "${commands[@]}"
     done
 done
 
 echo
-if [ -n "$baseline" ]; then
-    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | baseline ms | baseline / floor (b) | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+if [ -n "$any_baseline" ]; then
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | baseline ms | baseline goal ratio | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 else
-    echo "| Conversion | Source | N bytes | M bytes | glyphmint ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | peak RSS KiB | floor (b) peak RSS KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 fi
 for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
@@ -200,19 +248,23 @@ for conversion in $conversions; do
     t_copy=$(median_ms "$tag.2")
     t_floor=$(median_ms "$tag.3")
     t_replace=$(median_ms "$tag.4")
+    t_goal=$t_replace
+    is_largest "$(basename "$source")" && t_goal=$t_floor
     m_conv=$(peak_kb "$(program_of "$conversion")" "$source" -o "$work/out.$to")
     m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
-    row=$(printf '| %s→%s | %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |' \
-        "${from^^}" "${to^^}" "$(basename "$source")" "$(stat -c %s "$source")" \
+    name="${from^^}→${to^^}"
+    is_bridge "$conversion" && name="$name (bridge)"
+    row=$(printf '| %s | %s | %d | %d | %s | %s | %s | %s | %s | %s | %s | %s |' \
+        "$name" "$(basename "$source")" "$(stat -c %s "$source")" \
         "${size_of[$conversion]}" "$t_conv" "$t_copy" "$t_floor" \
         "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")" \
-        "$t_replace" "$(ratio "$t_conv" "$t_replace")")
-    if [ -n "$baseline" ] && ! with_baseline "$conversion"; then
+        "$t_replace" "$(ratio "$t_conv" "$t_replace")" "$(ratio "$t_conv" "$t_goal")")
+    if [ -n "$any_baseline" ] && ! with_baseline "$conversion"; then
         row="$row n/a | n/a | $m_conv | n/a | $m_floor |"
-    elif [ -n "$baseline" ]; then
+    elif [ -n "$any_baseline" ]; then
         t_base=$(median_ms "$tag.5")
-        m_base=$(peak_kb "$baseline" "$source" -o "$work/base_out.$to")
-        row="$row $t_base | $(ratio "$t_base" "$t_floor") | $m_conv | $m_base | $m_floor |"
+        m_base=$(peak_kb "$(baseline_of "$conversion")" "$source" -o "$work/base_out.$to")
+        row="$row $t_base | $(ratio "$t_base" "$t_goal") | $m_conv | $m_base | $m_floor |"
     else
         row="$row $m_conv | $m_floor |"
     fi

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "bdf_reader.h"
 #include "bdf_writer.h"
+#include "bridge_options.h"
 #include "glyphmint.h"
 #include "record_model.h"
 
@@ -73,7 +77,16 @@ void write_bdf_record(const font_record& font, const char* filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    return run_converter(argc, argv, USAGE, convert);
+    std::vector<const char*> args(argv, argv + argc);
+    bridge_options options;
+    if (!take_bridge_options(args, options)) {
+        std::fputs(USAGE, stderr);
+        return 1;
+    }
+    use_bridge_options(std::move(options));
+    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert);
+    use_bridge_options({});
+    return status;
 }
 
 }  // namespace glyphmint

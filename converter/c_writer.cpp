@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,8 @@ constexpr std::array<std::uint16_t, 256> HEX_PAIRS = [] {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto first = static_cast<unsigned char>(digits[byte >> 4]);
         const auto second = static_cast<unsigned char>(digits[byte & 15u]);
-        pairs[byte] = static_cast<std::uint16_t>(std::endian::native == std::endian::little
-                                                     ? second << 8 | first
-                                                     : first << 8 | second);
+        pairs[byte] = static_cast<std::uint16_t>(
+            std::endian::native == std::endian::little ? second << 8 | first : first << 8 | second);
     }
     return pairs;
 }();
@@ -179,20 +179,28 @@ void write_c_font(const font_record& font, const char* filename) {
     // The form as big-endian words; an odd last byte takes the high half of
     // a final word, so no pixel of the form is lost. The words are formatted
     // in place, a line of eight at a time (a line break follows every word j
-    // with j & 7 equal to 7), into room made once for a whole piece; a piece
-    // goes to the file at the end of the line that fills it.
+    // with j & 7 equal to 7), into room made once and never cleared: room for
+    // the whole rest of the text when it is less than a piece, else for a
+    // piece; a piece goes to the file at the end of the line that fills it.
+    // What comes before it waits in the stream's buffer, so the file sees the
+    // same bytes go out as from one string.
     out += "static UWORD dat_table[] =\n{\n    ";
+    file.write(out);
+    constexpr std::string_view FORM_END = "\n};\n";
     const std::size_t form_size = std::size_t{font.form_width} * font.form_height;
     const std::size_t words = (form_size + 1) / 2;
     const std::size_t piece = OUTPUT_PIECE;
     constexpr std::size_t LINE_TEXT = 8 * WORD_TEXT + 5;
-    std::size_t used = out.size();
-    out.resize(std::max(used, piece) + LINE_TEXT);
+    const std::size_t rest_text = words * WORD_TEXT + words / 8 * 5 + FORM_END.size();
+    const std::size_t room = std::min(rest_text, piece + LINE_TEXT);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    char* const start = buffer.get();
+    std::size_t used = 0;
     const std::uint8_t* form = font.dat_table.data();
     std::size_t j = 0;
     // Whole lines of eight words from sixteen bytes of the form.
     for (; j + 8 <= form_size / 2; j += 8) {
-        char* text = out.data() + used;
+        char* text = start + used;
         const std::uint8_t* bytes = form + 2 * j;
         for (std::size_t k = 0; k < 8; ++k) {
             put_form_word(text + k * WORD_TEXT, bytes[2 * k], bytes[2 * k + 1]);
@@ -200,13 +208,13 @@ void write_c_font(const font_record& font, const char* filename) {
         std::memcpy(text + 8 * WORD_TEXT, "\n    ", 5);
         used += LINE_TEXT;
         if (used >= piece) {
-            file.write(out.data(), used);
+            file.write(start, used);
             used = 0;
         }
     }
     // The last line, which may be short and end in an odd byte.
     while (j < words) {
-        char* text = out.data() + used;
+        char* text = start + used;
         const std::size_t line_end = std::min(words, j + 8);
         const std::size_t whole_words = std::min(line_end, form_size / 2);
         for (; j < whole_words; ++j, text += WORD_TEXT) {
@@ -221,15 +229,19 @@ void write_c_font(const font_record& font, const char* filename) {
             std::memcpy(text, "\n    ", 5);
             text += 5;
         }
-        used = static_cast<std::size_t>(text - out.data());
+        used = static_cast<std::size_t>(text - start);
         if (used >= piece) {
-            file.write(out.data(), used);
+            file.write(start, used);
             used = 0;
         }
     }
-    out.resize(used);
-    out += "\n};\n";
-    file.write(out);
+    if (used + FORM_END.size() <= room) {
+        std::memcpy(start + used, FORM_END.data(), FORM_END.size());
+        file.write(start, used + FORM_END.size());
+    } else {
+        file.write(start, used);
+        file.write(FORM_END);
+    }
     file.close();
 }
 

@@ -31,17 +31,17 @@ void refill(line_reader& reader) {
     // Once the block is used up, the history moves to its start and the next
     // block is read after it; at the end of the file every refill tries the
     // file again, as a chunk-sized read would.
-    const std::uint8_t* block_end = reader.block.data() + reader.block_fill;
+    const std::uint8_t* block_end = reader.block.get() + reader.block_fill;
     if (reader.window + reader.fill == block_end) {
         if (!reader.stream) {
             return;
         }
         const auto history = static_cast<std::size_t>(reader.fill);
-        std::memmove(reader.block.data(), reader.window, history);
-        reader.window = reader.block.data();
-        reader.block_fill =
-            history + std::fread(reader.block.data() + history, 1, SOURCE_BLOCK, reader.stream.get());
-        block_end = reader.block.data() + reader.block_fill;
+        std::memmove(reader.block.get(), reader.window, history);
+        reader.window = reader.block.get();
+        reader.block_fill = history + std::fread(reader.block.get() + history, 1, SOURCE_BLOCK,
+                                                 reader.stream.get());
+        block_end = reader.block.get() + reader.block_fill;
     }
     const auto take = std::min(static_cast<std::ptrdiff_t>(WINDOW_CHUNK),
                                block_end - (reader.window + reader.fill));
@@ -118,8 +118,10 @@ std::unique_ptr<line_reader> reader_open(const char* filename) {
     }
     // The block is the only buffer: the stream hands each read straight to it.
     std::setvbuf(reader->stream.get(), nullptr, _IONBF, 0);
-    reader->block.resize(WINDOW_HISTORY + SOURCE_BLOCK);
-    reader->window = reader->block.data();
+    // Left uninitialised: a small file fills a few bytes of it, and zeroing
+    // the whole block would cost more than reading the file.
+    reader->block = std::make_unique_for_overwrite<std::uint8_t[]>(WINDOW_HISTORY + SOURCE_BLOCK);
+    reader->window = reader->block.get();
     return reader;
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "failure.h"
 
@@ -31,9 +30,10 @@ struct line_reader {
     const std::uint8_t* window = nullptr;  // up to 10 bytes of history, then fresh input
     int fill = 0;  // valid bytes in window, at most WINDOW_HISTORY + WINDOW_CHUNK
     int next = 0;  // index of the next byte to deliver
-    // Room for the history and one block read from the file; the window ends
-    // at block_fill, or before it.
-    std::vector<std::uint8_t> block;
+    // Room for the history and one block read from the file, of which only
+    // what the reads fill is ever touched; the window ends at block_fill, or
+    // before it.
+    std::unique_ptr<std::uint8_t[]> block;
     std::size_t block_fill = 0;  // bytes of block that hold input
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Install check: lints the manual page, installs a Release glyphmint into a
-# scratch prefix and has the installed programs convert every example font
-# (tools/check-examples.sh). Installs from the build folder given
-# (an already-built Release tree), or else builds one in a scratch folder.
+# scratch prefix, checks the installed documents (tools/check-docs.sh) and has
+# the installed programs convert every example font (tools/check-examples.sh).
+# Installs from the build folder given (an already-built Release tree), or
+# else builds one in a scratch folder.
 # Exits non-zero on the first failure.
 #
 # Usage: tools/check-install.sh [BUILD_DIR]
@@ -45,6 +46,11 @@ lint=$(groff -man -ww -z docs/glyphmint-bridge.1 2>&1)
 [ -x "$prefix/bin/glyphmint-bridge" ] || fail "$prefix/bin/glyphmint-bridge is missing"
 cmp -s docs/glyphmint-bridge.1 "$prefix/share/man/man1/glyphmint-bridge.1" ||
     fail "the installed manual page differs from docs/glyphmint-bridge.1"
+
+echo "== the installed documents"
+bash tools/check-docs.sh "$prefix/share/doc/glyphmint"
+cmp -s debian/copyright "$prefix/share/doc/glyphmint/copyright" ||
+    fail "the installed copyright file is not debian/copyright"
 
 echo "== the installed programs convert the example fonts"
 bash tools/check-examples.sh "$prefix/bin" examples

@@ -1,0 +1,91 @@
+// The bridge's options: taken from anywhere on the command line, each once.
+#include "bridge_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace glyphmint {
+namespace {
+
+struct options_case {
+    const char* name;
+    std::vector<const char*> args;
+    bool taken;
+    std::vector<std::string> rest;  // when taken
+    bridge_options options;         // when taken
+};
+
+bridge_options with_charset_and_scale() {
+    bridge_options o;
+    o.charset = "desktop";
+    o.scale = "3";
+    return o;
+}
+
+bridge_options little_endian() {
+    bridge_options o;
+    o.little_endian = true;
+    return o;
+}
+
+bridge_options sample_of_option_name() {
+    bridge_options o;
+    o.sample = "--scale";
+    return o;
+}
+
+const options_case OPTION_CASES[] = {
+    {"none", {"b", "a.bdf", "-o", "a.txt"}, true, {"b", "a.bdf", "-o", "a.txt"}, {}},
+    {"before_between_after",
+     {"b", "--charset", "desktop", "a.bdf", "-o", "a.txt", "--scale", "3"},
+     true,
+     {"b", "a.bdf", "-o", "a.txt"},
+     with_charset_and_scale()},
+    {"flag",
+     {"b", "-o", "a.fnt", "--little-endian", "a.bdf"},
+     true,
+     {"b", "-o", "a.fnt", "a.bdf"},
+     little_endian()},
+    {"value_looks_like_an_option",
+     {"b", "--sample", "--scale", "a.bdf", "-o", "a.png"},
+     true,
+     {"b", "a.bdf", "-o", "a.png"},
+     sample_of_option_name()},
+    {"program_name_is_no_option",
+     {"--scale", "a", "-o", "b"},
+     true,
+     {"--scale", "a", "-o", "b"},
+     {}},
+    {"value_missing", {"b", "a.bdf", "-o", "a.png", "--scale"}, false, {}, {}},
+    {"value_given_twice",
+     {"b", "--size", "8", "a.ttf", "-o", "a.txt", "--size", "9"},
+     false,
+     {},
+     {}},
+    {"flag_given_twice",
+     {"b", "--little-endian", "--little-endian", "a", "-o", "b"},
+     false,
+     {},
+     {}},
+};
+
+class BridgeOptions : public testing::TestWithParam<options_case> {};
+
+TEST_P(BridgeOptions, TakenFromAnywhereOnce) {
+    const options_case& c = GetParam();
+    std::vector<const char*> args = c.args;
+    bridge_options options;
+    ASSERT_EQ(take_bridge_options(args, options), c.taken);
+    if (c.taken) {
+        EXPECT_EQ(std::vector<std::string>(args.begin(), args.end()), c.rest);
+        EXPECT_EQ(options, c.options);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BridgeOptions, testing::ValuesIn(OPTION_CASES),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace glyphmint
