@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_bytes.h"
+#include "code_points.h"
 #include "failure.h"
+#include "file_bytes.h"
 
 namespace glyphmint {
 
@@ -120,7 +121,10 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     }
     const std::int64_t width = std::max<std::int64_t>(right - left, 1);
     const std::int64_t height = std::max<std::int64_t>(above + below, 1);
-    const std::size_t count = by_code ? (highest < 256 ? 256u : 512u) : font.glyphs.size();
+    // Consoles load 256 glyphs or more.
+    const std::size_t count =
+        by_code ? std::max<std::size_t>(256, static_cast<std::size_t>(highest) + 1)
+                : font.glyphs.size();
     // Boxes may lie far from the pen: bound each side before the product.
     const auto limit = static_cast<std::int64_t>(FONT_FILE_LIMIT);
     if (width > limit || height > limit ||
@@ -144,8 +148,9 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
         const bitmap_glyph& g = font.glyphs[i];
         const std::size_t at = by_code ? static_cast<std::size_t>(g.code) : i;
         psf_entry& entry = table[at];
-        if (g.unicode != NO_CODE) {
-            entry.singles.push_back(static_cast<char32_t>(g.unicode));
+        const std::int32_t code_point = code_point_of(font, g);
+        if (code_point != NO_CODE) {
+            entry.singles.push_back(static_cast<char32_t>(code_point));
         }
         entry.singles += g.more_unicode;
         entry.sequences = g.unicode_sequences;

@@ -25,11 +25,12 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename);
 // The PSF font of a model, to be written to filename. Every glyph takes a
 // cell as wide as the widest advance (widened to hold ink outside it, the pen
 // at the left) and as tall as the metrics and the ink ask, with one warning
-// when the advances differ. When every code lies in 0 to 511 glyph c goes to
-// position c (256 or 512 glyphs, blanks between); otherwise the glyphs keep
-// the model's order. The table holds each glyph's characters, and is left
-// out when no glyph has one. Throws fatal_error "file NAME: ..." when the
-// font has no glyphs or its cells would pass the bridge's file size limit.
+// when the advances differ. When every code lies in 0 to 511, each its own,
+// glyph c goes to position c (blanks between, and up to 256 glyphs, which
+// consoles need); otherwise the glyphs keep the model's order. The table holds each glyph's
+// characters (its code point as code_point_of() gives it, then the rest of its entry), and is left
+// out when no glyph has one. Throws fatal_error "file NAME: ..." when the font has no glyphs or its
+// cells would pass the bridge's file size limit.
 psf_font psf_from_font(const bitmap_font& font, const char* filename);
 
 }  // namespace glyphmint

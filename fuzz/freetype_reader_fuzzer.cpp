@@ -8,9 +8,9 @@
 #include <span>
 
 #include "bitmap_font.h"
+#include "failure.h"
 #include "freetype_font.h"
 #include "fuzz_support.h"
-#include "failure.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t row_bytes = glyph_row_bytes(g.width);
         expect(g.bits.size() == row_bytes * static_cast<std::size_t>(g.height),
                "a bitmap that is not whole");
-        const unsigned spare = static_cast<unsigned>(row_bytes * 8 - static_cast<std::size_t>(g.width));
+        const unsigned spare =
+            static_cast<unsigned>(row_bytes * 8 - static_cast<std::size_t>(g.width));
         for (std::size_t i = row_bytes; i > 0 && i <= g.bits.size(); i += row_bytes) {
             expect((g.bits[i - 1] & ((1u << spare) - 1)) == 0, "bits set past the width");
         }

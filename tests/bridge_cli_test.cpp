@@ -21,7 +21,8 @@ const std::string USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
+    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C,\n"
+    "    and from PCF, FON, TTF and OTF to any of them.\n"
     "    the file types are inferred from the file extensions.\n"
     "    C is written only.\n";
 

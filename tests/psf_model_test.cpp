@@ -108,7 +108,7 @@ TEST(PsfModel, ProportionalFontTakesCellsOfItsWidestAdvanceWithOneWarning) {
     const psf_font psf = psf_from_font(font, "out.psf");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "file out.psf: the spacing becomes fixed, every glyph in a cell 5 pixels wide\n");
-    EXPECT_EQ(psf.glyph_count(), 512u);
+    EXPECT_EQ(psf.glyph_count(), 301u);
     // Rows 3 down to -1 above the baseline; the pen at column 1.
     EXPECT_EQ(rows_of(psf, 65),
               (std::vector<std::string>{".....", ".....", ".#...", "..#..", ".##.."}));
