@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "psf_file.h"
 #include "psf_model.h"
 #include "record_model.h"
+#include "specimen.h"
 
 namespace glyphmint {
 
@@ -30,7 +32,16 @@ const char USAGE[] =
     "    converts a font between any two of the types BDF, PSF, TXT, FNT, C,\n"
     "    and from PCF, FON, TTF and OTF to any of them.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+    "  glyphmint-bridge [--size PX] [--psf1] <from> -o <to>\n"
+    "    --size: an outline font drawn PX pixels per em (1 to 1024), or the face\n"
+    "    PX pixels high of a FON file; --psf1: PSF written as version 1.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
 bitmap_font read_psf(const char* filename) {
     return font_from_psf(read_psf_file(filename), filename);
@@ -40,26 +51,25 @@ void write_psf(const bitmap_font& font, const char* filename) {
     write_psf_file(psf_from_font(font, filename), bridge_options_in_use().psf1 ? 1 : 2, filename);
 }
 
-// The pixels --size gives, 0 without it.
-int size_option() {
-    const std::optional<std::string>& size = bridge_options_in_use().size;
-    if (!size) {
-        return 0;
-    }
-    int pixels = 0;
-    const char* end = size->data() + size->size();
-    const auto [stop, error] = std::from_chars(size->data(), end, pixels);
-    if (error != std::errc() || stop != end || pixels < 1 || pixels > FREETYPE_MAX_SIZE) {
-        fatal("--size %s: not a number of pixels from 1 to %d", size->c_str(), FREETYPE_MAX_SIZE);
-    }
-    return pixels;
+// A size as --size takes it: a whole number of pixels from 1 to
+// FREETYPE_MAX_SIZE in decimal digits alone.
+bool parse_size(std::string_view text, int& pixels) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, pixels);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           pixels >= 1 && pixels <= FREETYPE_MAX_SIZE;
 }
 
 bitmap_font read_through_freetype(const char* filename) {
-    return read_freetype_font(filename, size_option());
+    const std::optional<std::string>& size = bridge_options_in_use().size;
+    int pixels = 0;
+    if (size) {
+        parse_size(*size, pixels);
+    }
+    return read_freetype_font(filename, pixels);
 }
 
-// A glyphmint reader as a reader of the model.
+// A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
 bitmap_font read_through_record(const char* filename) {
     bitmap_font font = font_from_record(read(filename));
@@ -67,22 +77,72 @@ bitmap_font read_through_record(const char* filename) {
     return font;
 }
 
-// A glyphmint writer as a writer of the model.
+template <font_record (*read)(const char*)>
+constexpr file_format<bitmap_font>::reader model_reader() {
+    return read_through_record<read>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::reader model_reader<nullptr>() {
+    return nullptr;
+}
+
+// A glyphmint writer as a writer of the model; none for none.
 template <void (*write)(const font_record&, const char*)>
 void write_through_record(const bitmap_font& font, const char* filename) {
     write(record_from_font(font), filename);
 }
 
-// Row i of glyphmint's table as a row of the bridge's.
+template <void (*write)(const font_record&, const char*)>
+constexpr file_format<bitmap_font>::writer model_writer() {
+    return write_through_record<write>;
+}
+
+template <>
+[[maybe_unused]] constexpr file_format<bitmap_font>::writer model_writer<nullptr>() {
+    return nullptr;
+}
+
+// Row i of glyphmint's table as a row of the bridge's. A missing reader or
+// writer is told apart by specialisation, not by comparing the pointer with
+// nullptr: GCC takes no such comparison of a function defined elsewhere as a
+// constant once the sanitizers are on.
 template <std::size_t i>
 constexpr file_format<bitmap_font> glyphmint_row() {
     constexpr file_format<font_record> row = GLYPHMINT_FORMATS[i];
-    return {row.name, row.lower, row.upper,
-            row.read != nullptr ? read_through_record<row.read> : nullptr,
-            row.write != nullptr ? write_through_record<row.write> : nullptr};
+    return {row.name, row.lower, row.upper, model_reader<row.read>(), model_writer<row.write>()};
 }
 
-constexpr std::array<file_format<bitmap_font>, 13> BRIDGE_FORMATS = {{
+// A scale as --scale takes it: a whole number from MIN_PICTURE_SCALE to
+// MAX_PICTURE_SCALE in decimal digits alone.
+bool parse_scale(std::string_view text, int& scale) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, scale);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           scale >= MIN_PICTURE_SCALE && scale <= MAX_PICTURE_SCALE;
+}
+
+#if GLYPHMINT_PNG
+// The picture the run's --scale and --sample ask for.
+picture_options picture_settings() {
+    const bridge_options& options = bridge_options_in_use();
+    picture_options picture;
+    if (options.scale) {
+        parse_scale(*options.scale, picture.scale);
+    }
+    if (options.sample) {
+        picture.sample_text = *options.sample;
+        picture.sample = sample_codes_of_bytes(*options.sample);
+    }
+    return picture;
+}
+
+void write_png(const bitmap_font& font, const char* filename) {
+    write_png_picture(font, picture_settings(), filename);
+}
+#endif
+
+constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
     glyphmint_row<1>(),
     glyphmint_row<2>(),
@@ -96,7 +156,10 @@ constexpr std::array<file_format<bitmap_font>, 13> BRIDGE_FORMATS = {{
     {"FON", ".fon", ".FON", read_through_freetype, nullptr},
     {"TTF", ".ttf", ".TTF", read_through_freetype, nullptr},
     {"OTF", ".otf", ".OTF", read_through_freetype, nullptr},
-}};
+#if GLYPHMINT_PNG
+    {"PNG", ".png", ".PNG", nullptr, write_png},
+#endif
+};
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
 
 // As with glyphmint, the source is read completely before the destination's
@@ -109,6 +172,13 @@ void convert(const char* source, const char* destination) {
     if (to != nullptr && std::string_view(to->name) == "BDF" && coded_apart_from_unicode(font)) {
         font = coded_by_unicode(std::move(font));
     }
+#if GLYPHMINT_PNG
+    const bridge_options& options = bridge_options_in_use();
+    const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
+    if ((options.scale || options.sample) && format != nullptr && format->write != write_png) {
+        fatal("--scale and --sample are options of PNG pictures");
+    }
+#endif
     write_font_file(bridge_formats(), font, destination);
 }
 
@@ -129,7 +199,11 @@ void write_bdf_record(const font_record& font, const char* filename) {
 int run_bridge(int argc, const char* const* argv) {
     std::vector<const char*> args(argv, argv + argc);
     bridge_options options;
-    if (!take_bridge_options(args, options)) {
+    int scale = 0;
+    int size = 0;
+    if (!take_bridge_options(args, options) ||
+        (options.scale && !parse_scale(*options.scale, scale)) ||
+        (options.size && !parse_size(*options.size, size))) {
         std::fputs(USAGE, stderr);
         return 1;
     }

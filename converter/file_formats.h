@@ -16,11 +16,13 @@ namespace glyphmint {
 // in one of them, all lower or all upper case, after at least one byte.
 template <typename Font>
 struct file_format {
-    const char* name;                    // as the messages show it: "C", "TXT", "BDF"
-    std::string_view lower;              // ".txt"
-    std::string_view upper;              // ".TXT"
-    Font (*read)(const char* filename);  // nullptr: written only
-    void (*write)(const Font& font, const char* filename);  // nullptr: read only
+    const char* name;        // as the messages show it: "C", "TXT", "BDF"
+    std::string_view lower;  // ".txt"
+    std::string_view upper;  // ".TXT"
+    using reader = Font (*)(const char* filename);
+    using writer = void (*)(const Font& font, const char* filename);
+    reader read;   // nullptr: written only
+    writer write;  // nullptr: read only
 };
 
 // The row of formats whose extension ends filename, or nullptr. Only the

@@ -29,6 +29,10 @@ namespace glyphmint {
 
 namespace {
 
+// A temporary file's name is these around the process id and a serial.
+constexpr char TEMP_PREFIX[] = ".glyphmint-";
+constexpr char TEMP_SUFFIX[] = ".tmp";
+
 // The folder part of a path with its separator, "" for a bare name.
 std::string folder_of(const std::string& path) {
 #if defined(_WIN32)
@@ -82,7 +86,20 @@ replacement plan_replacement(const char* filename) {
     return plan;
 }
 
-int open_new(const std::string& name, bool binary) {
+// Windows has no handles of folders here: the folder is the path's prefix.
+constexpr bool FOLDER_HANDLES = false;
+
+int open_folder(const std::string&) {
+    return -1;
+}
+
+void close_folder(int) {}
+
+std::string name_in(const std::string& folder, const std::string& name) {
+    return folder + name;
+}
+
+int open_new(int, const std::string& name, bool binary) {
     return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (binary ? _O_BINARY : _O_TEXT),
                  _S_IREAD | _S_IWRITE);
 }
@@ -99,13 +116,20 @@ void close_descriptor(int fd) {
     _close(fd);
 }
 
-bool put_in_place(const std::string& temp, const std::string& target) {
+bool put_in_place(int, const std::string& temp, const std::string& target) {
     return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void remove_temp(int, const std::string& temp) {
+    std::remove(temp.c_str());
 }
 
 // An open file can't be removed here, so a console interrupt leaves the
 // temporary file; there is nothing to watch for.
-void watch_temp(const std::string&) {}
+struct signals_held {
+    signals_held() {}
+};
+void watch_temp(int, const std::string&) {}
 void unwatch_temp() {}
 
 #else
@@ -159,9 +183,34 @@ replacement plan_replacement(const char* filename) {
     return plan;
 }
 
+constexpr bool FOLDER_HANDLES = true;
+
+// The folder held open for its temporary file; search permission is all
+// that is needed of it where the system can open a folder for that alone.
+int open_folder(const std::string& folder) {
+#if defined(O_PATH)
+    constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+    constexpr int FOLDER_FLAGS = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    return open(folder.empty() ? "." : folder.c_str(), FOLDER_FLAGS);
+}
+
+void close_folder(int folder) {
+    if (folder >= 0) {
+        ::close(folder);
+    }
+}
+
+std::string name_in(const std::string&, const std::string& name) {
+    return name;
+}
+
 // The permissions a new file gets from fopen: 0666 less the umask.
-int open_new(const std::string& name, [[maybe_unused]] bool binary) {
-    return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+int open_new(int folder, const std::string& name, [[maybe_unused]] bool binary) {
+    return openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
 long process_id() {
@@ -192,69 +241,201 @@ void keep_owner_and_mode(int fd, const struct stat& old) {
     (void)fchmod(fd, mode);
 }
 
-bool put_in_place(const std::string& temp, const std::string& target) {
-    return std::rename(temp.c_str(), target.c_str()) == 0;
+bool put_in_place(int folder, const std::string& temp, const std::string& target) {
+    return renameat(folder, temp.c_str(), folder, target.c_str()) == 0;
+}
+
+void remove_temp(int folder, const std::string& temp) {
+    unlinkat(folder, temp.c_str(), 0);
 }
 
 // A signal that ends the process while the temporary file exists would leave
-// it behind. While there is one, these signals first remove it and then end
-// the process as they would have; one that was being ignored stays ignored.
-constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
-struct sigaction previous_actions[std::size(ENDING_SIGNALS)];
-char watched_path[PATH_MAX + 1];
-volatile std::sig_atomic_t watching = 0;
+// it behind. While there is one, every signal whose default action ends the
+// process first removes it and is then handled as it would have been; one
+// that was being ignored stays ignored. The faults (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGABRT, ...) are watched too: the handler does no more than one
+// unlinkat of a name that must still read as a temporary file's, so memory
+// that a fault has damaged can't make it remove anything else, and a fault
+// the processor raised is taken again by the previous action once the
+// handler returns, as the failing instruction runs again.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,   SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGIO)
+    SIGIO,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGLOST)
+    SIGLOST,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
 
-void remove_watched(int signal_number) {
-    if (watching != 0) {
-        unlink(watched_path);
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+// Faults that a processor raises again when the handler returns.
+bool is_repeated_fault(int signal_number) {
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGILL ||
+           signal_number == SIGFPE;
 }
 
-void watch_temp(const std::string& path) {
-    if (path.size() >= sizeof watched_path) {
-        return;
+#if defined(NSIG)
+constexpr int SIGNAL_SLOTS = NSIG;
+#else
+constexpr int SIGNAL_SLOTS = 65;
+#endif
+
+// Calls watch(n) for every ending signal n once: those above, and the
+// real-time signals, whose default action ends the process too.
+template <typename function>
+void for_each_ending_signal(function watch) {
+    bool seen[SIGNAL_SLOTS] = {};
+    auto once = [&](int n) {
+        if (n > 0 && n < SIGNAL_SLOTS && !seen[n]) {
+            seen[n] = true;
+            watch(n);
+        }
+    };
+    for (const int n : ENDING_SIGNALS) {
+        once(n);
     }
-    std::memcpy(watched_path, path.c_str(), path.size() + 1);
-    watching = 1;
-    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-        struct sigaction action {};
-        action.sa_handler = remove_watched;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]) == 0 &&
-            previous_actions[i].sa_handler != SIG_IGN) {
-            sigaction(ENDING_SIGNALS[i], &action, nullptr);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) {
+        once(n);
+    }
+#endif
+}
+
+struct sigaction previous_actions[SIGNAL_SLOTS];
+bool replaced[SIGNAL_SLOTS];
+char watched_name[64];
+int watched_folder = -1;
+volatile std::sig_atomic_t watching = 0;
+
+// Whether the watched name still is a temporary file's: the prefix, no
+// separator, the suffix. Only async-signal-safe steps.
+bool watched_name_intact() {
+    std::size_t length = 0;
+    while (length < sizeof watched_name && watched_name[length] != '\0') {
+        if (watched_name[length] == '/') {
+            return false;
+        }
+        ++length;
+    }
+    const std::size_t prefix = sizeof TEMP_PREFIX - 1;
+    const std::size_t suffix = sizeof TEMP_SUFFIX - 1;
+    if (length == sizeof watched_name || length < prefix + suffix) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix; ++i) {
+        if (watched_name[i] != TEMP_PREFIX[i]) {
+            return false;
         }
     }
+    for (std::size_t i = 0; i < suffix; ++i) {
+        if (watched_name[length - suffix + i] != TEMP_SUFFIX[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void remove_watched(int signal_number, siginfo_t* info, void*) {
+    if (watching != 0 && watched_name_intact()) {
+        unlinkat(watched_folder, watched_name, 0);
+    }
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    if (!is_repeated_fault(signal_number) || info == nullptr || info->si_code <= 0) {
+        raise(signal_number);
+    }
+}
+
+// The ending signals held back while the temporary file is made and watched,
+// so that one which comes in between finds it watched.
+class signals_held {
+  public:
+    signals_held() {
+        sigset_t held;
+        sigemptyset(&held);
+        for_each_ending_signal([&](int n) { sigaddset(&held, n); });
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~signals_held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
+void watch_temp(int folder, const std::string& name) {
+    if (name.size() >= sizeof watched_name) {
+        return;
+    }
+    std::memcpy(watched_name, name.c_str(), name.size() + 1);
+    watched_folder = folder;
+    watching = 1;
+    for_each_ending_signal([](int n) {
+        struct sigaction action {};
+        action.sa_sigaction = remove_watched;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        replaced[n] = sigaction(n, nullptr, &previous_actions[n]) == 0 &&
+                      previous_actions[n].sa_handler != SIG_IGN &&
+                      sigaction(n, &action, nullptr) == 0;
+    });
 }
 
 void unwatch_temp() {
     if (watching == 0) {
         return;
     }
-    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-        sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
-    }
+    for_each_ending_signal([](int n) {
+        if (replaced[n]) {
+            sigaction(n, &previous_actions[n], nullptr);
+            replaced[n] = false;
+        }
+    });
     watching = 0;
 }
 
 #endif
 
-// A fresh file in folder that no one else has opened, or -1; name is its
-// path.
-int make_temp(const std::string& folder, bool binary, std::string& name) {
+// Whether a temporary file could not be made because the user may not create
+// files in the folder (its permissions, a file system mounted read-only):
+// the destination, which the user may write, is then written in place. Any
+// other reason (no room, no inode, no descriptor, no memory) is a failure
+// that leaves the destination as it is.
+bool creation_forbidden(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// A fresh file in the folder (its path and, where there is one, its handle)
+// that no one else has opened and that is watched, or -1 with errno set;
+// name is its name.
+int make_temp(const std::string& path, int folder, bool binary, std::string& name) {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char tail[64];
-        std::snprintf(tail, sizeof tail, ".glyphmint-%ld-%u.tmp", process_id(), serial++);
-        name = folder + tail;
-        const int fd = open_new(name, binary);
+        std::snprintf(tail, sizeof tail, "%s%ld-%u%s", TEMP_PREFIX, process_id(), serial++,
+                      TEMP_SUFFIX);
+        name = name_in(path, tail);
+        const signals_held held;
+        const int fd = open_new(folder, name, binary);
         if (fd >= 0) {
-            watch_temp(name);
-        }
-        if (fd >= 0 || errno != EEXIST) {
+            watch_temp(folder, name);
             return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
         }
     }
     return -1;
@@ -290,24 +471,35 @@ output_file::output_file(const char* filename, const char* mode) {
     const bool binary = std::string_view(mode).find('b') != std::string_view::npos;
     replacement plan = plan_replacement(filename);
     if (plan.possible) {
+        const std::string path = folder_of(plan.target);
+        std::string target = name_in(path, plan.target.substr(path.size()));
+        const int folder = open_folder(path);
         std::string temp;
-        const int fd = make_temp(folder_of(plan.target), binary, temp);
-        // Nothing below may throw until temp_ owns the file.
-        if (fd >= 0) {
+        const int fd = folder >= 0 || !FOLDER_HANDLES ? make_temp(path, folder, binary, temp) : -1;
+        if (fd < 0) {
+            const int error = errno;
+            close_folder(folder);
+            if (!creation_forbidden(error)) {
+                fatal("fopen");
+            }
+        } else {
+            // Nothing below may throw until temp_ owns the file.
 #if !defined(_WIN32)
             if (plan.existed) {
                 keep_owner_and_mode(fd, plan.old);
             }
 #endif
             stream_ = stream_on(fd, mode);
-            if (stream_ != nullptr) {
-                target_ = std::move(plan.target);
-                temp_ = std::move(temp);
-            } else {
+            if (stream_ == nullptr) {
                 close_descriptor(fd);
-                std::remove(temp.c_str());
+                remove_temp(folder, temp);
                 unwatch_temp();
+                close_folder(folder);
+                fatal("fopen");
             }
+            target_ = std::move(target);
+            temp_ = std::move(temp);
+            folder_ = folder;
         }
     }
     if (stream_ == nullptr) {
@@ -324,9 +516,10 @@ output_file::~output_file() {
         std::fclose(stream_);
     }
     if (!temp_.empty()) {
-        std::remove(temp_.c_str());
+        remove_temp(folder_, temp_);
         unwatch_temp();
     }
+    close_folder(folder_);
 }
 
 void output_file::write(const void* data, std::size_t size) {
@@ -344,7 +537,7 @@ void output_file::close() {
     // The new file takes the destination's name only now that all of it has
     // been written; a failure here leaves the destination as it was.
     if (!temp_.empty()) {
-        if (!put_in_place(temp_, target_)) {
+        if (!put_in_place(folder_, temp_, target_)) {
             fatal("fclose");
         }
         unwatch_temp();

@@ -1,11 +1,10 @@
 #pragma once
 // The destination of a conversion. A regular file with a single link, or a
-// path where nothing is yet, is never written directly: the font goes to a
-// fresh temporary file in the same folder, which takes the destination's name
-// only once the last write and the close have succeeded; on any failure the
-// temporary file is removed and the destination is as it was. Anything else
-// (a device, a FIFO, a file with several links, a folder where no temporary
-// file can be made) is opened and written in place.
+// path where nothing is yet, is replaced by a fresh temporary file in the
+// same folder once its last write and close have succeeded, or left exactly
+// as it was. Only what a rename can't replace (a device, a FIFO, a file with
+// several links) and a file in a folder where the user may not create files
+// are written in place.
 
 #include <cstddef>
 #include <cstdio>
@@ -20,7 +19,9 @@ class output_file {
     // Opens filename for writing; mode is "wb" or "w" (the C library's text
     // mode, with the platform's line ends). A symbolic link stays a link:
     // the file at the end of its chain is the one replaced. Throws
-    // fatal_error "fopen" if the destination cannot be opened.
+    // fatal_error "fopen" if the destination cannot be opened, or if its
+    // temporary file cannot be made for any reason but the folder's
+    // permissions (no room, no inode, no descriptor): nothing is touched.
     output_file(const char* filename, const char* mode);
 
     // A file that was not closed (a failure is unwinding past it) is closed;
@@ -49,6 +50,11 @@ class output_file {
     std::string target_;
     // The temporary file, while it exists.
     std::string temp_;
+    // Where the system has handles of folders, the folder both are in, open
+    // while the temporary file exists; the two names above are then names in
+    // it, so that a folder path of any length takes a temporary file. -1
+    // otherwise, and the names are paths.
+    int folder_ = -1;
 };
 
 }  // namespace glyphmint

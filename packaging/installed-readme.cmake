@@ -77,6 +77,10 @@ string(REPLACE "./build/bridge/glyphmint-bridge" "glyphmint-bridge" text "${text
 string(REPLACE "./build/glyphmint" "glyphmint" text "${text}")
 string(REPLACE " build/" " " text "${text}")
 string(REPLACE "](docs/text-format.md)" "](text-format.md)" text "${text}")
+# The pictures of the example fonts are installed beside the README, and a
+# reader makes them again in the current folder.
+string(REGEX REPLACE "\\]\\(docs/([a-z0-9-]+\\.png)\\)" "](\\1)" text "${text}")
+string(REGEX REPLACE "-o docs/([a-z0-9-]+\\.png)" "-o \\1" text "${text}")
 string(REPLACE "[docs/text-format.md]" "[text-format.md]" text "${text}")
 string(REGEX REPLACE "\\[docs/([a-z-]+)\\.1\\]\\(docs/[a-z-]+\\.1\\)" "`\\1(1)` (`man \\1`)"
        text "${text}")

@@ -24,7 +24,16 @@ const std::string USAGE =
     "    converts a font between any two of the types BDF, PSF, TXT, FNT, C,\n"
     "    and from PCF, FON, TTF and OTF to any of them.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n";
+    "    C is written only.\n"
+    "  glyphmint-bridge [--size PX] [--psf1] <from> -o <to>\n"
+    "    --size: an outline font drawn PX pixels per em (1 to 1024), or the face\n"
+    "    PX pixels high of a FON file; --psf1: PSF written as version 1.\n"
+#if GLYPHMINT_PNG
+    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
+    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
+    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+#endif
+    ;
 
 // A small BDF: A and g on one baseline (g reaches one row below it), and a
 // glyph of code 256 that the reader leaves out. The line numbers are the
@@ -202,6 +211,18 @@ const std::string BASE_TXT = txt_font(txt_header(), {{"'A'", A_ROWS}, {"'g'", G_
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BridgeCase,
     testing::Values(cli_case{"no arguments", {}, {}, 1, USAGE, {}},
+                    cli_case{"--size not a number of pixels",
+                             {"in.ttf", "-o", "out.txt", "--size", "12px"},
+                             {{"in.ttf", "x"}},
+                             1,
+                             USAGE,
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"--size 0",
+                             {"--size", "0", "in.ttf", "-o", "out.txt"},
+                             {{"in.ttf", "x"}},
+                             1,
+                             USAGE,
+                             {{"out.txt", std::nullopt}}},
                     cli_case{"two arguments", {"in.bdf", "-o"}, {}, 1, USAGE, {}},
                     cli_case{
                         "four arguments", {"in.bdf", "-o", "a.txt", "b.txt"}, {}, 1, USAGE, {}},

@@ -1,13 +1,15 @@
 // Fault injection: every conversion is run again and again in a forked child
 // of this program, with the n-th write to the destination, the n-th close of
-// it, or the n-th allocation and all after it made to fail, or the process
-// ended by SIGTERM at the n-th write, for n = 1, 2, ... until the run gets
+// it, the creation of its temporary file, the rename that puts it in place,
+// or the n-th allocation and all after it made to fail, or the process ended
+// by SIGTERM at the n-th write, for n = 1, 2, ... until the run gets
 // through. Each failing run must end with status 1 and its one message, never
 // "done." (the terminated ones by the signal, without a word); the
 // destination must be byte for byte what it was (or still absent), and no
 // temporary file may be left in its folder.
 //
-// The faults come from this program's own fwrite, fclose and operator new,
+// The faults come from this program's own fwrite, fclose, openat, renameat
+// and operator new,
 // which take the place of the C and C++ libraries' for everything linked into
 // it and pass each call on unless it is the one to fail. The converter is
 // not changed for the test, and no preloaded library is needed, so the same
@@ -21,6 +23,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +39,15 @@
 
 namespace {
 
-enum fault_kind { NO_FAULT, FAIL_WRITE, FAIL_CLOSE, FAIL_ALLOCATION, TERMINATE_AT_WRITE };
+enum fault_kind {
+    NO_FAULT,
+    FAIL_WRITE,
+    FAIL_CLOSE,
+    FAIL_TEMP_CREATION,
+    FAIL_RENAME,
+    FAIL_ALLOCATION,
+    TERMINATE_AT_WRITE
+};
 
 // Set in a child just before the conversion; the parent never arms it.
 struct fault_plan {
@@ -116,6 +127,35 @@ extern "C" int fclose(std::FILE* stream) {
         return EOF;
     }
     return real_fclose(stream);
+}
+
+// The creation of a temporary file fails as on a full disk.
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    using openat_function = int (*)(int, const char*, int, ...);
+    static const auto real_openat = next_definition<openat_function>("openat");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+        va_end(arguments);
+    }
+    if (plan.kind == FAIL_TEMP_CREATION && (flags & O_CREAT) != 0 &&
+        std::strstr(path, ".glyphmint-") != nullptr && injected(FAIL_TEMP_CREATION)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real_openat(folder, path, flags, mode);
+}
+
+extern "C" int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+    using renameat_function = int (*)(int, const char*, int, const char*);
+    static const auto real_renameat = next_definition<renameat_function>("renameat");
+    if (plan.kind == FAIL_RENAME && injected(FAIL_RENAME)) {
+        errno = EIO;
+        return -1;
+    }
+    return real_renameat(from_folder, from, to_folder, to);
 }
 
 void* operator new(std::size_t size) {
@@ -268,6 +308,8 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
     const fault_case faults[] = {
         {FAIL_WRITE, "write", 1, "write\naborted.\n"},
         {FAIL_CLOSE, "close", 1, "fclose\naborted.\n"},
+        {FAIL_TEMP_CREATION, "temporary file", 1, "fopen\naborted.\n"},
+        {FAIL_RENAME, "rename", 1, "fclose\naborted.\n"},
         {FAIL_ALLOCATION, "allocation", 1, "memory\naborted.\n"},
         {TERMINATE_AT_WRITE, "SIGTERM", 128 + SIGTERM, ""},
     };

@@ -294,11 +294,12 @@ TEST(Destination, HardLinkStaysShared) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.fnt", "one.fnt", "two.fnt"}));
 }
 
-// A folder path so long that a temporary file's name no longer fits while
-// the destination's does: the destination is written in place, as it is in
-// a folder without write permission (checked too where the test does not
-// run as root, which may write anywhere).
-TEST(Destination, NoRoomForATemporaryFile) {
+// A folder path so long that a temporary file's path would no longer fit
+// while the destination's does: the file is still replaced, as the
+// temporary file is made by its name in the folder. In a folder without
+// write permission (checked where the test does not run as root, which may
+// write anywhere) the destination is written in place.
+TEST(Destination, LongPathsAndLockedFolders) {
     const std::string font = fnt_bytes().build();
     const temp_dir dir;
     write_file(dir / "in.fnt", font);
@@ -319,7 +320,7 @@ TEST(Destination, NoRoomForATemporaryFile) {
     const ino_t inode = stat_of(deep / "a.fnt").st_ino;
     EXPECT_EQ(run_glyphmint({"in.fnt", "-o", relative}, dir.path()).err, "done.\n");
     EXPECT_EQ(read_file(deep / "a.fnt"), font);
-    EXPECT_EQ(stat_of(deep / "a.fnt").st_ino, inode);
+    EXPECT_NE(stat_of(deep / "a.fnt").st_ino, inode);
     EXPECT_EQ(names_in(deep), (std::set<std::string>{"a.fnt"}));
 
     if (::geteuid() != 0) {

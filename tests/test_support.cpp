@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -107,6 +109,63 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + binary);
+    }
+    int wait_status = 0;
+    if (waitpid(pid, &wait_status, 0) != pid) {
+        throw std::runtime_error("lost the process of " + binary);
+    }
+    run_result result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.err = read_file(err_path).value_or("");
+    result.out = read_file(out_path).value_or("");
+    return result;
+}
+
+run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
+                            const fs::path& cwd, const run_setting& setting) {
+    const temp_dir capture;
+    const fs::path err_path = capture / "stderr";
+    const fs::path out_path = capture / "stdout";
+    std::vector<std::string> strings{binary};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = setting.environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& s : environment) {
+        envp.push_back(s.data());
+    }
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("cannot start " + binary);
+    }
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const struct rlimit no_core {};
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0) {
+            _exit(99);
+        }
+        for (int n = 1; n < NSIG; ++n) {
+            std::signal(n, SIG_DFL);
+        }
+        for (const int n : setting.ignored_signals) {
+            std::signal(n, SIG_IGN);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(98);
     }
     int wait_status = 0;
     if (waitpid(pid, &wait_status, 0) != pid) {

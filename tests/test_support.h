@@ -49,6 +49,17 @@ run_result run_glyphmint(const std::vector<std::string>& args, const std::filesy
 run_result run_program(const std::string& binary, const std::vector<std::string>& args,
                        const std::filesystem::path& cwd);
 
+// How run_program_with starts the program besides what run_program does.
+struct run_setting {
+    std::vector<std::string> environment;  // NAME=value added to the test's own
+    std::vector<int> ignored_signals;      // every other signal in its default action
+};
+
+// Runs the program at binary as run_program does, with the setting, no
+// signal blocked, and no core file written when a signal ends it.
+run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd, const run_setting& setting);
+
 // The fixture builders, shared with the benchmarks and the fuzz seeds.
 using glyphmint_fixture::fnt_bytes;
 using glyphmint_fixture::text_heading;
