@@ -29,13 +29,14 @@ const char USAGE[] =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C,\n"
-    "    and from PCF, FON, TTF and OTF to any of them.\n"
+    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n"
-    "  glyphmint-bridge [--size PX] [--psf1] <from> -o <to>\n"
-    "    --size: an outline font drawn PX pixels per em (1 to 1024), or the face\n"
-    "    PX pixels high of a FON file; --psf1: PSF written as version 1.\n"
+    "    C is written only; --psf1 writes PSF version 1.\n"
+#if GLYPHMINT_FREETYPE
+    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
+    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
+    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
+#endif
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
@@ -60,6 +61,7 @@ bool parse_size(std::string_view text, int& pixels) {
            pixels >= 1 && pixels <= FREETYPE_MAX_SIZE;
 }
 
+#if GLYPHMINT_FREETYPE
 bitmap_font read_through_freetype(const char* filename) {
     const std::optional<std::string>& size = bridge_options_in_use().size;
     int pixels = 0;
@@ -68,6 +70,7 @@ bitmap_font read_through_freetype(const char* filename) {
     }
     return read_freetype_font(filename, pixels);
 }
+#endif
 
 // A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
@@ -151,11 +154,13 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     {"PSF", ".psfu", ".PSFU", read_psf, write_psf},
     {"gzipped PSF", ".psf.gz", ".PSF.GZ", read_psf, nullptr},
     {"gzipped PSF", ".psfu.gz", ".PSFU.GZ", read_psf, nullptr},
+#if GLYPHMINT_FREETYPE
     {"PCF", ".pcf", ".PCF", read_through_freetype, nullptr},
     {"gzipped PCF", ".pcf.gz", ".PCF.GZ", read_through_freetype, nullptr},
     {"FON", ".fon", ".FON", read_through_freetype, nullptr},
     {"TTF", ".ttf", ".TTF", read_through_freetype, nullptr},
     {"OTF", ".otf", ".OTF", read_through_freetype, nullptr},
+#endif
 #if GLYPHMINT_PNG
     {"PNG", ".png", ".PNG", nullptr, write_png},
 #endif

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "failure.h"
 
@@ -83,7 +84,8 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
         int code = Z_OK;
         while (code != Z_STREAM_END) {
             if (filled == out.size() && !grow(out, limit)) {
-                fatal("file %s: larger than %zu bytes when inflated", name, limit);
+                fatal("file %s: larger than %s bytes when inflated", name,
+                      std::to_string(limit).c_str());
             }
             s.next_out = out.data() + filled;
             s.avail_out = static_cast<uInt>(out.size() - filled);
@@ -136,7 +138,7 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
         }
     }
     if (filled > limit) {
-        fatal("file %s: larger than %zu bytes", filename, limit);
+        fatal("file %s: larger than %s bytes", filename, std::to_string(limit).c_str());
     }
     bytes.resize(filled);
     if (is_gzip(bytes)) {

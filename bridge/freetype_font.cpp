@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_bytes.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "record_model.h"
 
 // FreeType's reasons, one per error code, from its own list of them.
@@ -324,8 +324,8 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
         font.glyphs.push_back(std::move(g));
     }
     if (unloaded > 0) {
-        warn("file %s: left out %zu glyph%s that FreeType cannot load (%s)\n", name, unloaded,
-             unloaded == 1 ? "" : "s", reason_of(first_reason));
+        warn("file %s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
+             std::to_string(unloaded).c_str(), unloaded == 1 ? "" : "s", reason_of(first_reason));
     }
     return font;
 }

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "file_bytes.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -94,7 +94,8 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
         std::u32string* sequence = nullptr;
         for (;;) {
             if (bytes.size() - at < 2) {
-                fatal("file %s: the Unicode table ends inside the entry of glyph %zu", name, g);
+                fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+                      std::to_string(g).c_str());
             }
             const std::uint16_t word = u16_le(&bytes[at]);
             at += 2;
@@ -107,8 +108,8 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
                 continue;
             }
             if (is_surrogate(word)) {
-                fatal("file %s: U+%04X in the Unicode entry of glyph %zu is no character", name,
-                      static_cast<unsigned>(word), g);
+                fatal("file %s: U+%04X in the Unicode entry of glyph %s is no character", name,
+                      static_cast<unsigned>(word), std::to_string(g).c_str());
             }
             (sequence != nullptr ? *sequence : entry.singles).push_back(word);
         }
@@ -141,20 +142,24 @@ char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const c
         c = lead & 0x07u;
         least = 0x10000;
     } else {
-        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %zu", name, glyph);
+        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+              std::to_string(glyph).c_str());
     }
     if (bytes.size() - at <= extra) {
-        fatal("file %s: the Unicode table ends inside the entry of glyph %zu", name, glyph);
+        fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+              std::to_string(glyph).c_str());
     }
     for (std::size_t i = 1; i <= extra; ++i) {
         const std::uint8_t next = bytes[at + i];
         if ((next & 0xC0) != 0x80) {
-            fatal("file %s: bad UTF-8 in the Unicode entry of glyph %zu", name, glyph);
+            fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+                  std::to_string(glyph).c_str());
         }
         c = (c << 6) | (next & 0x3Fu);
     }
     if (c < least || c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
-        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %zu", name, glyph);
+        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+              std::to_string(glyph).c_str());
     }
     at += extra + 1;
     return c;
@@ -169,7 +174,8 @@ std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes,
         std::u32string* sequence = nullptr;
         for (;;) {
             if (at == bytes.size()) {
-                fatal("file %s: the Unicode table ends inside the entry of glyph %zu", name, g);
+                fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+                      std::to_string(g).c_str());
             }
             if (bytes[at] == PSF2_END) {
                 ++at;
@@ -205,8 +211,8 @@ psf_font parse_psf1(std::span<const std::uint8_t> bytes, const char* name, std::
     }
     const std::size_t count = (mode & PSF1_512) != 0 ? 512 : 256;
     if ((bytes.size() - PSF1_HEADER) / font.glyph_bytes() < count) {
-        fatal("file %s: %zu glyphs of %u bytes do not fit in the file", name, count,
-              static_cast<unsigned>(font.glyph_bytes()));
+        fatal("file %s: %s glyphs of %u bytes do not fit in the file", name,
+              std::to_string(count).c_str(), static_cast<unsigned>(font.glyph_bytes()));
     }
     take_bitmaps(font, bytes, PSF1_HEADER, count);
     end = PSF1_HEADER + count * font.glyph_bytes();
@@ -233,8 +239,8 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::
         fatal("file %s: PSF2 version %u is not known", name, static_cast<unsigned>(version));
     }
     if (header_size < PSF2_HEADER || header_size > bytes.size()) {
-        fatal("file %s: PSF2 header size %u outside 32..%zu", name,
-              static_cast<unsigned>(header_size), bytes.size());
+        fatal("file %s: PSF2 header size %u outside 32..%s", name,
+              static_cast<unsigned>(header_size), std::to_string(bytes.size()).c_str());
     }
     if (font.width == 0 || font.height == 0) {
         fatal("file %s: glyphs of %ux%u pixels", name, static_cast<unsigned>(font.width),
@@ -243,9 +249,9 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::
     // Both factors are below 2^32, so the product fits in 64 bits.
     const std::uint64_t cell = static_cast<std::uint64_t>(font.row_bytes()) * font.height;
     if (cell != char_size) {
-        fatal("file %s: glyph size %u bytes, but %ux%u pixels take %llu", name,
+        fatal("file %s: glyph size %u bytes, but %ux%u pixels take %s", name,
               static_cast<unsigned>(char_size), static_cast<unsigned>(font.width),
-              static_cast<unsigned>(font.height), static_cast<unsigned long long>(cell));
+              static_cast<unsigned>(font.height), std::to_string(cell).c_str());
     }
     if (count == 0) {
         fatal("file %s: no glyphs", name);
@@ -299,17 +305,19 @@ void check_font(const psf_font& font, const char* name) {
     if (font.width == 0 || font.height == 0 || font.glyph_count() == 0 ||
         font.bitmaps.size() % font.glyph_bytes() != 0 ||
         font.glyph_count() > std::numeric_limits<std::uint32_t>::max()) {
-        fatal("file %s: no PSF font of %zu glyphs of %ux%u pixels", name, font.glyph_count(),
-              static_cast<unsigned>(font.width), static_cast<unsigned>(font.height));
+        fatal("file %s: no PSF font of %s glyphs of %ux%u pixels", name,
+              std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
+              static_cast<unsigned>(font.height));
     }
     if (font.has_table() && font.table.size() != font.glyph_count()) {
-        fatal("file %s: %zu Unicode entries for %zu glyphs", name, font.table.size(),
-              font.glyph_count());
+        fatal("file %s: %s Unicode entries for %s glyphs", name,
+              std::to_string(font.table.size()).c_str(),
+              std::to_string(font.glyph_count()).c_str());
     }
     each_code_point(font, [name](std::size_t g, char32_t c) {
         if (c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
-            fatal("file %s: U+%04X of glyph %zu is no character", name, static_cast<unsigned>(c),
-                  g);
+            fatal("file %s: U+%04X of glyph %s is no character", name, static_cast<unsigned>(c),
+                  std::to_string(g).c_str());
         }
     });
 }
@@ -349,10 +357,10 @@ std::vector<std::uint8_t> psf1_bytes(const psf_font& font) {
             }
         }
     }
-    std::vector<std::uint8_t> out(PSF1_MAGIC, PSF1_MAGIC + 2);
-    out.push_back(static_cast<std::uint8_t>(mode));
-    out.push_back(static_cast<std::uint8_t>(font.height));
-    out.insert(out.end(), font.bitmaps.begin(), font.bitmaps.end());
+    std::vector<std::uint8_t> out = {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(mode),
+                                     static_cast<std::uint8_t>(font.height)};
+    out.resize(PSF1_HEADER + font.bitmaps.size());
+    std::copy(font.bitmaps.begin(), font.bitmaps.end(), out.begin() + PSF1_HEADER);
     for (const psf_entry& entry : font.table) {
         for (const char32_t c : entry.singles) {
             put_u16_le(out, static_cast<std::uint16_t>(c));
@@ -382,7 +390,8 @@ psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
     }
     if (end < bytes.size()) {
         const std::size_t rest = bytes.size() - end;
-        warn("file %s: ignored %zu byte%s after the font\n", name, rest, plural(rest));
+        warn("file %s: ignored %s byte%s after the font\n", name, std::to_string(rest).c_str(),
+             plural(rest));
     }
     return font;
 }
@@ -411,8 +420,8 @@ std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const cha
         if (!fits_psf1(font)) {
             fatal(
                 "file %s: PSF1 holds 256 or 512 glyphs 8 pixels wide with code points below "
-                "U+FFFE, not %zu glyphs of %ux%u pixels",
-                name, font.glyph_count(), static_cast<unsigned>(font.width),
+                "U+FFFE, not %s glyphs of %ux%u pixels",
+                name, std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
                 static_cast<unsigned>(font.height));
         }
         return psf1_bytes(font);

@@ -130,12 +130,13 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     if (width > limit || height > limit ||
         (static_cast<std::size_t>(width) + 7) / 8 * static_cast<std::size_t>(height) >
             FONT_FILE_LIMIT / count) {
-        fatal("file %s: %zu glyphs of %lldx%lld pixels would pass %zu bytes", filename, count,
-              static_cast<long long>(width), static_cast<long long>(height), FONT_FILE_LIMIT);
+        fatal("file %s: %s glyphs of %sx%s pixels would pass %s bytes", filename,
+              std::to_string(count).c_str(), std::to_string(width).c_str(),
+              std::to_string(height).c_str(), std::to_string(FONT_FILE_LIMIT).c_str());
     }
     if (!fixed) {
-        warn("file %s: the spacing becomes fixed, every glyph in a cell %lld pixels wide\n",
-             filename, static_cast<long long>(width));
+        warn("file %s: the spacing becomes fixed, every glyph in a cell %s pixels wide\n", filename,
+             std::to_string(width).c_str());
     }
 
     psf_font psf;

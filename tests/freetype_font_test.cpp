@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "freetype_font.h"
 #include "failure.h"
+#include "freetype_font.h"
 #include "test_support.h"
 
 namespace glyphmint {
@@ -45,6 +45,26 @@ TEST(FreetypeFont, MissingFileIsFopen) {
         ADD_FAILURE() << "read a missing file";
     } catch (const fatal_error& e) {
         EXPECT_STREQ(e.what(), "fopen");
+    }
+}
+
+TEST(FreetypeFont, FontsItReadsAreReadOnly) {
+    for (const char* name : {"out.pcf", "out.pcf.gz", "out.fon", "out.ttf", "out.otf"}) {
+        const std::string type = std::string(name) == "out.pcf.gz" ? "gzipped PCF" : [name] {
+            std::string upper(name + 4);
+            for (char& c : upper) {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+            return upper;
+        }();
+        glyphmint_test::check_program_case(
+            GLYPHMINT_BRIDGE_BINARY,
+            {name,
+             {"in.txt", "-o", name},
+             {{"in.txt", glyphmint_test::source_file("examples/fixed8x13.txt")}},
+             1,
+             "cannot write " + type + " files\naborted.\n",
+             {{name, std::nullopt}}});
     }
 }
 

@@ -17,13 +17,14 @@ const std::string USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C,\n"
-    "    and from PCF, FON, TTF and OTF to any of them.\n"
+    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n"
-    "  glyphmint-bridge [--size PX] [--psf1] <from> -o <to>\n"
-    "    --size: an outline font drawn PX pixels per em (1 to 1024), or the face\n"
-    "    PX pixels high of a FON file; --psf1: PSF written as version 1.\n"
+    "    C is written only; --psf1 writes PSF version 1.\n"
+#if GLYPHMINT_FREETYPE
+    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
+    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
+    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
+#endif
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n";
