@@ -409,6 +409,7 @@ struct bdf_state {
 void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                 const std::optional<std::int64_t>& font_dwidth) {
     std::optional<std::int64_t> code;
+    std::int64_t other_code = NO_CODE;
     std::optional<std::int64_t> advance = font_dwidth;
     std::optional<std::array<std::int64_t, 4>> box;
     std::string_view line;
@@ -417,7 +418,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
         const std::string_view keyword = take_word(rest);
         if (keyword == "ENCODING") {
             std::int64_t n = 0;
-            std::int64_t alternative = 0;
+            std::int64_t alternative = NO_CODE;
             if (!take_integer(rest, n) || (!rest.empty() && !take_integer(rest, alternative)) ||
                 !rest.empty()) {
                 lines.fail("ENCODING: bad number");
@@ -429,6 +430,9 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                 state.seen[static_cast<std::size_t>(n)] = true;
             }
             code = n;
+            if (n == NO_CODE && alternative >= 0 && alternative <= MAX_CODE) {
+                other_code = alternative;
+            }
         } else if (keyword == "DWIDTH") {
             advance = advance_value(lines, keyword, rest);
         } else if (keyword == "BBX") {
@@ -461,6 +465,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             bitmap_glyph glyph;
             glyph.code = static_cast<std::int32_t>(*code);
             glyph.name = std::string(name);
+            glyph.other_code = static_cast<std::int32_t>(other_code);
             glyph.advance = clamp32(*advance);
             glyph.x = clamp32(x);
             glyph.y = clamp32(y);

@@ -69,7 +69,11 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
         append_number(out, static_cast<std::int64_t>(index));
     }
     out += '\n';
-    append_line(out, "ENCODING", {g.code});
+    if (g.code == NO_CODE && g.other_code != NO_CODE) {
+        append_line(out, "ENCODING", {g.code, g.other_code});
+    } else {
+        append_line(out, "ENCODING", {g.code});
+    }
     const std::int64_t scale = std::int64_t{points} * resolution;
     append_line(out, "SWIDTH", {(std::int64_t{g.advance} * 72000 + scale / 2) / scale, 0});
     append_line(out, "DWIDTH", {g.advance, 0});

@@ -13,6 +13,7 @@
 #include "bdf_reader.h"
 #include "bdf_writer.h"
 #include "bridge_options.h"
+#include "character_mapping.h"
 #include "code_points.h"
 #include "freetype_font.h"
 #include "glyphmint.h"
@@ -32,6 +33,8 @@ const char USAGE[] =
     "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
     "    C is written only; --psf1 writes PSF version 1.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
 #if GLYPHMINT_FREETYPE
     "  glyphmint-bridge [--size PX] <from> -o <to>\n"
     "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
@@ -43,6 +46,16 @@ const char USAGE[] =
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
 #endif
     ;
+
+// Whether path names a file of one of glyphmint's own formats.
+bool is_gdos_form(const char* path) {
+    return format_of(std::span<const file_format<font_record>>(GLYPHMINT_FORMATS), path) != nullptr;
+}
+
+// Whether format is the row named name.
+bool is_format(const file_format<bitmap_font>* format, std::string_view name) {
+    return format != nullptr && std::string_view(format->name) == name;
+}
 
 bitmap_font read_psf(const char* filename) {
     return font_from_psf(read_psf_file(filename), filename);
@@ -169,21 +182,42 @@ static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridg
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
+// A set given by --charset is read first, so that its faults come before
+// the source's. Between a GDOS form and another format the glyphs change
+// between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
+    const character_set* set = character_set_in_use();
     bitmap_font font = read_font_file(bridge_formats(), source);
-    // BDF codes glyphs by Unicode where they carry code points: a console
-    // font's glyphs go there under theirs, not under their places.
+    const file_format<bitmap_font>* from = format_of(bridge_formats(), source);
     const file_format<bitmap_font>* to = format_of(bridge_formats(), destination);
-    if (to != nullptr && std::string_view(to->name) == "BDF" && coded_apart_from_unicode(font)) {
-        font = coded_by_unicode(std::move(font));
-    }
 #if GLYPHMINT_PNG
     const bridge_options& options = bridge_options_in_use();
-    const file_format<bitmap_font>* format = format_of(bridge_formats(), destination);
-    if ((options.scale || options.sample) && format != nullptr && format->write != write_png) {
+    if ((options.scale || options.sample) && to != nullptr && to->write != write_png) {
         fatal("--scale and --sample are options of PNG pictures");
     }
 #endif
+    // A FON file's codes are its own, as a GDOS font's are: a set names
+    // their characters.
+    const bool from_codes = is_gdos_form(source) || (set != nullptr && is_format(from, "FON"));
+    const bool to_gdos = is_gdos_form(destination);
+    const bool to_psf = is_format(to, "PSF");
+    if (from_codes && to_psf && set != nullptr) {
+        // A console font keeps the codes as its places, the set's
+        // characters in its table.
+        give_characters(font, *set);
+    } else if (from_codes && !to_gdos && set != nullptr) {
+        encode_characters(font, *set);
+    } else if (!from_codes && to_gdos) {
+        // Each character of a console font's table may choose its glyph.
+        if (set != nullptr && coded_apart_from_unicode(font)) {
+            font = one_glyph_per_code_point(font);
+        }
+        decode_characters(font, set);
+    } else if (is_format(to, "BDF") && coded_apart_from_unicode(font)) {
+        // BDF codes glyphs by Unicode: a console font's glyphs go there
+        // under their code points, not under their places.
+        font = coded_by_unicode(std::move(font));
+    }
     write_font_file(bridge_formats(), font, destination);
 }
 

@@ -1,6 +1,7 @@
 #include "code_points.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -37,11 +38,51 @@ std::int32_t code_point_of(const bitmap_font& font, const bitmap_glyph& glyph) {
 bitmap_font coded_by_unicode(bitmap_font font) {
     std::unordered_set<std::int32_t> taken;
     for (bitmap_glyph& g : font.glyphs) {
-        g.code = g.unicode != NO_CODE && taken.insert(g.unicode).second ? g.unicode : NO_CODE;
+        const bool own = g.unicode != NO_CODE && taken.insert(g.unicode).second;
+        g.other_code = own ? NO_CODE : g.code;
+        g.code = own ? g.unicode : NO_CODE;
     }
     set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
     set_text_property(font, "CHARSET_ENCODING", "1");
     return font;
+}
+
+void give_characters(bitmap_font& font, const character_set& set) {
+    for (bitmap_glyph& g : font.glyphs) {
+        if (g.code < 0 || g.code > 255) {
+            continue;
+        }
+        const std::span<const char32_t> points = set.code_points(static_cast<unsigned>(g.code));
+        g.unicode = points.empty() ? NO_CODE : static_cast<std::int32_t>(points.front());
+        g.more_unicode.assign(points.begin() + (points.empty() ? 0 : 1), points.end());
+    }
+}
+
+bitmap_font one_glyph_per_code_point(const bitmap_font& font) {
+    bitmap_font out = font;
+    out.glyphs.clear();
+    std::unordered_set<std::int32_t> taken;
+    const auto take = [&](const bitmap_glyph& g, std::int32_t point) {
+        if (point == NO_CODE || !taken.insert(point).second) {
+            return;
+        }
+        bitmap_glyph copy = g;
+        copy.code = point;
+        copy.unicode = point;
+        copy.other_code = NO_CODE;
+        copy.more_unicode.clear();
+        copy.unicode_sequences.clear();
+        out.glyphs.push_back(std::move(copy));
+    };
+    for (const bitmap_glyph& g : font.glyphs) {
+        take(g, g.unicode);
+        for (const char32_t point : g.more_unicode) {
+            take(g, static_cast<std::int32_t>(point));
+        }
+    }
+    set_text_property(out, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property(out, "CHARSET_ENCODING", "1");
+    return out;
 }
 
 }  // namespace glyphmint

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bitmap_font.h"
+#include "character_set.h"
 
 namespace glyphmint {
 
@@ -24,7 +25,17 @@ std::int32_t code_point_of(const bitmap_font& font, const bitmap_glyph& glyph);
 
 // The font with each glyph's code its code point, labelled ISO10646-1; a
 // glyph without one, or whose code point an earlier glyph took, gets
-// NO_CODE and keeps its place.
+// NO_CODE and its old code as other_code.
 bitmap_font coded_by_unicode(bitmap_font font);
+
+// Each glyph of codes 0 to 255 takes the code points set gives its code
+// (the character as unicode, the others as more_unicode); its code stays.
+void give_characters(bitmap_font& font, const character_set& set);
+
+// A glyph for every single code point the glyphs carry (unicode, then
+// more_unicode), the first glyph that carries one taking it, coded by it and
+// labelled ISO10646-1: so a set can find a console font's glyph by any
+// character of its table entry.
+bitmap_font one_glyph_per_code_point(const bitmap_font& font);
 
 }  // namespace glyphmint

@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "text_writer.h"
+#include "x11_names.h"
 
 namespace glyphmint {
 
@@ -99,6 +100,42 @@ constexpr std::size_t field_index(std::string_view keyword) {
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 
+std::string text_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    return p != nullptr && p->is_text ? p->text : std::string();
+}
+
+// Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
+// empty.
+std::string name_field(const std::string& name, std::size_t n) {
+    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
+        return {};
+    }
+    std::size_t start = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        start = name.find('-', start) + 1;
+    }
+    return name.substr(start, name.find('-', start) - start);
+}
+
+// The GDOS name of a font: its family with its weight and slant words, from
+// the X11 properties, else the fields of its X11 name, else its name whole.
+std::string gdos_name_of(const bitmap_font& font) {
+    std::string family = text_property(font, "FAMILY_NAME");
+    std::string weight = text_property(font, "WEIGHT_NAME");
+    std::string slant = text_property(font, "SLANT");
+    if (family.empty()) {
+        family = name_field(font.name, 1);
+        weight = weight.empty() ? name_field(font.name, 2) : weight;
+        slant = slant.empty() ? name_field(font.name, 3) : slant;
+    }
+    if (family.empty()) {
+        family = font.name;
+    }
+    const font_slant named_slant = slant.empty() ? font_slant::roman : slant_of_code(slant);
+    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant});
+}
+
 // A kept glyph and where its ink lies.
 struct kept_glyph {
     const bitmap_glyph* glyph;
@@ -159,35 +196,38 @@ bitmap_font font_from_record(const font_record& font) {
         model.glyphs.push_back(std::move(glyph));
     }
 
-    // Point size for the size fields of other formats: the font's, when it
-    // is one.
-    const int points =
-        font.point >= 1 && font.point <= 1000 ? font.point : std::max(1, static_cast<int>(rows));
+    // The name's weight and slant words go to the X11 properties; the sizes
+    // are made to agree.
+    const named_style named = style_of_name(family_of(font));
+    const std::string& family = named.family.empty() ? std::string("Unnamed") : named.family;
+    const x11_sizes sizes = x11_sizes_of(font.point, rows);
     const std::size_t count = model.glyphs.size();
     const std::int64_t average =
         count == 0 ? 0 : static_cast<std::int64_t>((width_sum * 10 + count / 2) / count);
-    const std::string family = family_of(font);
     const char* spacing = monospaced ? "M" : "P";
+    const std::string slant(slant_code(named.style.slant));
 
-    model.name = "-GDOS-" + family + "-Medium-R-Normal--" + std::to_string(rows) + '-' +
-                 std::to_string(points * 10) + "-75-75-" + spacing + '-' + std::to_string(average) +
-                 "-ISO8859-1";
-    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below), points, 75,
-                     75};
+    // A GDOS font's codes name no characters by themselves.
+    model.name = "-GDOS-" + family + '-' + named.style.weight + '-' + slant + "-Normal--" +
+                 std::to_string(sizes.pixel_size) + '-' + std::to_string(sizes.point_size) + '-' +
+                 std::to_string(sizes.resolution) + '-' + std::to_string(sizes.resolution) + '-' +
+                 spacing + '-' + std::to_string(average) + "-FontSpecific-0";
+    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below),
+                     sizes.size_point, sizes.resolution, sizes.resolution};
     add_text_property(model, "FOUNDRY", "GDOS");
     add_text_property(model, "FAMILY_NAME", family);
-    add_text_property(model, "WEIGHT_NAME", "Medium");
-    add_text_property(model, "SLANT", "R");
+    add_text_property(model, "WEIGHT_NAME", named.style.weight);
+    add_text_property(model, "SLANT", slant);
     add_text_property(model, "SETWIDTH_NAME", "Normal");
     add_text_property(model, "ADD_STYLE_NAME", "");
-    add_number_property(model, "PIXEL_SIZE", rows);
-    add_number_property(model, "POINT_SIZE", points * 10);
-    add_number_property(model, "RESOLUTION_X", 75);
-    add_number_property(model, "RESOLUTION_Y", 75);
+    add_number_property(model, "PIXEL_SIZE", sizes.pixel_size);
+    add_number_property(model, "POINT_SIZE", sizes.point_size);
+    add_number_property(model, "RESOLUTION_X", sizes.resolution);
+    add_number_property(model, "RESOLUTION_Y", sizes.resolution);
     add_text_property(model, "SPACING", spacing);
     add_number_property(model, "AVERAGE_WIDTH", average);
-    add_text_property(model, "CHARSET_REGISTRY", "ISO8859");
-    add_text_property(model, "CHARSET_ENCODING", "1");
+    add_text_property(model, "CHARSET_REGISTRY", "FONTSPECIFIC");
+    add_text_property(model, "CHARSET_ENCODING", "0");
     add_number_property(model, "FONT_ASCENT", above);
     add_number_property(model, "FONT_DESCENT", below);
     add_number_property(model, "CAP_HEIGHT", std::int64_t{font.ascent} + 1);
@@ -303,12 +343,10 @@ font_record record_from_font(const bitmap_font& model) {
     const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
     const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
     const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
-    const font_property* family = find_property(model, "FAMILY_NAME");
     font.font_id = 1;
     font.point = static_cast<std::int16_t>(
         std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows, -32768, 32767));
-    std::string name = family != nullptr && family->is_text ? family->text : model.name;
-    name.resize(std::min<std::size_t>(name.size(), 31));
+    const std::string name = gdos_name_of(model);
     std::copy(name.begin(), name.end(), font.name.begin());
     font.first_ade = static_cast<std::uint16_t>(first);
     font.last_ade = static_cast<std::uint16_t>(last);

@@ -5,10 +5,11 @@ Every seed is made from scratch: the fonts of the two reader harnesses by
 make_seeds.cpp (small binary fonts in both byte orders and with their tables
 in unusual places, small text fonts that use the format's freedoms), built
 with the test suite's fixture fonts and compiled here with the C++ compiler
-($CXX, else c++); lines for the scanners and fixed pseudo-random bytes for the
-round trip here. Run it from anywhere; it replaces the named seeds and leaves
-the inputs kept from fuzzing runs (files named by the SHA-1 of their bytes, as
-libFuzzer names what it finds).
+($CXX, else c++); lines for the scanners, fixed pseudo-random bytes for the
+round trip and small tables for the character table reader here. Run it from
+anywhere; it replaces the named seeds and leaves the inputs kept from fuzzing
+runs (files named by the SHA-1 of their bytes, as libFuzzer names what it
+finds).
 """
 
 import hashlib
@@ -32,6 +33,16 @@ def scanner_seeds():
         "comments": b"#" + b"c" * 200 + b"\n #kept\n#\n\x00nul\n",
         "long_lines": b"x" * 79 + b"\n" + b"y" * 80 + b"\n" + b"   " + b"z" * 79 + b"\n",
         "high_bytes": b"\xff\xfe\x80 0x7f \x7f\n",
+    }
+
+
+def character_table_seeds():
+    return {
+        "plain": b"# a set\n0x00\tU+0000\n0x41\tU+0041\n0x82\tU+00E9\n0xFF\tU+10FFFF\n",
+        "alternates": b"0x41\tU+0041 U+0391 U+FF21\n0xC0\tU+0391\n0x42\tU+0042\tu+0392\n",
+        "no_character": b"0xDA\t-\n0xdb\t- # none\n\n  # comment\n0x15\tU+00A7\n0xB9\tU+00A7\n",
+        "line_ends": b"0x41\tU+0041\r\n0x42\tU+0042 \t\r\n0x43\tU+0043",
+        "faults": b"0x41\tU+0041\n0x141\tU+0041\n0x42 U+0042\n0x43\tU+D800\n0x41\t-\n",
     }
 
 
@@ -59,7 +70,7 @@ def found_by_fuzzing(path):
 
 
 def main():
-    for harness in ("fnt_reader", "text_reader", "scanners", "round_trip"):
+    for harness in ("fnt_reader", "text_reader", "scanners", "round_trip", "character_table"):
         folder = os.path.join(CORPUS, harness)
         os.makedirs(folder, exist_ok=True)
         for name in os.listdir(folder):
@@ -67,7 +78,8 @@ def main():
             if os.path.isfile(path) and not found_by_fuzzing(path):
                 os.remove(path)
     write_font_seeds()
-    for harness, seeds in (("scanners", scanner_seeds()), ("round_trip", round_trip_seeds())):
+    for harness, seeds in (("scanners", scanner_seeds()), ("round_trip", round_trip_seeds()),
+                           ("character_table", character_table_seeds())):
         for name, data in sorted(seeds.items()):
             with open(os.path.join(CORPUS, harness, name), "wb") as out:
                 out.write(data)

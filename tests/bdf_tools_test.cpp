@@ -295,7 +295,11 @@ TEST(FontForge, OpensWhatTheBridgeWrites) {
     std::string err;
     const fs::path out = dir / "out";
     ASSERT_EQ(shell(command + " >'" + out.string() + "'", dir / "err", err), 0) << err;
-    // FontForge's banner aside, nothing may be said about the files.
+    // FontForge's banner aside, nothing may be said about the files but one
+    // note: FontForge takes a font's pixel size for FONT_ASCENT +
+    // FONT_DESCENT, which X11's PIXEL_SIZE is not (it says the same of X11's
+    // own fonts, as of helvB14 at 100 dpi, 20 pixels and 21 rows), while the
+    // bridge's PIXEL_SIZE agrees with POINT_SIZE and the resolution.
     std::istringstream lines(err);
     std::string line;
     while (std::getline(lines, line)) {
@@ -304,7 +308,8 @@ TEST(FontForge, OpensWhatTheBridgeWrites) {
                             line.find("Version") != std::string::npos ||
                             line.find("Based on") != std::string::npos ||
                             line.find("with many parts") != std::string::npos ||
-                            line.find("Program root") != std::string::npos || line.empty();
+                            line.find("Program root") != std::string::npos || line.empty() ||
+                            line.starts_with("Various specifications of PIXEL_SIZE do not match");
         EXPECT_TRUE(banner) << "FontForge said: " << line;
     }
     std::istringstream counts(read_file(out).value_or(""));

@@ -24,6 +24,8 @@ const std::string USAGE =
     "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
     "    C is written only; --psf1 writes PSF version 1.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
 #if GLYPHMINT_FREETYPE
     "  glyphmint-bridge [--size PX] <from> -o <to>\n"
     "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
@@ -314,11 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .set(2, "FONT -Test-Tiny-Medium-R-Normal--6-60-75-75-C-40-ISO8859-1")
                      .text(),
                  SKIPPED_256,
-                 txt_font(txt_header()
-                              .with("point", "12")
-                              .with("name", "\"-Test-Tiny-Medium-R-Normal--6-6\"")
-                              .with("ascent", "4")
-                              .with("half", "2"),
+                 txt_font(txt_header().with("point", "12").with("ascent", "4").with("half", "2"),
                           {{"'A'", A_ROWS}, {"'g'", G_ROWS}})),
         reads_as("a negative left bearing widens the cell",
                  bdf_font().set(16, "BBX 3 4 -1 0").text(),
@@ -385,8 +383,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "skipped 2 glyphs with codes outside 0..255\n",
                  txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
         reads_as("an unencoded glyph is left out without a count",
-                 bdf_font().set(24, "ENCODING -1 300").text(), SKIPPED_256,
+                 bdf_font().set(24, "ENCODING -1").text(), SKIPPED_256,
                  txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
+        reads_as("an unencoded glyph keeps the code its second number gives",
+                 bdf_font().set(24, "ENCODING -1 300").text(),
+                 "skipped 2 glyphs with codes outside 0..255\n",
+                 txt_font(txt_header().with("last_ade", "65"), {{"'A'", A_ROWS}})),
+        reads_as(
+            "an unencoded glyph takes the code of its second number or its name",
+            bdf_font()
+                .set(24, "ENCODING -1 66")
+                .set(34, "STARTCHAR code_0x43")
+                .set(35, "ENCODING -1")
+                .text(),
+            "",
+            txt_font(
+                txt_header()
+                    .with("point", "9")
+                    .with("last_ade", "67")
+                    .with("top", "7")
+                    .with("form_height", "9"),
+                {{"'A'", {"....", "....", "....", "....", ".X..", "X.X.", "XXX.", "X.X.", "...."}},
+                 {"'B'", {"....", "....", "....", "....", "....", ".XX.", "X.X.", ".XX.", "XX.."}},
+                 {"'C'",
+                  {"XXX.", "....", "....", "....", "....", "....", "....", "....", "...."}}})),
         reads_as("glyphmint properties give the header fields exactly",
                  bdf_font()
                      .property("GLYPHMINT_FONT_ID -2")
@@ -528,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
 // field distinct, J absent.
 const std::string TINY_BDF =
     "STARTFONT 2.1\n"
-    "FONT -GDOS-Tiny 5x5-Medium-R-Normal--5-90-75-75-P-40-ISO8859-1\n"
+    "FONT -GDOS-Tiny 5x5-Medium-R-Normal--9-90-75-75-P-40-FontSpecific-0\n"
     "SIZE 9 75 75\n"
     "FONTBOUNDINGBOX 5 5 0 0\n"
     "STARTPROPERTIES 37\n"
@@ -538,14 +558,14 @@ const std::string TINY_BDF =
     "SLANT \"R\"\n"
     "SETWIDTH_NAME \"Normal\"\n"
     "ADD_STYLE_NAME \"\"\n"
-    "PIXEL_SIZE 5\n"
+    "PIXEL_SIZE 9\n"
     "POINT_SIZE 90\n"
     "RESOLUTION_X 75\n"
     "RESOLUTION_Y 75\n"
     "SPACING \"P\"\n"
     "AVERAGE_WIDTH 40\n"
-    "CHARSET_REGISTRY \"ISO8859\"\n"
-    "CHARSET_ENCODING \"1\"\n"
+    "CHARSET_REGISTRY \"FONTSPECIFIC\"\n"
+    "CHARSET_ENCODING \"0\"\n"
     "FONT_ASCENT 5\n"
     "FONT_DESCENT 0\n"
     "CAP_HEIGHT 6\n"
@@ -649,8 +669,8 @@ INSTANTIATE_TEST_SUITE_P(
                                               "DWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"}})),
                     writes("the name stays exact in its own property, plain in the family",
                            patched(tiny_5x5_font(), NAME_AT, std::string("A-\"b\351\0\0\0", 8)), "",
-                           edited(TINY_BDF, {{"-GDOS-Tiny 5x5-", "-GDOS-A  b-"},
-                                             {"FAMILY_NAME \"Tiny 5x5\"", "FAMILY_NAME \"A  b\""},
+                           edited(TINY_BDF, {{"-GDOS-Tiny 5x5-", "-GDOS-A b-"},
+                                             {"FAMILY_NAME \"Tiny 5x5\"", "FAMILY_NAME \"A b\""},
                                              {"GLYPHMINT_NAME \"Tiny 5x5\"",
                                               "GLYPHMINT_NAME \"A-\\042b\\351\""}}))),
     case_name);

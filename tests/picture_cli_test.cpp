@@ -20,6 +20,8 @@ const std::string USAGE =
     "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
     "    C is written only; --psf1 writes PSF version 1.\n"
+    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
+    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
 #if GLYPHMINT_FREETYPE
     "  glyphmint-bridge [--size PX] <from> -o <to>\n"
     "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"

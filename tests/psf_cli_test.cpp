@@ -96,13 +96,38 @@ const std::string SMALL_BDF =
     "STARTFONT 2.1\nFONT small\nSIZE 4 75 75\nFONTBOUNDINGBOX 8 4 0 -1\nSTARTPROPERTIES 4\n"
     "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nFONT_ASCENT 3\nFONT_DESCENT 1\n"
     "ENDPROPERTIES\nCHARS 4\n"
-    "STARTCHAR glyph0\nENCODING -1\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+    "STARTCHAR glyph0\nENCODING -1 0\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
     "STARTCHAR char124\nENCODING 124\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 1 3 2 0\nBITMAP\n"
     "80\n80\n80\nENDCHAR\n"
     "STARTCHAR char9633\nENCODING 9633\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 3 3 0 0\nBITMAP\n"
     "E0\nA0\nE0\nENDCHAR\n"
-    "STARTCHAR glyph3\nENCODING -1\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 1 3 2 0\nBITMAP\n"
+    "STARTCHAR glyph3\nENCODING -1 3\nSWIDTH 1920 0\nDWIDTH 8 0\nBBX 1 3 2 0\nBITMAP\n"
     "80\n80\n80\nENDCHAR\nENDFONT\n";
+
+// The small font under cp437: '|' is U+007C, and 0xFE is U+25A0, the box's
+// second character.
+const std::string SMALL_BY_CP437 =
+    "GDOSFONT\nversion 1.0\nfont_id 1\npoint 4\nname \"small\"\nfirst_ade 124\n"
+    "last_ade 254\ntop 2\nascent 2\nhalf 2\ndescent 1\nbottom 1\nmax_char_width 8\n"
+    "max_cell_width 8\nleft_offset 0\nright_offset 0\nthicken 1\nul_size 1\nlighten 0x5555\n"
+    "skew 0x5555\nflags 0x08\nform_height 4\n"
+    "char '|'\n..X.....\n..X.....\n..X.....\n........\nendchar\n"
+    "char 0xfe\nXXX.....\nX.X.....\nXXX.....\n........\nendchar\nendfont\n";
+
+// A text font of the bar alone, at code 0x7C.
+const std::string BAR_TXT =
+    "GDOSFONT\nversion 1.0\nfont_id 1\npoint 4\nname \"bar\"\nfirst_ade 124\nlast_ade 124\n"
+    "top 2\nascent 2\nhalf 2\ndescent 1\nbottom 1\nmax_char_width 8\nmax_cell_width 8\n"
+    "left_offset 0\nright_offset 0\nthicken 1\nul_size 1\nlighten 0x5555\nskew 0x5555\n"
+    "flags 0x08\nform_height 4\nchar 0x7c\n..X.....\n..X.....\n..X.....\n........\n"
+    "endchar\nendfont\n";
+
+// The bar at place 0x7C of 256, its entry U+007C, every other entry empty.
+std::string bar_psf() {
+    std::vector<std::vector<std::string>> glyphs(125, BLANK);
+    glyphs[124] = BAR;
+    return psf2(glyphs, std::string(124, '\xFF') + "|\xFF" + std::string(131, '\xFF'), 256);
+}
 
 class PsfCliCase : public testing::TestWithParam<cli_case> {};
 
@@ -116,54 +141,68 @@ std::string case_name(const testing::TestParamInfo<cli_case>& row) {
 
 INSTANTIATE_TEST_SUITE_P(
     Psf, PsfCliCase,
-    testing::Values(cli_case{"PSF to TXT by index",
-                             {"small.psfu", "-o", "out.txt"},
-                             {{"small.psfu", SMALL}},
-                             0,
-                             "done.\n",
-                             {{"out.txt", txt_of_small("small")}}},
-                    cli_case{"TXT to PSF places each character at its code",
-                             {"in.txt", "-o", "out.psf"},
-                             {{"in.txt", txt_of_small("small")}},
-                             0,
-                             "done.\n",
-                             {{"out.psf", SMALL_FROM_TXT}}},
-                    cli_case{"TXT to PSF1 with --psf1 after the files",
-                             {"in.txt", "-o", "out.psf", "--psf1"},
-                             {{"in.txt", txt_of_small("small")}},
-                             0,
-                             "done.\n",
-                             {{"out.psf", psf1({BLANK, BAR, BOX}, {})}}},
-                    cli_case{"PSF1 to PSF1 keeps the whole table, its sequences marked",
-                             {"--psf1", "-o", "out.psf", "in.psf"},
-                             {{"in.psf", psf1({BLANK, BAR, BOX}, small_table_words())}},
-                             0,
-                             "done.\n",
-                             {{"out.psf", psf1({BLANK, BAR, BOX}, small_table_words(), 6)}}},
-                    cli_case{"PSF2 to PSF2 byte for byte",
-                             {"in.psf", "-o", "out.psfu"},
-                             {{"in.psf", psf2({BLANK, BAR, BOX}, SMALL_TABLE_256, 256)}},
-                             0,
-                             "done.\n",
-                             {{"out.psfu", psf2({BLANK, BAR, BOX}, SMALL_TABLE_256, 256)}}},
-                    cli_case{"PSF to BDF under the code points, a repeated one and none as -1",
-                             {"small.psf", "-o", "out.bdf"},
-                             {{"small.psf", psf2({BLANK, BAR, BOX, BAR}, TABLE + "|\xFF")}},
-                             0,
-                             "done.\n",
-                             {{"out.bdf", SMALL_BDF}}},
-                    cli_case{"gzipped PSF is read only",
-                             {"in.txt", "-o", "out.psf.gz"},
-                             {{"in.txt", txt_of_small("small")}},
-                             1,
-                             "cannot write gzipped PSF files\naborted.\n",
-                             {{"out.psf.gz", std::nullopt}}},
-                    cli_case{"damaged PSF",
-                             {"in.psf", "-o", "out.txt"},
-                             {{"in.psf", SMALL.substr(0, 40)}},
-                             1,
-                             "file in.psf: 3 glyphs of 4 bytes do not fit in the file\naborted.\n",
-                             {{"out.txt", std::nullopt}}}),
+    testing::Values(
+        cli_case{"PSF to TXT by index",
+                 {"small.psfu", "-o", "out.txt"},
+                 {{"small.psfu", SMALL}},
+                 0,
+                 "done.\n",
+                 {{"out.txt", txt_of_small("small")}}},
+        cli_case{"TXT to PSF places each character at its code",
+                 {"in.txt", "-o", "out.psf"},
+                 {{"in.txt", txt_of_small("small")}},
+                 0,
+                 "done.\n",
+                 {{"out.psf", SMALL_FROM_TXT}}},
+        cli_case{"TXT to PSF1 with --psf1 after the files",
+                 {"in.txt", "-o", "out.psf", "--psf1"},
+                 {{"in.txt", txt_of_small("small")}},
+                 0,
+                 "done.\n",
+                 {{"out.psf", psf1({BLANK, BAR, BOX}, {})}}},
+        cli_case{"PSF1 to PSF1 keeps the whole table, its sequences marked",
+                 {"--psf1", "-o", "out.psf", "in.psf"},
+                 {{"in.psf", psf1({BLANK, BAR, BOX}, small_table_words())}},
+                 0,
+                 "done.\n",
+                 {{"out.psf", psf1({BLANK, BAR, BOX}, small_table_words(), 6)}}},
+        cli_case{"PSF2 to PSF2 byte for byte",
+                 {"in.psf", "-o", "out.psfu"},
+                 {{"in.psf", psf2({BLANK, BAR, BOX}, SMALL_TABLE_256, 256)}},
+                 0,
+                 "done.\n",
+                 {{"out.psfu", psf2({BLANK, BAR, BOX}, SMALL_TABLE_256, 256)}}},
+        cli_case{"PSF to BDF under the code points, a repeated one and none as -1 and its place",
+                 {"small.psf", "-o", "out.bdf"},
+                 {{"small.psf", psf2({BLANK, BAR, BOX, BAR}, TABLE + "|\xFF")}},
+                 0,
+                 "done.\n",
+                 {{"out.bdf", SMALL_BDF}}},
+        cli_case{"PSF to TXT by a set: each code takes the glyph whose entry holds its character",
+                 {"small.psf", "-o", "out.txt", "--charset", "cp437"},
+                 {{"small.psf", SMALL}},
+                 0,
+                 "no glyph for 254 characters of cp437: U+0000, U+263A, U+263B, U+2665, "
+                 "U+2666, ...\ndone.\n",
+                 {{"out.txt", SMALL_BY_CP437}}},
+        cli_case{"TXT to PSF by a set: the table holds the set's characters",
+                 {"--charset", "cp437", "bar.txt", "-o", "out.psf"},
+                 {{"bar.txt", BAR_TXT}},
+                 0,
+                 "done.\n",
+                 {{"out.psf", bar_psf()}}},
+        cli_case{"gzipped PSF is read only",
+                 {"in.txt", "-o", "out.psf.gz"},
+                 {{"in.txt", txt_of_small("small")}},
+                 1,
+                 "cannot write gzipped PSF files\naborted.\n",
+                 {{"out.psf.gz", std::nullopt}}},
+        cli_case{"damaged PSF",
+                 {"in.psf", "-o", "out.txt"},
+                 {{"in.psf", SMALL.substr(0, 40)}},
+                 1,
+                 "file in.psf: 3 glyphs of 4 bytes do not fit in the file\naborted.\n",
+                 {{"out.txt", std::nullopt}}}),
     case_name);
 
 }  // namespace

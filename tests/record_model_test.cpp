@@ -115,7 +115,7 @@ TEST(RecordModel, GlyphsAreWholeCellsOnTheBaseline) {
     EXPECT_FALSE(ink_of(bitmap_glyph{}).any);
 
     EXPECT_EQ(model.metrics, (font_metrics{2, 1, 3, 75, 75}));
-    EXPECT_EQ(model.name, "-GDOS-Hi-Medium-R-Normal--3-30-75-75-P-55-ISO8859-1");
+    EXPECT_EQ(model.name, "-GDOS-Hi-Medium-R-Normal--3-29-75-75-P-55-FontSpecific-0");
     const font_property* name = find_property(model, "GLYPHMINT_NAME");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text, std::string("Hi\0x", 4));

@@ -303,6 +303,52 @@ void check_program_case(const std::string& binary, const cli_case& c,
     }
 }
 
+glyphmint::font_record code_font(unsigned first, unsigned last,
+                                 const std::set<unsigned>& zero_width,
+                                 const std::set<unsigned>& absent) {
+    glyphmint::font_record font;
+    font.font_id = 1;
+    font.point = 8;
+    const std::string name = "Codes";
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(first);
+    font.last_ade = static_cast<std::uint16_t>(last);
+    font.top = 7;
+    font.ascent = 6;
+    font.half = 4;
+    font.descent = 1;
+    font.bottom = 1;
+    font.max_char_width = 8;
+    font.max_cell_width = 8;
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0x5555;
+    font.flags = zero_width.empty() ? 0x08 : 0x00;
+    font.form_height = 9;
+    font.off_table.fill(glyphmint::OFF_ABSENT);
+    unsigned column = 0;
+    for (unsigned code = first; code <= last; ++code) {
+        if (absent.count(code) != 0) {
+            continue;
+        }
+        font.off_table[code] = static_cast<std::uint16_t>(column);
+        font.width_table[code] = zero_width.count(code) != 0 ? 0 : 8;
+        column += font.width_table[code];
+    }
+    font.off_table[last + 1] = static_cast<std::uint16_t>(column);
+    font.form_width = static_cast<std::uint16_t>(column / 8);
+    font.dat_table.assign(std::size_t{font.form_width} * font.form_height, 0);
+    for (unsigned code = first; code <= last; ++code) {
+        if (font.off_table[code] != glyphmint::OFF_ABSENT && font.width_table[code] == 8) {
+            const std::size_t at = font.off_table[code] / 8u;
+            font.dat_table[at] = 0xFF;
+            font.dat_table[font.form_width + at] = static_cast<std::uint8_t>(code);
+        }
+    }
+    return font;
+}
+
 }  // namespace glyphmint_test
 
 namespace glyphmint {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ using glyphmint_fixture::txt_lines;
 // H and I drawn in a 1 x 5 form (an odd number of bytes), J absent, every
 // header field distinct, flags 0x0C: the fixture of the whole-file layouts.
 std::string tiny_5x5_font();
+
+// A font of the codes first to last (0 to 255) in a form of 9 rows, each
+// cell 8 columns wide, its top row full and the next holding the code's
+// bits, so that every glyph tells its code; the codes in zero_width are 0
+// columns wide, those in absent absent.
+glyphmint::font_record code_font(unsigned first, unsigned last,
+                                 const std::set<unsigned>& zero_width = {},
+                                 const std::set<unsigned>& absent = {});
 
 // One golden case: arguments, input files, and what must come out.
 struct cli_case {
