@@ -146,9 +146,27 @@ picture_options picture_settings() {
     if (options.scale) {
         parse_scale(*options.scale, picture.scale);
     }
+    const character_set* set = character_set_in_use();
+    if (set != nullptr) {
+        picture.character = [](const bitmap_glyph& glyph) -> std::optional<char32_t> {
+            if (glyph.code < 0 || glyph.code > static_cast<std::int32_t>(HIGHEST_CODE)) {
+                return std::nullopt;
+            }
+            return character_in_use(static_cast<unsigned>(glyph.code));
+        };
+    }
     if (options.sample) {
         picture.sample_text = *options.sample;
-        picture.sample = sample_codes_of_bytes(*options.sample);
+        if (set == nullptr) {
+            picture.sample = sample_codes_of_bytes(*options.sample);
+        } else {
+            picture.sample = sample_codes_of_text(
+                *options.sample, [set](char32_t c) -> std::optional<std::int32_t> {
+                    const std::optional<unsigned> code = set->code_of(c);
+                    return code ? std::optional<std::int32_t>(static_cast<std::int32_t>(*code))
+                                : std::nullopt;
+                });
+        }
     }
     return picture;
 }
@@ -190,16 +208,30 @@ void convert(const char* source, const char* destination) {
     bitmap_font font = read_font_file(bridge_formats(), source);
     const file_format<bitmap_font>* from = format_of(bridge_formats(), source);
     const file_format<bitmap_font>* to = format_of(bridge_formats(), destination);
+    const bool from_gdos = is_gdos_form(source);
+    const bool to_gdos = is_gdos_form(destination);
 #if GLYPHMINT_PNG
     const bridge_options& options = bridge_options_in_use();
-    if ((options.scale || options.sample) && to != nullptr && to->write != write_png) {
+    const bool to_picture = to != nullptr && to->write == write_png;
+    if ((options.scale || options.sample) && to != nullptr && !to_picture) {
         fatal("--scale and --sample are options of PNG pictures");
+    }
+    // A picture keeps a GDOS font's codes and labels them with the set's
+    // characters; a Unicode font is given the set's codes first.
+    if (to_picture) {
+        if (!from_gdos && set != nullptr) {
+            if (coded_apart_from_unicode(font)) {
+                font = one_glyph_per_code_point(font);
+            }
+            decode_characters(font, set);
+        }
+        write_font_file(bridge_formats(), font, destination);
+        return;
     }
 #endif
     // A FON file's codes are its own, as a GDOS font's are: a set names
     // their characters.
-    const bool from_codes = is_gdos_form(source) || (set != nullptr && is_format(from, "FON"));
-    const bool to_gdos = is_gdos_form(destination);
+    const bool from_codes = from_gdos || (set != nullptr && is_format(from, "FON"));
     const bool to_psf = is_format(to, "PSF");
     if (from_codes && to_psf && set != nullptr) {
         // A console font keeps the codes as its places, the set's

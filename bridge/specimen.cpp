@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "label_font.h"
 #include "png_file.h"
 
@@ -321,6 +321,67 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_bytes(std::string_view te
             lines.emplace_back();
         } else {
             lines.back().push_back(static_cast<unsigned char>(c));
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+// The character that starts text, taken off it; none for a byte that does not
+// start a well-formed UTF-8 sequence (an overlong form, a surrogate or a code
+// point past U+10FFFF included).
+std::optional<char32_t> take_utf8_character(std::string_view& text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 1;
+    char32_t c = lead;
+    char32_t least = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07u;
+        least = 0x10000;
+    } else if (lead >= 0xE0) {
+        length = 3;
+        c = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2;
+        c = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0x80) {
+        return std::nullopt;
+    }
+    if (length > text.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0u) != 0x80u) {
+            return std::nullopt;
+        }
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    text.remove_prefix(length);
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::int32_t>> sample_codes_of_text(
+    std::string_view text, const std::function<std::optional<std::int32_t>(char32_t)>& code_of) {
+    std::vector<std::vector<std::int32_t>> lines(1);
+    while (!text.empty()) {
+        const std::optional<char32_t> c = take_utf8_character(text);
+        if (!c) {
+            fatal("--sample TEXT is not UTF-8 text");
+        }
+        if (*c == U'\n') {
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(code_of(*c).value_or(NO_CODE));
         }
     }
     return lines;

@@ -72,6 +72,13 @@ raster draw_sample(const bitmap_font& font, const std::vector<std::vector<std::i
 // the byte 0x0A.
 std::vector<std::vector<std::int32_t>> sample_codes_of_bytes(std::string_view text);
 
+// The lines of codes a sample of UTF-8 text sets: each character the code
+// that code_of gives it (NO_CODE for none), a new line at each line feed.
+// Throws fatal_error "--sample TEXT is not UTF-8 text" for bytes that are
+// not.
+std::vector<std::vector<std::int32_t>> sample_codes_of_text(
+    std::string_view text, const std::function<std::optional<std::int32_t>(char32_t)>& code_of);
+
 // Writes the sheet, or the sample when options.sample is set, to filename as
 // PNG, with text chunks naming the font ("Title"), the program ("Software")
 // and what the picture shows ("Description"). Throws fatal_error as

@@ -388,8 +388,12 @@ void watch_temp(int folder, const std::string& name) {
         action.sa_sigaction = remove_watched;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
+        // Only a signal left to its default action ends the process; one
+        // that the program hosting the conversion handles itself (a test
+        // runner's or a fuzzer's timer, say) is left to that handler.
         replaced[n] = sigaction(n, nullptr, &previous_actions[n]) == 0 &&
-                      previous_actions[n].sa_handler != SIG_IGN &&
+                      (previous_actions[n].sa_flags & SA_SIGINFO) == 0 &&
+                      previous_actions[n].sa_handler == SIG_DFL &&
                       sigaction(n, &action, nullptr) == 0;
     });
 }

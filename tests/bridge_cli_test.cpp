@@ -17,26 +17,7 @@
 namespace glyphmint_test {
 namespace {
 
-const std::string USAGE =
-    "Usage: \n"
-    "  glyphmint-bridge <from> -o <to>\n"
-    "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
-    "    the file types are inferred from the file extensions.\n"
-    "    C is written only; --psf1 writes PSF version 1.\n"
-    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
-    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
-#if GLYPHMINT_FREETYPE
-    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
-    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
-    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
-#endif
-#if GLYPHMINT_PNG
-    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
-    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
-    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
-#endif
-    ;
+const std::string& USAGE = BRIDGE_USAGE;
 
 // A small BDF: A and g on one baseline (g reaches one row below it), and a
 // glyph of code 256 that the reader leaves out. The line numbers are the

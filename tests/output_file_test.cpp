@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "output_file.h"
 #include "test_support.h"
 
 namespace glyphmint_test {
@@ -436,6 +438,36 @@ TEST(Destination, DevicesWrittenInPlace) {
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.fnt", c.destination}));
         EXPECT_EQ(fs::read_symlink(dir / c.destination), device);
     }
+}
+
+volatile sig_atomic_t host_signals = 0;
+
+void count_host_signal(int) {
+    host_signals = host_signals + 1;
+}
+
+// A signal that the program around the conversion handles itself does not
+// end the process, so it is left to that handler and the temporary file
+// stays, to take the destination's name at the close.
+TEST(Destination, SignalsHandledByTheHostAreLeftToIt) {
+    const temp_dir dir;
+    const fs::path destination = dir / "font.fnt";
+    struct sigaction host {
+    }, before{};
+    host.sa_handler = count_host_signal;
+    sigemptyset(&host.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &host, &before), 0);
+    host_signals = 0;
+    {
+        glyphmint::output_file out(destination.c_str(), "wb");
+        out.write("font");
+        ::raise(SIGUSR1);
+        out.close();
+    }
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(host_signals, 1);
+    EXPECT_EQ(read_file(destination), "font");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"font.fnt"});
 }
 
 }  // namespace

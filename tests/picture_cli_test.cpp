@@ -13,23 +13,7 @@
 namespace glyphmint_test {
 namespace {
 
-const std::string USAGE =
-    "Usage: \n"
-    "  glyphmint-bridge <from> -o <to>\n"
-    "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
-    "    the file types are inferred from the file extensions.\n"
-    "    C is written only; --psf1 writes PSF version 1.\n"
-    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
-    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
-#if GLYPHMINT_FREETYPE
-    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
-    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
-    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
-#endif
-    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
-    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
-    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n";
+const std::string& USAGE = BRIDGE_USAGE;
 
 const std::string FIXED = source_file("examples/fixed8x13.txt");
 
@@ -94,6 +78,24 @@ TEST(PictureCli, SampleLeavesOutCodesWithoutGlyphsAndSaysHowMany) {
     EXPECT_EQ(rows_of(*picture), expected_sample(parse_txt_font(FIXED), {"Hi!", ""}, 2));
 }
 
+TEST(PictureCli, SampleUnderACharacterSetIsUtf8MappedToTheSetsCodes) {
+    const temp_dir dir;
+    write_file(dir / "font.txt", FIXED);
+    const run_result by_bytes = run_program(
+        GLYPHMINT_BRIDGE_BINARY, {"font.txt", "-o", "bytes.png", "--sample", "A~z"}, dir.path());
+    ASSERT_EQ(by_bytes.err, "done.\n");
+    // Under cp437 the sign U+2302 is code 0x7F, which the font lacks, and
+    // the other characters are the ASCII codes the bytes give.
+    const run_result by_set = run_program(
+        GLYPHMINT_BRIDGE_BINARY,
+        {"--charset", "cp437", "font.txt", "-o", "set.png", "--sample", "A\u2302~z"}, dir.path());
+    EXPECT_EQ(by_set.err, "left out 1 character that the font has no glyph for\ndone.\n");
+    const std::optional<grey_picture> bytes = decode_png(dir / "bytes.png");
+    const std::optional<grey_picture> set = decode_png(dir / "set.png");
+    ASSERT_TRUE(bytes && set);
+    EXPECT_TRUE(bytes->pixels == set->pixels);
+}
+
 std::string case_name(const testing::TestParamInfo<cli_case>& row) {
     return test_name(row.param.name);
 }
@@ -128,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--scale and --sample are options of PNG pictures\naborted.\n"),
         refused("a picture as source", {"font.png", "-o", "out.bdf"},
                 "cannot read PNG files\naborted.\n"),
+        refused("sample not UTF-8 under a set",
+                {"--charset", "latin1", "--sample", "\xff", "font.txt", "-o", "out.png"},
+                "--sample TEXT is not UTF-8 text\naborted.\n"),
         refused("a missing source", {"missing.txt", "-o", "out.png"}, "fopen\naborted.\n")),
     case_name);
 

@@ -17,6 +17,9 @@
 
 namespace glyphmint_test {
 
+// glyphmint-bridge's usage text, as this build prints it.
+extern const std::string BRIDGE_USAGE;
+
 // A fresh folder below the system's temporary folder, removed with its content.
 class temp_dir {
   public:
