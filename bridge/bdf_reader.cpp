@@ -16,6 +16,7 @@
 #include "failure.h"
 #include "font_record.h"
 #include "record_model.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -60,7 +61,7 @@ class bdf_lines {
         : file_(std::fopen(filename, "rb")),
           name_(filename),
           // Not zeroed: only bytes that fread delivered are ever looked at.
-          buffer_(std::make_unique_for_overwrite<char[]>(READ_BLOCK + LINE_LIMIT)) {
+          buffer_(make_uninitialized_array<char>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
             fatal("fopen");
         }

@@ -13,6 +13,7 @@
 
 #include "failure.h"
 #include "output_file.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -193,7 +194,7 @@ void write_c_font(const font_record& font, const char* filename) {
     constexpr std::size_t LINE_TEXT = 8 * WORD_TEXT + 5;
     const std::size_t rest_text = words * WORD_TEXT + words / 8 * 5 + FORM_END.size();
     const std::size_t room = std::min(rest_text, piece + LINE_TEXT);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    const auto buffer = make_uninitialized_array<char>(room);
     char* const start = buffer.get();
     std::size_t used = 0;
     const std::uint8_t* form = font.dat_table.data();

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "uninitialized_array.h"
+
 namespace glyphmint {
 
 namespace {
@@ -120,7 +122,7 @@ std::unique_ptr<line_reader> reader_open(const char* filename) {
     std::setvbuf(reader->stream.get(), nullptr, _IONBF, 0);
     // Left uninitialised: a small file fills a few bytes of it, and zeroing
     // the whole block would cost more than reading the file.
-    reader->block = std::make_unique_for_overwrite<std::uint8_t[]>(WINDOW_HISTORY + SOURCE_BLOCK);
+    reader->block = make_uninitialized_array<std::uint8_t>(WINDOW_HISTORY + SOURCE_BLOCK);
     reader->window = reader->block.get();
     return reader;
 }

@@ -24,6 +24,7 @@
 #endif
 
 #include "failure.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -462,7 +463,7 @@ void set_up_buffer(std::FILE* stream, bool replacing, std::unique_ptr<char[]>& b
     // Without the memory the C library's own buffer does; nothing here may
     // throw, since the temporary file already exists.
     try {
-        buffer = std::make_unique_for_overwrite<char[]>(TEMPORARY_FILE_BUFFER);
+        buffer = make_uninitialized_array<char>(TEMPORARY_FILE_BUFFER);
     } catch (const std::bad_alloc&) {
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "failure.h"
 #include "output_file.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -131,7 +132,7 @@ void write_text_font(const font_record& font, const char* filename) {
         const std::size_t room =
             HEADING_ROOM + std::size_t{font.form_height} * (w + 1) + 8 + END_OF_BLOCK.size();
         if (room > block_room) {
-            block = std::make_unique_for_overwrite<char[]>(room);
+            block = make_uninitialized_array<char>(room);
             block_room = room;
         }
         char* cell = put_heading(block.get(), c);

@@ -43,8 +43,8 @@ function(replace_section name body)
   endif()
 endfunction()
 
-foreach(section "Quick start" "Benchmarks and fuzzers" "Building" "Installing"
-                "Debian package" "Windows")
+foreach(section "Quick start" "In the browser: the page" "Benchmarks and fuzzers" "Building"
+                "Installing" "Debian package" "Windows")
   replace_section("${section}" "")
 endforeach()
 replace_section("Documentation" "\

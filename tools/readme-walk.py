@@ -8,8 +8,10 @@ Code blocks are taken as they are written: a block whose lines start with
 standard output together, compared exactly); a block of synopsis lines
 ("<from>") is not run; the block of the section "Benchmarks and fuzzers" is
 not run (CI builds the benchmarks and runs the fuzzers in steps of their
-own, and its second command is an hour-long campaign); every other block is
-run line by line. apt-get is answered yes. The commands that install run as
+own, and its second command is an hour-long campaign), nor that of "In the
+browser: the page" (its command needs emscripten, which CI's page step
+installs where it can, runs the command and skips where it cannot); every
+other block is run line by line. apt-get is answered yes. The commands that install run as
 root (with sudo for another user); the README's own "apt-get remove
 glyphmint" ends the walk, and what "cmake --install" put under /usr/local is
 removed again, as is the package when the walk stops before its removal. Exits non-zero at the first command that fails or prints other
@@ -25,7 +27,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SKIPPED_SECTIONS = {"Benchmarks and fuzzers"}
+SKIPPED_SECTIONS = {"Benchmarks and fuzzers", "In the browser: the page"}
 
 
 def blocks(text):

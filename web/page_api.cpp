@@ -1,0 +1,169 @@
+#include "page_api.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap_font.h"
+#include "bridge.h"
+#include "failure.h"
+#include "file_formats.h"
+#include "page_picture.h"
+
+namespace {
+
+// Where standard error goes while the converter runs.
+constexpr const char* MESSAGES_FILE = "/tmp/page-messages";
+
+std::string messages;
+std::string written_formats;
+std::string description;
+
+// The bytes of a file of the in-memory file system; empty when it cannot be
+// read.
+std::string read_whole_file(const char* filename) {
+    std::string bytes;
+    const glyphmint::file_ptr file(std::fopen(filename, "rb"));
+    if (!file) {
+        return bytes;
+    }
+    char block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        bytes.append(block, got);
+    }
+    return bytes;
+}
+
+// Sends standard error to MESSAGES_FILE for as long as it lives, and keeps
+// what was written there in messages when it ends.
+class captured_standard_error {
+  public:
+    captured_standard_error() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int file = open(MESSAGES_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file >= 0) {
+            dup2(file, STDERR_FILENO);
+            close(file);
+        }
+    }
+    ~captured_standard_error() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+        messages = read_whole_file(MESSAGES_FILE);
+        unlink(MESSAGES_FILE);
+    }
+    captured_standard_error(const captured_standard_error&) = delete;
+    captured_standard_error& operator=(const captured_standard_error&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+void add_field(std::string& out, std::string_view field, std::string_view value) {
+    out.append(field).append(1, '\t').append(value).append(1, '\n');
+}
+
+void add_field(std::string& out, std::string_view field, long long value) {
+    add_field(out, field, std::to_string(value));
+}
+
+std::string describe(const glyphmint::bitmap_font& font) {
+    std::string out;
+    add_field(out, "name", font.name);
+    add_field(out, "ascent", font.metrics.ascent);
+    add_field(out, "descent", font.metrics.descent);
+    add_field(out, "point size", font.metrics.point_size);
+    add_field(out, "resolution",
+              std::to_string(font.metrics.resolution_x) + " x " +
+                  std::to_string(font.metrics.resolution_y));
+    add_field(out, "glyphs", static_cast<long long>(font.glyphs.size()));
+    std::int32_t low = glyphmint::MAX_CODE;
+    std::int32_t high = glyphmint::NO_CODE;
+    for (const glyphmint::bitmap_glyph& glyph : font.glyphs) {
+        if (glyph.code != glyphmint::NO_CODE) {
+            low = std::min(low, glyph.code);
+            high = std::max(high, glyph.code);
+        }
+    }
+    if (high != glyphmint::NO_CODE) {
+        add_field(out, "codes", std::to_string(low) + " to " + std::to_string(high));
+    }
+    for (const glyphmint::font_property& property : font.properties) {
+        add_field(out, property.name,
+                  property.is_text ? property.text : std::to_string(property.number));
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int page_run(const char* arguments, int size) {
+    std::vector<const char*> argv{"glyphmint-bridge"};
+    const std::string_view all(arguments, static_cast<std::size_t>(std::max(size, 0)));
+    for (std::size_t start = 0; start < all.size();) {
+        argv.push_back(all.data() + start);
+        start = std::min(all.size(), all.find('\0', start)) + 1;
+    }
+    glyphmint::forget_page_picture();
+    const captured_standard_error capture;
+    return glyphmint::run_bridge(static_cast<int>(argv.size()), argv.data());
+}
+
+int page_picture_width() {
+    return glyphmint::last_page_picture().width;
+}
+
+int page_picture_height() {
+    return glyphmint::last_page_picture().height;
+}
+
+const unsigned char* page_picture_pixels() {
+    return glyphmint::last_page_picture().grey.data();
+}
+
+const char* page_messages() {
+    return messages.data();
+}
+
+int page_messages_size() {
+    return static_cast<int>(messages.size());
+}
+
+const char* page_written_formats() {
+    written_formats.clear();
+    for (const glyphmint::file_format<glyphmint::bitmap_font>& format :
+         glyphmint::bridge_formats()) {
+        if (format.write != nullptr) {
+            written_formats.append(format.lower).append(1, '\n');
+        }
+    }
+    return written_formats.c_str();
+}
+
+const char* page_describe(const char* filename) {
+    description.clear();
+    const captured_standard_error capture;
+    try {
+        description = describe(glyphmint::read_font_file(glyphmint::bridge_formats(), filename));
+    } catch (const std::exception&) {
+        // The conversions the page runs next report the failure in the
+        // command line's own words.
+        description.clear();
+    }
+    return description.c_str();
+}
+}
