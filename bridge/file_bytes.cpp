@@ -1,6 +1,8 @@
 #include "file_bytes.h"
 
+#if GLYPHMINT_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::size_t READ_BLOCK = 64 * 1024;
 
+#if GLYPHMINT_ZLIB
 // A zlib stream set up for gzip members, ended when it goes out of scope.
 class inflater {
   public:
@@ -45,6 +48,8 @@ class inflater {
     const char* name_;
 };
 
+#endif
+
 // Grows out by up to READ_BLOCK bytes without passing limit; false when out
 // already holds limit bytes.
 bool grow(std::vector<std::uint8_t>& out, std::size_t limit) {
@@ -67,6 +72,7 @@ bool is_gzip(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char* name,
                                  std::size_t limit) {
+#if GLYPHMINT_ZLIB
     inflater z(name);
     z_stream& s = z.stream();
     std::vector<std::uint8_t> out;
@@ -111,6 +117,11 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
     }
     out.resize(filled);
     return out;
+#else
+    static_cast<void>(bytes);
+    static_cast<void>(limit);
+    fatal("file %s: gzip data, which this build does not inflate", name);
+#endif
 }
 
 std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limit) {

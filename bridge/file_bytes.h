@@ -19,7 +19,8 @@ bool is_gzip(std::span<const std::uint8_t> bytes);
 
 // The inflated content of the gzip members in bytes, one after another.
 // Throws fatal_error "file NAME: ..." on damaged or truncated data, or when
-// the content would exceed limit bytes.
+// the content would exceed limit bytes (and for any gzip data in a build
+// without zlib).
 std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char* name,
                                  std::size_t limit = FONT_FILE_LIMIT);
 
