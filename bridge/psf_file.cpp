@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "failure.h"
 #include "file_bytes.h"
@@ -400,33 +402,46 @@ psf_font read_psf_file(const char* filename) {
     return parse_psf(read_file_bytes(filename), filename);
 }
 
-bool fits_psf1(const psf_font& font) {
-    if (font.width != 8 || font.height > 255 ||
-        (font.glyph_count() != 256 && font.glyph_count() != 512)) {
-        return false;
-    }
-    bool fits = true;
-    each_code_point(font, [&fits](std::size_t, char32_t c) {
-        if (c >= PSF1_SEQUENCE) {
-            fits = false;
+namespace {
+
+// Whether the cells fit PSF1: 8 wide, at most 255 rows, 256 or 512 glyphs.
+bool cells_fit_psf1(const psf_font& font) {
+    return font.width == 8 && font.height <= 255 &&
+           (font.glyph_count() == 256 || font.glyph_count() == 512);
+}
+
+// The first code point that PSF1's 16-bit table cannot hold, with its glyph.
+std::optional<std::pair<std::size_t, char32_t>> beyond_psf1(const psf_font& font) {
+    std::optional<std::pair<std::size_t, char32_t>> found;
+    each_code_point(font, [&found](std::size_t g, char32_t c) {
+        if (c >= PSF1_SEQUENCE && !found) {
+            found = std::pair{g, c};
         }
     });
-    return fits;
+    return found;
+}
+
+}  // namespace
+
+bool fits_psf1(const psf_font& font) {
+    return cells_fit_psf1(font) && !beyond_psf1(font);
 }
 
 std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name) {
     check_font(font, name);
-    if (version == 1) {
-        if (!fits_psf1(font)) {
-            fatal(
-                "file %s: PSF1 holds 256 or 512 glyphs 8 pixels wide with code points below "
-                "U+FFFE, not %s glyphs of %ux%u pixels",
-                name, std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
-                static_cast<unsigned>(font.height));
-        }
-        return psf1_bytes(font);
+    if (version != 1) {
+        return psf2_bytes(font);
     }
-    return psf2_bytes(font);
+    if (!cells_fit_psf1(font)) {
+        fatal("file %s: PSF1 holds 256 or 512 glyphs 8 pixels wide, not %s of %ux%u pixels", name,
+              std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
+              static_cast<unsigned>(font.height));
+    }
+    if (const auto beyond = beyond_psf1(font)) {
+        fatal("file %s: PSF1 holds code points below U+FFFE, not U+%04X of glyph %s", name,
+              static_cast<unsigned>(beyond->second), std::to_string(beyond->first).c_str());
+    }
+    return psf1_bytes(font);
 }
 
 void write_psf_file(const psf_font& font, int version, const char* filename) {

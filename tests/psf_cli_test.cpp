@@ -122,6 +122,14 @@ const std::string BAR_TXT =
     "flags 0x08\nform_height 4\nchar 0x7c\n..X.....\n..X.....\n..X.....\n........\n"
     "endchar\nendfont\n";
 
+// The bar in a cell 9 wide, which PSF1 cannot hold.
+const std::string BAR_9_WIDE_TXT =
+    "GDOSFONT\nversion 1.0\nfont_id 1\npoint 4\nname \"bar\"\nfirst_ade 124\nlast_ade 124\n"
+    "top 2\nascent 2\nhalf 2\ndescent 1\nbottom 1\nmax_char_width 9\nmax_cell_width 9\n"
+    "left_offset 0\nright_offset 0\nthicken 1\nul_size 1\nlighten 0x5555\nskew 0x5555\n"
+    "flags 0x08\nform_height 4\nchar 0x7c\n..X......\n..X......\n..X......\n.........\n"
+    "endchar\nendfont\n";
+
 // The bar at place 0x7C of 256, its entry U+007C, every other entry empty.
 std::string bar_psf() {
     std::vector<std::vector<std::string>> glyphs(125, BLANK);
@@ -191,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "done.\n",
                  {{"out.psf", bar_psf()}}},
+        cli_case{"--psf1 refuses cells 9 wide and writes nothing",
+                 {"in.txt", "-o", "out.psf", "--psf1"},
+                 {{"in.txt", BAR_9_WIDE_TXT}},
+                 1,
+                 "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x4 "
+                 "pixels\naborted.\n",
+                 {{"out.psf", std::nullopt}}},
         cli_case{"gzipped PSF is read only",
                  {"in.txt", "-o", "out.psf.gz"},
                  {{"in.txt", txt_of_small("small")}},

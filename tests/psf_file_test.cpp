@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "psf_file.h"
 #include "test_support.h"
 
@@ -310,11 +310,8 @@ TEST(PsfWriter, Refusals) {
         std::string message;
     } cases[] = {
         {&nine, 1,
-         "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide with code points below "
-         "U+FFFE, not 256 glyphs of 9x1 pixels"},
-        {&high, 1,
-         "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide with code points below "
-         "U+FFFE, not 256 glyphs of 8x4 pixels"},
+         "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x1 pixels"},
+        {&high, 1, "file out.psf: PSF1 holds code points below U+FFFE, not U+1F600 of glyph 3"},
         {&surrogate, 2, "file out.psf: U+D800 of glyph 3 is no character"},
         {&short_table, 2, "file out.psf: 255 Unicode entries for 256 glyphs"},
         {&nine, 3 - 1, ""},
