@@ -26,8 +26,8 @@
 
 #include "bdf_reader.h"
 #include "bitmap_font.h"
-#include "freetype_font.h"
 #include "failure.h"
+#include "freetype_font.h"
 #include "record_model.h"
 #include "test_support.h"
 
