@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failure.h"
@@ -63,7 +65,7 @@ class bdf_lines {
           // Not zeroed: only bytes that fread delivered are ever looked at.
           buffer_(make_uninitialized_array<char>(READ_BLOCK + LINE_LIMIT)) {
         if (!file_) {
-            fatal("fopen");
+            fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
     }
 
@@ -75,8 +77,9 @@ class bdf_lines {
             if (end != nullptr) {
                 ++line_no_;
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
+                check_nul(end);
                 line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
                 return true;
@@ -87,8 +90,9 @@ class bdf_lines {
                 }
                 ++line_no_;
                 if (filled_ - start_ > LINE_LIMIT) {
-                    fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+                    fail_long_line();
                 }
+                check_nul(buffer_.get() + filled_);
                 line = trim(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
                 return true;
@@ -97,32 +101,84 @@ class bdf_lines {
         }
     }
 
-    // Never returns: "file NAME line N: " and the message.
+    // The bytes read but not yet taken as lines, from the start of the next
+    // line on; skip() takes lines from them.
+    std::string_view buffered() const { return {buffer_.get() + start_, filled_ - start_}; }
+
+    // Takes the first bytes of buffered(), which make up count whole lines,
+    // their line ends included.
+    void skip(std::size_t bytes, std::int64_t count) {
+        start_ += bytes;
+        line_no_ += count;
+    }
+
+    // Never returns: "NAME line N: " and the message ("NAME: " before the
+    // first line).
     [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(const char* format, ...) const {
         char what[256];
         std::va_list args;
         va_start(args, format);
         std::vsnprintf(what, sizeof what, format, args);
         va_end(args);
-        fatal("file %s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
+        if (line_no_ == 0) {
+            fatal("%s: %s", name_.c_str(), what);
+        }
+        fatal("%s line %s: %s", name_.c_str(), std::to_string(line_no_).c_str(), what);
     }
 
   private:
+    [[noreturn]] void fail_long_line() const {
+        fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+    }
+
     void refill() {
         const std::size_t rest = filled_ - start_;
         if (rest >= LINE_LIMIT) {
             ++line_no_;
-            fail("line longer than %d bytes", static_cast<int>(LINE_LIMIT));
+            fail_long_line();
         }
         std::memmove(buffer_.get(), buffer_.get() + start_, rest);
+        if (nul_ != NO_NUL) {
+            nul_ -= start_;
+        }
         start_ = 0;
         filled_ = rest;
         const std::size_t got = std::fread(buffer_.get() + filled_, 1, READ_BLOCK, file_.get());
+        if (got < READ_BLOCK && std::ferror(file_.get()) != 0) {
+            fatal_system("read", "read", name_.c_str(), errno);
+        }
+        if (nul_ == NO_NUL) {
+            // The first NUL byte of the file is found a block at a time; the
+            // line that holds it fails.
+            const void* found = std::memchr(buffer_.get() + filled_, '\0', got);
+            if (found != nullptr) {
+                nul_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+            }
+        }
+        if (filled_ == 0 && !bom_checked_) {
+            // A UTF-8 byte-order mark before the first line is passed over.
+            bom_checked_ = true;
+            if (got >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) {
+                start_ = 3;
+            }
+        }
         filled_ += got;
         if (got < READ_BLOCK) {
             at_end_ = true;
         }
     }
+
+    // Fails the line that ends at end if the file's first NUL byte lies in it.
+    void check_nul(const char* end) const {
+        const char* begin = buffer_.get() + start_;
+        if (nul_ != NO_NUL && nul_ < static_cast<std::size_t>(end - buffer_.get())) {
+            fail(
+                "a NUL byte in column %s",
+                std::to_string(nul_ - static_cast<std::size_t>(begin - buffer_.get()) + 1).c_str());
+        }
+    }
+
+    static constexpr std::size_t NO_NUL = std::numeric_limits<std::size_t>::max();
 
     file_ptr file_;
     std::string name_;
@@ -130,6 +186,8 @@ class bdf_lines {
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool at_end_ = false;
+    bool bom_checked_ = false;
+    std::size_t nul_ = NO_NUL;  // where in the buffer the first NUL byte is
     std::int64_t line_no_ = 0;  // a file of more than 2^31 lines keeps counting
 };
 
@@ -271,49 +329,84 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     return v;
 }();
 
-int clamp_int(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
-// Eight hex digits to four bytes at once, on a little-endian host: each byte
+// The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
+// bytes they give in its low half, at once, on a little-endian host: each byte
 // of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
 // (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
 // bound, with no carry into the next byte); false if any is not a digit.
-bool hex8_to_bytes(const char* digits, std::uint8_t* out) {
-    constexpr std::uint64_t ONES = 0x0101010101010101u;
-    constexpr std::uint64_t TOPS = 0x80 * ONES;
-    std::uint64_t x = 0;
-    std::memcpy(&x, digits, 8);
+template <typename word>
+bool hex_word_to_bytes(word x, word& bytes) {
+    constexpr word ONES = static_cast<word>(~word{0} / 0xFF);
+    constexpr word TOPS = 0x80 * ONES;
     if ((x & TOPS) != 0) {
         return false;
     }
-    const std::uint64_t digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
-    const std::uint64_t upper = x & (0xDF * ONES);
-    const std::uint64_t letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
+    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const word upper = x & (0xDF * ONES);
+    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
     if ((digit | letter) != TOPS) {
         return false;
     }
-    const std::uint64_t nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    const word nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
     // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
-    std::uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFu;
-    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
-    pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
-    const auto bytes = static_cast<std::uint32_t>(pairs);
-    std::memcpy(out, &bytes, 4);
+    constexpr word LOW_BYTES = static_cast<word>(~word{0} / 0xFFFF * 0x00FF);
+    word pairs = ((nibbles << 4) | (nibbles >> 8)) & LOW_BYTES;
+    if constexpr (sizeof(word) == 8) {
+        pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFu;
+        pairs = (pairs | (pairs >> 16)) & 0xFFFFFFFFu;
+    } else {
+        pairs = (pairs | (pairs >> 8)) & 0xFFFFu;
+    }
+    bytes = pairs;
     return true;
 }
 
-// One glyph of codes 0 to 255 as the file gives it: its bitmap rows of
-// (w + 7) / 8 bytes, the bits past w cleared, and where its ink lies.
+// The row_bytes bytes that the 2 * row_bytes hex digits at digits give;
+// false if one of them is not a hex digit (row then holds anything). On a
+// little-endian host eight digits go at a time, then four, then two. Inlined
+// into the row loop: a call costs as much as the two bytes of a narrow row.
+[[gnu::always_inline]] inline bool hex_to_row(const char* digits, std::size_t row_bytes,
+                                              std::uint8_t* row) {
+    std::size_t j = 0;
+    bool good = true;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; j + 4 <= row_bytes; j += 4) {
+            std::uint64_t x = 0;
+            std::memcpy(&x, digits + 2 * j, 8);
+            std::uint64_t bytes = 0;
+            good = hex_word_to_bytes(x, bytes) && good;
+            const auto four = static_cast<std::uint32_t>(bytes);
+            std::memcpy(row + j, &four, 4);
+        }
+        if (j + 2 <= row_bytes) {
+            std::uint32_t x = 0;
+            std::memcpy(&x, digits + 2 * j, 4);
+            std::uint32_t bytes = 0;
+            good = hex_word_to_bytes(x, bytes) && good;
+            const auto two = static_cast<std::uint16_t>(bytes);
+            std::memcpy(row + j, &two, 2);
+            j += 2;
+        }
+    }
+    int bad = 0;
+    for (; j < row_bytes; ++j) {
+        const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
+        const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
+        bad |= hi | lo;
+        row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
+    }
+    return good && bad >= 0;
+}
 
-// The next line that says something, blank and COMMENT lines passed over;
-// false at the end of the file.
-bool next_statement(bdf_lines& lines, std::string_view& line) {
+// The next line that says something, blank and COMMENT lines passed over,
+// as its first word and the rest after the blanks that follow it; false at
+// the end of the file.
+bool next_statement(bdf_lines& lines, std::string_view& keyword, std::string_view& rest) {
+    std::string_view line;
     while (lines.next(line)) {
-        std::string_view rest = line;
-        const std::string_view word = take_word(rest);
-        if (!word.empty() && word != "COMMENT") {
+        rest = line;
+        keyword = take_word(rest);
+        if (!keyword.empty() && keyword != "COMMENT") {
             return true;
         }
     }
@@ -345,8 +438,44 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
     if (keep != nullptr) {
         keep->bits = alloc_zeroed(row_bytes * static_cast<std::size_t>(h));
     }
+    const std::size_t digit_count = 2 * row_bytes;
     std::string_view line;
     for (std::int64_t r = 0; r < h; ++r) {
+        std::uint8_t* row =
+            keep != nullptr ? keep->bits.data() + static_cast<std::size_t>(r) * row_bytes : nullptr;
+        // Rows of exactly their digits, all of them hex digits, each with its
+        // line end in the buffer, are taken where they stand; the first other
+        // row goes the whole way below.
+        if (row != nullptr) {
+            const std::string_view buffered = lines.buffered();
+            const char* p = buffered.data();
+            const char* const end = p + buffered.size();
+            const std::int64_t first = r;
+            for (; r < h; ++r, row += row_bytes) {
+                if (end - p <= static_cast<std::ptrdiff_t>(digit_count)) {
+                    break;
+                }
+                std::size_t length = digit_count + 1;
+                if (p[digit_count] != '\n') {
+                    if (p[digit_count] != '\r' || end - p == static_cast<std::ptrdiff_t>(length) ||
+                        p[length] != '\n') {
+                        break;
+                    }
+                    ++length;
+                }
+                if (!hex_to_row(p, row_bytes, row)) {
+                    break;
+                }
+                if (row_bytes != 0) {
+                    row[row_bytes - 1] &= pad_mask;
+                }
+                p += length;
+            }
+            lines.skip(static_cast<std::size_t>(p - buffered.data()), r - first);
+            if (r == h) {
+                break;
+            }
+        }
         if (!lines.next(line)) {
             lines.fail("the file ends inside a bitmap");
         }
@@ -365,23 +494,11 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
                 bad |= HEX_VALUE[static_cast<unsigned char>(digit)];
             }
         } else {
-            std::uint8_t* row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
             const char* digits = line.data();
-            std::size_t j = 0;
-            if constexpr (std::endian::native == std::endian::little) {
-                for (; j + 4 <= row_bytes; j += 4) {
-                    if (!hex8_to_bytes(digits + 2 * j, row + j)) {
-                        bad = -1;
-                    }
-                }
+            if (!hex_to_row(digits, row_bytes, row)) {
+                bad = -1;
             }
-            for (; j < row_bytes; ++j) {
-                const int hi = HEX_VALUE[static_cast<unsigned char>(digits[2 * j])];
-                const int lo = HEX_VALUE[static_cast<unsigned char>(digits[2 * j + 1])];
-                bad |= hi | lo;
-                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
-            }
-            for (std::size_t i = 2 * row_bytes; i < line.size(); ++i) {
+            for (std::size_t i = digit_count; i < line.size(); ++i) {
                 bad |= HEX_VALUE[static_cast<unsigned char>(digits[i])];
             }
             if (row_bytes != 0) {
@@ -413,10 +530,9 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     std::int64_t other_code = NO_CODE;
     std::optional<std::int64_t> advance = font_dwidth;
     std::optional<std::array<std::int64_t, 4>> box;
-    std::string_view line;
-    while (next_statement(lines, line)) {
-        std::string_view rest = line;
-        const std::string_view keyword = take_word(rest);
+    std::string_view keyword;
+    std::string_view rest;
+    while (next_statement(lines, keyword, rest)) {
         if (keyword == "ENCODING") {
             std::int64_t n = 0;
             std::int64_t alternative = NO_CODE;
@@ -456,7 +572,11 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             // here, before its rows are read.
             if (*code >= 0 && *code <= HIGHEST_CODE &&
                 (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
-                fatal("unreasonable font size %dx%d", clamp_int(w), clamp_int(h));
+                lines.fail(
+                    "glyph '%.*s' is %s x %s pixels; the largest a GDOS font holds is %u x %u",
+                    static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data(),
+                    std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
+                    WIDEST_PACKED_CELL);
             }
             if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
                 ++state.font.glyphs_not_held;
@@ -516,9 +636,8 @@ font_property any_property(std::string_view name, std::string_view text) {
 }
 
 // One property line inside STARTPROPERTIES .. ENDPROPERTIES.
-void read_property(const bdf_lines& lines, bdf_state& state, std::string_view line) {
-    std::string_view rest = line;
-    const std::string_view name = take_word(rest);
+void read_property(const bdf_lines& lines, bdf_state& state, std::string_view name,
+                   std::string_view rest) {
     bitmap_font& font = state.font;
     if (name == "FONT_ASCENT") {
         state.font_ascent = integer_value(lines, name, rest);
@@ -563,17 +682,17 @@ void read_property(const bdf_lines& lines, bdf_state& state, std::string_view li
 
 void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
     std::int64_t found = 0;
-    std::string_view line;
-    while (next_statement(lines, line)) {
-        std::string_view rest = line;
-        if (take_word(rest) == "ENDPROPERTIES") {
+    std::string_view name;
+    std::string_view rest;
+    while (next_statement(lines, name, rest)) {
+        if (name == "ENDPROPERTIES") {
             if (found != count) {
                 lines.fail("STARTPROPERTIES gives %s properties, %s follow",
                            std::to_string(count).c_str(), std::to_string(found).c_str());
             }
             return;
         }
-        read_property(lines, state, line);
+        read_property(lines, state, name, rest);
         ++found;
     }
     lines.fail("the file ends before ENDPROPERTIES");
@@ -592,13 +711,12 @@ bitmap_font read_bdf_font(const char* filename) {
     std::int64_t glyph_count = 0;
     bool started = false;
     bool properties_read = false;
-    std::string_view line;
+    std::string_view keyword;
+    std::string_view rest;
     for (;;) {
-        if (!next_statement(lines, line)) {
+        if (!next_statement(lines, keyword, rest)) {
             lines.fail(started ? "the file ends before ENDFONT" : "the file has no STARTFONT");
         }
-        std::string_view rest = line;
-        const std::string_view keyword = take_word(rest);
         if (!started) {
             if (keyword != "STARTFONT") {
                 lines.fail("STARTFONT expected");
@@ -660,7 +778,7 @@ bitmap_font read_bdf_font(const char* filename) {
     const auto& bbox = state.bbox;
     font.metrics.ascent = clamp32(state.font_ascent.value_or(bbox ? (*bbox)[1] + (*bbox)[3] : 0));
     font.metrics.descent = clamp32(state.font_descent.value_or(bbox ? -(*bbox)[3] : 0));
-    return font;
+    return std::move(font);
 }
 
 }  // namespace glyphmint

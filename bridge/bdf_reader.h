@@ -13,9 +13,10 @@ namespace glyphmint {
 // MAX_CODE, boxes past MAX_GLYPH_SIDE) are counted in glyphs_not_held; a
 // glyph of a code 0 to 255 larger than a GDOS cell is refused. The metrics
 // take FONT_ASCENT and FONT_DESCENT, else the bounding box; the GLYPHMINT_
-// properties are checked and kept as numbers and the name's bytes. Throws
-// fatal_error ("fopen", "memory", "file NAME line N: ...", "unreasonable
-// font size WxH").
+// properties are checked and kept as numbers and the name's bytes; a UTF-8
+// byte-order mark before the first line is passed over. Throws fatal_error
+// ("cannot open NAME: REASON", "cannot read NAME: REASON", "memory", "NAME
+// line N: ...", "NAME: ..." before the first line).
 bitmap_font read_bdf_font(const char* filename);
 
 }  // namespace glyphmint

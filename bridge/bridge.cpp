@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,12 +17,19 @@
 #include "bridge_options.h"
 #include "character_mapping.h"
 #include "code_points.h"
+#include "failure.h"
+#include "fnt_file.h"
 #include "freetype_font.h"
+#include "gdos_model.h"
+#include "gdos_reader.h"
+#include "gdos_writer.h"
 #include "glyphmint.h"
 #include "psf_file.h"
 #include "psf_model.h"
+#include "read_back.h"
 #include "record_model.h"
 #include "specimen.h"
+#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -40,17 +49,15 @@ const char USAGE[] =
     "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
     "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
 #endif
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
 #endif
     ;
-
-// Whether path names a file of one of glyphmint's own formats.
-bool is_gdos_form(const char* path) {
-    return format_of(std::span<const file_format<font_record>>(GLYPHMINT_FORMATS), path) != nullptr;
-}
 
 // Whether format is the row named name.
 bool is_format(const file_format<bitmap_font>* format, std::string_view name) {
@@ -76,7 +83,7 @@ bool parse_size(std::string_view text, int& pixels) {
 
 #if GLYPHMINT_FREETYPE
 bitmap_font read_through_freetype(const char* filename) {
-    const std::optional<std::string>& size = bridge_options_in_use().size;
+    const std::optional<std::string_view>& size = bridge_options_in_use().size;
     int pixels = 0;
     if (size) {
         parse_size(*size, pixels);
@@ -156,7 +163,7 @@ picture_options picture_settings() {
         };
     }
     if (options.sample) {
-        picture.sample_text = *options.sample;
+        picture.sample_text = std::string(*options.sample);
         if (set == nullptr) {
             picture.sample = sample_codes_of_bytes(*options.sample);
         } else {
@@ -176,11 +183,52 @@ void write_png(const bitmap_font& font, const char* filename) {
 }
 #endif
 
+// glyphmint's text writer as a writer of the model.
+void write_text_file(const bitmap_font& font, const char* filename) {
+    font_record record = text_record_from_font(font);
+    fit_for_text(record);
+    write_text_font(record, filename);
+}
+
+// Row 1 of glyphmint's table, the text form, with its own cells.
+constexpr file_format<bitmap_font> text_row() {
+    file_format<bitmap_font> row = glyphmint_row<1>();
+    row.write = write_text_file;
+    return row;
+}
+
+// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+bitmap_font read_gdos(const char* filename) {
+    return font_from_gdos(read_gdos_font(filename), filename);
+}
+
+// In the byte order the run's --little-endian asks for.
+void write_gdos(const bitmap_font& font, const char* filename) {
+    write_gdos_font(font, filename, !bridge_options_in_use().little_endian);
+}
+
+// GDOS fonts go by FNT and by the extensions of the devices they are made
+// for; all are read and written alike.
+constexpr file_format<bitmap_font> gdos_row(const char* name, std::string_view lower,
+                                            std::string_view upper) {
+    return {name, lower, upper, read_gdos, write_gdos};
+}
+
 constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     glyphmint_row<0>(),
-    glyphmint_row<1>(),
-    glyphmint_row<2>(),
+    text_row(),
+    gdos_row("FNT", ".fnt", ".FNT"),
     {"BDF", ".bdf", ".BDF", read_bdf_font, write_bdf_font},
+    gdos_row("VGA", ".vga", ".VGA"),
+    gdos_row("EGA", ".ega", ".EGA"),
+    gdos_row("CGA", ".cga", ".CGA"),
+    gdos_row("B30", ".b30", ".B30"),
+    gdos_row("EPS", ".eps", ".EPS"),
+    gdos_row("ELQ", ".elq", ".ELQ"),
+    gdos_row("ELO", ".elo", ".ELO"),
+    gdos_row("HPH", ".hph", ".HPH"),
+    gdos_row("X20", ".x20", ".X20"),
+    gdos_row("TJL", ".tjl", ".TJL"),
     {"PSF", ".psf", ".PSF", read_psf, write_psf},
     {"PSF", ".psfu", ".PSFU", read_psf, write_psf},
     {"gzipped PSF", ".psf.gz", ".PSF.GZ", read_psf, nullptr},
@@ -196,7 +244,51 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     {"PNG", ".png", ".PNG", nullptr, write_png},
 #endif
 };
+static_assert(GLYPHMINT_FORMATS[1].write == write_text_font, "glyphmint's second row is TXT");
+static_assert(GLYPHMINT_FORMATS[2].write == write_fnt_font, "glyphmint's third row is FNT");
 static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridge row");
+
+// Whether format is one of a GDOS font: glyphmint's own formats and the
+// GDOS files of devices.
+bool is_gdos_format(const file_format<bitmap_font>& format) {
+    return format.write == write_gdos || format.write == write_text_file ||
+           &format == &BRIDGE_FORMATS[0];
+}
+
+// The row of filename's format, or a failure that names the file and lists
+// the types the bridge reads and writes.
+const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
+    const auto formats = bridge_formats();
+    const file_format<bitmap_font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("%s: wrong file type; the bridge reads %s and writes %s", filename,
+              extensions_of(formats, true).c_str(), extensions_of(formats, false).c_str());
+    }
+    if (reading && format->read == nullptr) {
+        fatal("%s: the bridge writes %s files but does not read them; it reads %s", filename,
+              format->name, extensions_of(formats, true).c_str());
+    }
+    if (!reading && format->write == nullptr) {
+        fatal("%s: the bridge reads %s files but does not write them; it writes %s", filename,
+              format->name, extensions_of(formats, false).c_str());
+    }
+    return *format;
+}
+
+// Runs step; a failure whose detailed form names no file is given source's
+// name in front. Reading and writing alike fail so only for what the source
+// holds.
+template <typename step_function>
+auto about_source(const char* source, step_function step) {
+    try {
+        return step();
+    } catch (const fatal_error& failure) {
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+    }
+}
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up.
@@ -205,15 +297,18 @@ static_assert(std::size(GLYPHMINT_FORMATS) == 3, "every glyphmint row is a bridg
 // between the GDOS font's codes and the set's characters.
 void convert(const char* source, const char* destination) {
     const character_set* set = character_set_in_use();
-    bitmap_font font = read_font_file(bridge_formats(), source);
-    const file_format<bitmap_font>* from = format_of(bridge_formats(), source);
-    const file_format<bitmap_font>* to = format_of(bridge_formats(), destination);
-    const bool from_gdos = is_gdos_form(source);
-    const bool to_gdos = is_gdos_form(destination);
-#if GLYPHMINT_PNG
+    const file_format<bitmap_font>& from = format_for(source, true);
+    bitmap_font font = about_source(source, [&] { return from.read(source); });
+    const file_format<bitmap_font>& to = format_for(destination, false);
+    const bool from_gdos = is_gdos_format(from);
+    const bool to_gdos = is_gdos_format(to);
     const bridge_options& options = bridge_options_in_use();
-    const bool to_picture = to != nullptr && to->write == write_png;
-    if ((options.scale || options.sample) && to != nullptr && !to_picture) {
+    if (options.little_endian && to.write != write_gdos) {
+        fatal("--little-endian is an option of FNT files");
+    }
+#if GLYPHMINT_PNG
+    const bool to_picture = to.write == write_png;
+    if ((options.scale || options.sample) && !to_picture) {
         fatal("--scale and --sample are options of PNG pictures");
     }
     // A picture keeps a GDOS font's codes and labels them with the set's
@@ -223,34 +318,36 @@ void convert(const char* source, const char* destination) {
             if (coded_apart_from_unicode(font)) {
                 font = one_glyph_per_code_point(font);
             }
-            decode_characters(font, set);
+            about_source(source, [&] { decode_characters(font, set); });
         }
-        write_font_file(bridge_formats(), font, destination);
+        about_source(source, [&] { to.write(font, destination); });
         return;
     }
 #endif
     // A FON file's codes are its own, as a GDOS font's are: a set names
     // their characters.
-    const bool from_codes = from_gdos || (set != nullptr && is_format(from, "FON"));
-    const bool to_psf = is_format(to, "PSF");
-    if (from_codes && to_psf && set != nullptr) {
-        // A console font keeps the codes as its places, the set's
-        // characters in its table.
-        give_characters(font, *set);
-    } else if (from_codes && !to_gdos && set != nullptr) {
-        encode_characters(font, *set);
-    } else if (!from_codes && to_gdos) {
-        // Each character of a console font's table may choose its glyph.
-        if (set != nullptr && coded_apart_from_unicode(font)) {
-            font = one_glyph_per_code_point(font);
+    const bool from_codes = from_gdos || (set != nullptr && is_format(&from, "FON"));
+    const bool to_psf = is_format(&to, "PSF");
+    about_source(source, [&] {
+        if (from_codes && to_psf && set != nullptr) {
+            // A console font keeps the codes as its places, the set's
+            // characters in its table.
+            give_characters(font, *set);
+        } else if (from_codes && !to_gdos && set != nullptr) {
+            encode_characters(font, *set);
+        } else if (!from_codes && to_gdos) {
+            // Each character of a console font's table may choose its glyph.
+            if (set != nullptr && coded_apart_from_unicode(font)) {
+                font = one_glyph_per_code_point(font);
+            }
+            decode_characters(font, set);
+        } else if (is_format(&to, "BDF") && coded_apart_from_unicode(font)) {
+            // BDF codes glyphs by Unicode: a console font's glyphs go there
+            // under their code points, not under their places.
+            font = coded_by_unicode(std::move(font));
         }
-        decode_characters(font, set);
-    } else if (is_format(to, "BDF") && coded_apart_from_unicode(font)) {
-        // BDF codes glyphs by Unicode: a console font's glyphs go there
-        // under their code points, not under their places.
-        font = coded_by_unicode(std::move(font));
-    }
-    write_font_file(bridge_formats(), font, destination);
+    });
+    about_source(source, [&] { to.write(font, destination); });
 }
 
 }  // namespace
@@ -268,18 +365,19 @@ void write_bdf_record(const font_record& font, const char* filename) {
 }
 
 int run_bridge(int argc, const char* const* argv) {
-    std::vector<const char*> args(argv, argv + argc);
     bridge_options options;
+    bridge_arguments rest;
     int scale = 0;
     int size = 0;
-    if (!take_bridge_options(args, options) ||
+    if (!take_bridge_options(argc, argv, options, rest) ||
         (options.scale && !parse_scale(*options.scale, scale)) ||
         (options.size && !parse_size(*options.size, size))) {
         std::fputs(USAGE, stderr);
         return 1;
     }
-    use_bridge_options(std::move(options));
-    const int status = run_converter(static_cast<int>(args.size()), args.data(), USAGE, convert);
+    use_bridge_options(options);
+    const int status =
+        run_converter(rest.argc, rest.argv.data(), USAGE, convert, message_form::DETAILED);
     use_bridge_options({});
     return status;
 }

@@ -1,7 +1,6 @@
 #include "bridge_options.h"
 
 #include <cstddef>
-#include <utility>
 
 namespace glyphmint {
 
@@ -11,7 +10,7 @@ namespace {
 struct option_row {
     std::string_view name;
     bool bridge_options::*flag;
-    std::optional<std::string> bridge_options::*value;
+    std::optional<std::string_view> bridge_options::*value;
 };
 
 constexpr option_row OPTIONS[] = {
@@ -36,27 +35,28 @@ bridge_options options_in_use;
 
 }  // namespace
 
-bool take_bridge_options(std::vector<const char*>& args, bridge_options& options) {
-    std::vector<const char*> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const option_row* row = i == 0 ? nullptr : option_named(args[i]);
+bool take_bridge_options(int argc, const char* const* argv, bridge_options& options,
+                         bridge_arguments& rest) {
+    rest = {};
+    for (int i = 0; i < argc; ++i) {
+        const option_row* row = i == 0 ? nullptr : option_named(argv[i]);
         if (row == nullptr) {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (row->flag != nullptr) {
+            if (static_cast<std::size_t>(rest.argc) == rest.argv.size()) {
+                return false;
+            }
+            rest.argv[static_cast<std::size_t>(rest.argc++)] = argv[i];
+        } else if (row->flag != nullptr) {
             if (options.*row->flag) {
                 return false;
             }
             options.*row->flag = true;
-            continue;
+        } else {
+            if (i + 1 == argc || (options.*row->value).has_value()) {
+                return false;
+            }
+            options.*row->value = argv[++i];
         }
-        if (i + 1 == args.size() || (options.*row->value).has_value()) {
-            return false;
-        }
-        options.*row->value = args[++i];
     }
-    args = std::move(rest);
     return true;
 }
 
@@ -64,8 +64,8 @@ const bridge_options& bridge_options_in_use() {
     return options_in_use;
 }
 
-void use_bridge_options(bridge_options options) {
-    options_in_use = std::move(options);
+void use_bridge_options(const bridge_options& options) {
+    options_in_use = options;
 }
 
 }  // namespace glyphmint

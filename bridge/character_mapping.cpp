@@ -176,14 +176,14 @@ std::string glyph_name_of(char32_t point) {
 const character_set* character_set_in_use() {
     static std::optional<std::string> argument;
     static std::optional<character_set> set;
-    const std::optional<std::string>& wanted = bridge_options_in_use().charset;
+    const std::optional<std::string_view> wanted = bridge_options_in_use().charset;
     if (wanted != argument) {
         set.reset();
         argument.reset();
         if (wanted) {
-            set = resolve_character_set(*wanted);
+            set = resolve_character_set(std::string(*wanted));
+            argument = std::string(*wanted);
         }
-        argument = wanted;
     }
     return set ? &*set : nullptr;
 }
@@ -281,12 +281,12 @@ void decode_characters(bitmap_font& font, const character_set* set) {
     }
     if (set != nullptr) {
         if (label.empty()) {
-            fatal("file %s names no character set: --charset %s cannot choose its glyphs",
+            fatal("%s names no character set: --charset %s cannot choose its glyphs",
                   font.source.c_str(), set->name().c_str());
         }
         if (!unicode_label(label)) {
             fatal(
-                "file %s is labelled %s, not ISO10646-1 or ISO8859-1: --charset %s cannot "
+                "%s is labelled %s, not ISO10646-1 or ISO8859-1: --charset %s cannot "
                 "choose its glyphs",
                 font.source.c_str(), label.c_str(), set->name().c_str());
         }

@@ -54,9 +54,9 @@ void encode_characters(bitmap_font& font, const character_set& set);
 // first of its code points the font has), glyphs of other characters left
 // out, and one warning counts the characters of set it has no glyph for.
 // Otherwise codes stay; everywhere a glyph without a code takes the one its
-// name or other_code gives. Throws fatal_error "file NAME is labelled LABEL,
+// name or other_code gives. Throws fatal_error "NAME is labelled LABEL,
 // not ISO10646-1 or ISO8859-1: --charset SET cannot choose its glyphs" (or
-// "file NAME names no character set: ..."), or as resolve_character_set()
+// "NAME names no character set: ..."), or as resolve_character_set()
 // does for the set a font names.
 void decode_characters(bitmap_font& font, const character_set* set);
 

@@ -198,14 +198,14 @@ character_set resolve_character_set(std::string_view argument) {
 character_set read_character_table(const char* path) {
     file_ptr file(std::fopen(path, "rb"));
     if (!file) {
-        fatal("fopen");
+        fatal_system("fopen", "open", path, errno);
     }
     std::string text;
     char block[4096];
     for (;;) {
         const std::size_t n = std::fread(block, 1, sizeof block, file.get());
         if (n > CHARACTER_TABLE_LIMIT - text.size()) {
-            fatal("file %s is longer than %zu bytes", path, CHARACTER_TABLE_LIMIT);
+            fatal("%s: the table is longer than %zu bytes", path, CHARACTER_TABLE_LIMIT);
         }
         text.append(block, n);
         if (n < sizeof block) {
@@ -213,7 +213,7 @@ character_set read_character_table(const char* path) {
         }
     }
     if (std::ferror(file.get())) {
-        fatal("fread");
+        fatal_system("fread", "read", path, errno);
     }
     return parse_character_table(text, path);
 }
@@ -230,8 +230,7 @@ character_set parse_character_table(std::string_view text, std::string_view file
         text.remove_prefix(std::min(end + 1, text.size()));
         ++line_no;
         const auto fail = [&](const std::string& what) {
-            fatal("file %s line %s: %s", file.c_str(), std::to_string(line_no).c_str(),
-                  what.c_str());
+            fatal("%s line %s: %s", file.c_str(), std::to_string(line_no).c_str(), what.c_str());
         };
         if (line.empty() || line.front() == '#') {
             continue;
@@ -295,7 +294,7 @@ character_set parse_character_table(std::string_view text, std::string_view file
         points_of[*code] = std::move(points);
     }
     if (!any) {
-        fatal("file %s has no code", file.c_str());
+        fatal("%s: the table has no code", file.c_str());
     }
     return character_set(std::string(filename), std::move(points_of));
 }

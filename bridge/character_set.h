@@ -76,14 +76,15 @@ std::optional<character_set> builtin_character_set(std::string_view name);
 character_set resolve_character_set(std::string_view argument);
 
 // Reads the table at path; the set is named path. Throws fatal_error on a
-// fault of the table as parse_character_table() does, "fopen" when the file
-// cannot be opened, "file PATH is longer than N bytes" when it is larger
-// than CHARACTER_TABLE_LIMIT, "fread" on a read failure.
+// fault of the table as parse_character_table() does, "cannot open PATH:
+// REASON" when the file cannot be opened, "PATH: the table is longer than N
+// bytes" when it is larger than CHARACTER_TABLE_LIMIT, "cannot read PATH:
+// REASON" on a read failure (the detailed forms; "fopen" and "fread" brief).
 character_set read_character_table(const char* path);
 
 // The set that text, a table in the form of docs/charsets.md, gives; named
-// filename, which messages name too: "file NAME line N: MESSAGE", or "file
-// NAME has no code" when no line gives one.
+// filename, which messages name too: "NAME line N: MESSAGE", or "NAME: the
+// table has no code" when no line gives one.
 character_set parse_character_table(std::string_view text, std::string_view filename);
 
 // "U+" and the code point in upper-case hexadecimal, at least four digits

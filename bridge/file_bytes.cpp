@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -39,7 +40,7 @@ class inflater {
         if (code == Z_MEM_ERROR) {
             fatal("memory");
         }
-        fatal("file %s: damaged gzip data (%s)", name_,
+        fatal("%s: damaged gzip data (%s)", name_,
               stream_.msg != nullptr ? stream_.msg : zError(code));
     }
 
@@ -79,7 +80,7 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
     // zlib counts in 32 bits.
     if (bytes.size() > std::numeric_limits<uInt>::max() ||
         limit > std::numeric_limits<uInt>::max()) {
-        fatal("file %s: too large", name);
+        fatal("%s: too large", name);
     }
     std::size_t used = 0;  // input bytes consumed by finished members
     std::size_t filled = 0;
@@ -90,7 +91,7 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
         int code = Z_OK;
         while (code != Z_STREAM_END) {
             if (filled == out.size() && !grow(out, limit)) {
-                fatal("file %s: larger than %s bytes when inflated", name,
+                fatal("%s: larger than %s bytes when inflated", name,
                       std::to_string(limit).c_str());
             }
             s.next_out = out.data() + filled;
@@ -99,7 +100,7 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
             code = inflate(&s, Z_NO_FLUSH);
             filled += before_out - s.avail_out;
             if (code == Z_BUF_ERROR && s.avail_in == 0) {
-                fatal("file %s: truncated gzip data", name);
+                fatal("%s: truncated gzip data", name);
             }
             if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
                 z.fail(code);
@@ -120,14 +121,14 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
 #else
     static_cast<void>(bytes);
     static_cast<void>(limit);
-    fatal("file %s: gzip data, which this build does not inflate", name);
+    fatal("%s: gzip data, which this build does not inflate", name);
 #endif
 }
 
 std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limit) {
     const file_ptr file(std::fopen(filename, "rb"));
     if (!file) {
-        fatal("fopen");
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     // Read limit + 1 bytes at most, to tell a file of limit bytes from a
     // longer one.
@@ -143,13 +144,13 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
         filled += got;
         if (got == 0) {
             if (std::ferror(file.get()) != 0) {
-                fatal("file %s: read failed", filename);
+                fatal_system("read", "read", filename, errno);
             }
             break;
         }
     }
     if (filled > limit) {
-        fatal("file %s: larger than %s bytes", filename, std::to_string(limit).c_str());
+        fatal("%s: larger than %s bytes", filename, std::to_string(limit).c_str());
     }
     bytes.resize(filled);
     if (is_gzip(bytes)) {

@@ -18,15 +18,16 @@ inline constexpr std::size_t FONT_FILE_LIMIT = 16 * 1024 * 1024;
 bool is_gzip(std::span<const std::uint8_t> bytes);
 
 // The inflated content of the gzip members in bytes, one after another.
-// Throws fatal_error "file NAME: ..." on damaged or truncated data, or when
+// Throws fatal_error "NAME: ..." on damaged or truncated data, or when
 // the content would exceed limit bytes (and for any gzip data in a build
 // without zlib).
 std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char* name,
                                  std::size_t limit = FONT_FILE_LIMIT);
 
 // The file's bytes, inflated when they are gzip data. Throws fatal_error
-// "fopen" when the file cannot be opened, "file NAME: ..." when it cannot be
-// read, is larger than limit or holds damaged gzip data.
+// "fopen" (in detail "cannot open NAME: REASON") when the file cannot be
+// opened, "cannot read NAME: REASON" when it cannot be read, "NAME: ..." when
+// it is larger than limit or holds damaged gzip data.
 std::vector<std::uint8_t> read_file_bytes(const char* filename,
                                           std::size_t limit = FONT_FILE_LIMIT);
 

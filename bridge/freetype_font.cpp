@@ -50,7 +50,7 @@ const char* reason_of(FT_Error error) {
     if (error == FT_Err_Out_Of_Memory) {
         fatal("memory");
     }
-    fatal("file %s: %s", name, reason_of(error));
+    fatal("%s: %s", name, reason_of(error));
 }
 
 struct library_closer {
@@ -196,10 +196,10 @@ bool take_glyph(FT_GlyphSlot slot, bitmap_glyph& g) {
 bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,
                                      int size) {
     if (size < 0 || size > FREETYPE_MAX_SIZE) {
-        fatal("file %s: size %d outside 1..%d pixels", name, size, FREETYPE_MAX_SIZE);
+        fatal("%s: size %d outside 1..%d pixels", name, size, FREETYPE_MAX_SIZE);
     }
     if (bytes.empty()) {
-        fatal("file %s: an empty file holds no font", name);
+        fatal("%s: an empty file holds no font", name);
     }
     const library_ptr library = open_library(name);
     // Every face the file holds, its strikes, and the first outline face.
@@ -224,17 +224,16 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
     }
     if (chosen == nullptr && (size == 0 || outline < 0)) {
         if (size == 0 && outline >= 0) {
-            fatal("file %s: an outline font is rendered at a size: give --size PIXELS", name);
+            fatal("%s: an outline font is rendered at a size: give --size PIXELS", name);
         }
         if (strikes.empty()) {
-            fatal("file %s: no glyphs of any size", name);
+            fatal("%s: no glyphs of any size", name);
         }
         if (size == 0) {
-            fatal("file %s holds %s pixels high: choose one with --size", name,
+            fatal("%s holds %s pixels high: choose one with --size", name,
                   size_list(strikes).c_str());
         }
-        fatal("file %s holds no font %d pixels high, only %s", name, size,
-              size_list(strikes).c_str());
+        fatal("%s holds no font %d pixels high, only %s", name, size, size_list(strikes).c_str());
     }
     const face_ptr face = open_face(library.get(), bytes, chosen ? chosen->face : outline, name);
     FT_Error error = chosen ? FT_Select_Size(face.get(), chosen->index)
@@ -324,7 +323,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
         font.glyphs.push_back(std::move(g));
     }
     if (unloaded > 0) {
-        warn("file %s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
+        warn("%s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
              std::to_string(unloaded).c_str(), unloaded == 1 ? "" : "s", reason_of(first_reason));
     }
     return font;

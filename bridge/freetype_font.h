@@ -24,7 +24,7 @@ inline constexpr int FREETYPE_MAX_SIZE = 1024;
 // the font's Unicode character map when it has one (code and Unicode code
 // point alike), else from its one own map (codes only, the font labelled
 // FONTSPECIFIC unless FreeType knows its X11 registry). Throws fatal_error
-// "file NAME: ..." with FreeType's reason, or listing the sizes the file
+// "NAME: ..." with FreeType's reason, or listing the sizes the file
 // holds when none fits.
 bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,
                                      int size);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "glyphmint.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -98,7 +98,7 @@ std::string png_latin1_text(std::string_view bytes) {
 void write_png_file(const raster& picture, const std::vector<png_text_entry>& texts,
                     const char* filename) {
     if (picture.width() == 0 || picture.height() == 0) {
-        fatal("PNG: a picture of %d x %d pixels", picture.width(), picture.height());
+        fatal_in_file("PNG: a picture of %d x %d pixels", picture.width(), picture.height());
     }
     std::vector<std::string> keys;
     std::vector<std::string> values;
@@ -123,7 +123,7 @@ void write_png_file(const raster& picture, const std::vector<png_text_entry>& te
     encoder_state state;
     state.out = &bytes;
     if (!encode(picture, chunks.data(), static_cast<int>(chunks.size()), rows.data(), state)) {
-        fatal("%s", state.message);
+        fatal("cannot write %s: %s", filename, state.message);
     }
     output_file file(filename, "wb");
     file.write(bytes.data(), bytes.size());

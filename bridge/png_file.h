@@ -23,7 +23,8 @@ std::string png_latin1_text(std::string_view bytes);
 
 // Writes picture to filename as PNG, with one tEXt chunk per entry (each text
 // made fit as png_latin1_text does). Nothing is left at filename on failure.
-// Throws fatal_error "fopen", "write", "fclose", "memory", or "PNG: ..." with
+// Throws fatal_error as output_file does, "memory", "PNG: a picture of W x H
+// pixels" (naming no file) for an empty picture, or "cannot write FILE: " and
 // the library's own message.
 void write_png_file(const raster& picture, const std::vector<png_text_entry>& texts,
                     const char* filename);

@@ -96,7 +96,7 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
         std::u32string* sequence = nullptr;
         for (;;) {
             if (bytes.size() - at < 2) {
-                fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+                fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
                       std::to_string(g).c_str());
             }
             const std::uint16_t word = u16_le(&bytes[at]);
@@ -110,7 +110,7 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
                 continue;
             }
             if (is_surrogate(word)) {
-                fatal("file %s: U+%04X in the Unicode entry of glyph %s is no character", name,
+                fatal("%s: U+%04X in the Unicode entry of glyph %s is no character", name,
                       static_cast<unsigned>(word), std::to_string(g).c_str());
             }
             (sequence != nullptr ? *sequence : entry.singles).push_back(word);
@@ -144,23 +144,23 @@ char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const c
         c = lead & 0x07u;
         least = 0x10000;
     } else {
-        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+        fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
     if (bytes.size() - at <= extra) {
-        fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+        fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
     for (std::size_t i = 1; i <= extra; ++i) {
         const std::uint8_t next = bytes[at + i];
         if ((next & 0xC0) != 0x80) {
-            fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+            fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
                   std::to_string(glyph).c_str());
         }
         c = (c << 6) | (next & 0x3Fu);
     }
     if (c < least || c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
-        fatal("file %s: bad UTF-8 in the Unicode entry of glyph %s", name,
+        fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
     at += extra + 1;
@@ -176,7 +176,7 @@ std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes,
         std::u32string* sequence = nullptr;
         for (;;) {
             if (at == bytes.size()) {
-                fatal("file %s: the Unicode table ends inside the entry of glyph %s", name,
+                fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
                       std::to_string(g).c_str());
             }
             if (bytes[at] == PSF2_END) {
@@ -198,22 +198,22 @@ std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes,
 
 psf_font parse_psf1(std::span<const std::uint8_t> bytes, const char* name, std::size_t& end) {
     if (bytes.size() < PSF1_HEADER) {
-        fatal("file %s: the PSF1 header is cut short", name);
+        fatal("%s: the PSF1 header is cut short", name);
     }
     const unsigned mode = bytes[2];
     if ((mode & ~(PSF1_512 | PSF1_TABLE | PSF1_SEQUENCES)) != 0) {
-        fatal("file %s: unknown PSF1 mode 0x%02x", name, mode);
+        fatal("%s: unknown PSF1 mode 0x%02x", name, mode);
     }
     psf_font font;
     font.version = 1;
     font.width = 8;
     font.height = bytes[3];
     if (font.height == 0) {
-        fatal("file %s: glyphs of height 0", name);
+        fatal("%s: glyphs of height 0", name);
     }
     const std::size_t count = (mode & PSF1_512) != 0 ? 512 : 256;
     if ((bytes.size() - PSF1_HEADER) / font.glyph_bytes() < count) {
-        fatal("file %s: %s glyphs of %u bytes do not fit in the file", name,
+        fatal("%s: %s glyphs of %u bytes do not fit in the file", name,
               std::to_string(count).c_str(), static_cast<unsigned>(font.glyph_bytes()));
     }
     take_bitmaps(font, bytes, PSF1_HEADER, count);
@@ -226,7 +226,7 @@ psf_font parse_psf1(std::span<const std::uint8_t> bytes, const char* name, std::
 
 psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::size_t& end) {
     if (bytes.size() < PSF2_HEADER) {
-        fatal("file %s: the PSF2 header is cut short", name);
+        fatal("%s: the PSF2 header is cut short", name);
     }
     const std::uint32_t version = u32_le(&bytes[4]);
     const std::uint32_t header_size = u32_le(&bytes[8]);
@@ -238,28 +238,28 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::
     font.height = u32_le(&bytes[24]);
     font.width = u32_le(&bytes[28]);
     if (version != 0) {
-        fatal("file %s: PSF2 version %u is not known", name, static_cast<unsigned>(version));
+        fatal("%s: PSF2 version %u is not known", name, static_cast<unsigned>(version));
     }
     if (header_size < PSF2_HEADER || header_size > bytes.size()) {
-        fatal("file %s: PSF2 header size %u outside 32..%s", name,
-              static_cast<unsigned>(header_size), std::to_string(bytes.size()).c_str());
+        fatal("%s: PSF2 header size %u outside 32..%s", name, static_cast<unsigned>(header_size),
+              std::to_string(bytes.size()).c_str());
     }
     if (font.width == 0 || font.height == 0) {
-        fatal("file %s: glyphs of %ux%u pixels", name, static_cast<unsigned>(font.width),
+        fatal("%s: glyphs of %ux%u pixels", name, static_cast<unsigned>(font.width),
               static_cast<unsigned>(font.height));
     }
     // Both factors are below 2^32, so the product fits in 64 bits.
     const std::uint64_t cell = static_cast<std::uint64_t>(font.row_bytes()) * font.height;
     if (cell != char_size) {
-        fatal("file %s: glyph size %u bytes, but %ux%u pixels take %s", name,
+        fatal("%s: glyph size %u bytes, but %ux%u pixels take %s", name,
               static_cast<unsigned>(char_size), static_cast<unsigned>(font.width),
               static_cast<unsigned>(font.height), std::to_string(cell).c_str());
     }
     if (count == 0) {
-        fatal("file %s: no glyphs", name);
+        fatal("%s: no glyphs", name);
     }
     if ((bytes.size() - header_size) / char_size < count) {
-        fatal("file %s: %u glyphs of %u bytes do not fit in the file", name,
+        fatal("%s: %u glyphs of %u bytes do not fit in the file", name,
               static_cast<unsigned>(count), static_cast<unsigned>(char_size));
     }
     take_bitmaps(font, bytes, header_size, count);
@@ -307,18 +307,18 @@ void check_font(const psf_font& font, const char* name) {
     if (font.width == 0 || font.height == 0 || font.glyph_count() == 0 ||
         font.bitmaps.size() % font.glyph_bytes() != 0 ||
         font.glyph_count() > std::numeric_limits<std::uint32_t>::max()) {
-        fatal("file %s: no PSF font of %s glyphs of %ux%u pixels", name,
+        fatal("%s: no PSF font of %s glyphs of %ux%u pixels", name,
               std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
               static_cast<unsigned>(font.height));
     }
     if (font.has_table() && font.table.size() != font.glyph_count()) {
-        fatal("file %s: %s Unicode entries for %s glyphs", name,
+        fatal("%s: %s Unicode entries for %s glyphs", name,
               std::to_string(font.table.size()).c_str(),
               std::to_string(font.glyph_count()).c_str());
     }
     each_code_point(font, [name](std::size_t g, char32_t c) {
         if (c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
-            fatal("file %s: U+%04X of glyph %s is no character", name, static_cast<unsigned>(c),
+            fatal("%s: U+%04X of glyph %s is no character", name, static_cast<unsigned>(c),
                   std::to_string(g).c_str());
         }
     });
@@ -388,11 +388,11 @@ psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
     } else if (bytes.size() >= 4 && std::equal(PSF2_MAGIC, PSF2_MAGIC + 4, bytes.begin())) {
         font = parse_psf2(bytes, name, end);
     } else {
-        fatal("file %s: not a PSF font", name);
+        fatal("%s: not a PSF font", name);
     }
     if (end < bytes.size()) {
         const std::size_t rest = bytes.size() - end;
-        warn("file %s: ignored %s byte%s after the font\n", name, std::to_string(rest).c_str(),
+        warn("%s: ignored %s byte%s after the font\n", name, std::to_string(rest).c_str(),
              plural(rest));
     }
     return font;
@@ -433,12 +433,12 @@ std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const cha
         return psf2_bytes(font);
     }
     if (!cells_fit_psf1(font)) {
-        fatal("file %s: PSF1 holds 256 or 512 glyphs 8 pixels wide, not %s of %ux%u pixels", name,
+        fatal("%s: PSF1 holds 256 or 512 glyphs 8 pixels wide, not %s of %ux%u pixels", name,
               std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
               static_cast<unsigned>(font.height));
     }
     if (const auto beyond = beyond_psf1(font)) {
-        fatal("file %s: PSF1 holds code points below U+FFFE, not U+%04X of glyph %s", name,
+        fatal("%s: PSF1 holds code points below U+FFFE, not U+%04X of glyph %s", name,
               static_cast<unsigned>(beyond->second), std::to_string(beyond->first).c_str());
     }
     return psf1_bytes(font);

@@ -48,7 +48,7 @@ struct psf_font {
 inline constexpr char32_t PSF_MAX_CODE_POINT = 0x10FFFF;
 
 // Parses a PSF1 or PSF2 file held in bytes; name is the file's name for the
-// messages. Throws fatal_error "file NAME: ..." for anything malformed. Bytes
+// messages. Throws fatal_error "NAME: ..." for anything malformed. Bytes
 // after the font are ignored with one warning on standard error.
 psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name);
 
@@ -61,7 +61,7 @@ psf_font read_psf_file(const char* filename);
 bool fits_psf1(const psf_font& font);
 
 // The font as a PSF2 (version 2) or PSF1 (version 1) file. Version 1 needs a
-// font that fits_psf1; throws fatal_error "file NAME: ..." saying why not.
+// font that fits_psf1; throws fatal_error "NAME: ..." saying why not.
 std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name);
 
 // Writes psf_bytes(font, version) to filename through output_file; throws

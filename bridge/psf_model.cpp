@@ -58,7 +58,7 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
     const std::size_t count = psf.glyph_count();
     if (psf.width > static_cast<std::uint32_t>(MAX_GLYPH_SIDE) ||
         psf.height > static_cast<std::uint32_t>(MAX_GLYPH_SIDE)) {
-        fatal("file %s: glyphs of %ux%u pixels, more than %d a side", filename,
+        fatal("%s: glyphs of %ux%u pixels, more than %d a side", filename,
               static_cast<unsigned>(psf.width), static_cast<unsigned>(psf.height),
               static_cast<int>(MAX_GLYPH_SIDE));
     }
@@ -87,7 +87,7 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
 
 psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     if (font.glyphs.empty()) {
-        fatal("file %s: a PSF font needs at least one glyph", filename);
+        fatal("%s: a PSF font needs at least one glyph", filename);
     }
     // Placed by code when every glyph has a code below 512, each its own.
     bool by_code = true;
@@ -130,12 +130,12 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     if (width > limit || height > limit ||
         (static_cast<std::size_t>(width) + 7) / 8 * static_cast<std::size_t>(height) >
             FONT_FILE_LIMIT / count) {
-        fatal("file %s: %s glyphs of %sx%s pixels would pass %s bytes", filename,
+        fatal("%s: %s glyphs of %sx%s pixels would pass %s bytes", filename,
               std::to_string(count).c_str(), std::to_string(width).c_str(),
               std::to_string(height).c_str(), std::to_string(FONT_FILE_LIMIT).c_str());
     }
     if (!fixed) {
-        warn("file %s: the spacing becomes fixed, every glyph in a cell %s pixels wide\n", filename,
+        warn("%s: the spacing becomes fixed, every glyph in a cell %s pixels wide\n", filename,
              std::to_string(width).c_str());
     }
 

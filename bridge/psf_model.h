@@ -29,7 +29,7 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename);
 // glyph c goes to position c (blanks between, and up to 256 glyphs, which
 // consoles need); otherwise the glyphs keep the model's order. The table holds each glyph's
 // characters (its code point as code_point_of() gives it, then the rest of its entry), and is left
-// out when no glyph has one. Throws fatal_error "file NAME: ..." when the font has no glyphs or its
+// out when no glyph has one. Throws fatal_error "NAME: ..." when the font has no glyphs or its
 // cells would pass the bridge's file size limit.
 psf_font psf_from_font(const bitmap_font& font, const char* filename);
 

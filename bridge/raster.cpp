@@ -4,15 +4,18 @@
 #include <cstring>
 
 #include "font_record.h"
-#include "glyphmint.h"
+#include "failure.h"
 
 namespace glyphmint {
 
 raster::raster(std::int64_t width, std::int64_t height) {
     if (width < 0 || height < 0 || width > RASTER_MAX_SIDE || height > RASTER_MAX_SIDE ||
         width * height > RASTER_MAX_PIXELS) {
-        fatal("picture of %lld x %lld pixels is too large", static_cast<long long>(width),
-              static_cast<long long>(height));
+        fatal_in_file(
+            "a picture of %lld x %lld pixels is too large; a side holds at most %lld "
+            "and a picture %lld pixels",
+            static_cast<long long>(width), static_cast<long long>(height),
+            static_cast<long long>(RASTER_MAX_SIDE), static_cast<long long>(RASTER_MAX_PIXELS));
     }
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);

@@ -4,12 +4,14 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "failure.h"
+#include "gdos_reader.h"
 #include "text_writer.h"
 #include "x11_names.h"
 
@@ -99,6 +101,7 @@ constexpr std::size_t field_index(std::string_view keyword) {
 
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
+constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
 std::string text_property(const bitmap_font& font, std::string_view name) {
     const font_property* p = find_property(font, name);
@@ -141,6 +144,49 @@ struct kept_glyph {
     const bitmap_glyph* glyph;
     ink_extent ink;
 };
+
+// What a kept glyph puts into each row of the form: width columns of its
+// cell, of which ink_width from lead on are box columns ink_left on of the
+// box row on that form row; blank ones on the rows outside first_row to
+// last_row, and on all rows without bits.
+struct ink_row_source {
+    std::size_t width = 0;
+    const std::uint8_t* bits = nullptr;
+    std::size_t row_bytes = 0;
+    std::int64_t box_row_0 = 0;  // the box row on form row 0
+    std::int64_t first_row = 0;
+    std::int64_t last_row = -1;
+    std::size_t lead = 0;
+    std::size_t ink_left = 0;
+    std::size_t ink_width = 0;
+};
+
+// The 64 bits of row from byte `at` on, as get_bits64 gives them; bytes past
+// the row's row_bytes read as 0.
+std::uint64_t row_bits64(const std::uint8_t* row, std::size_t row_bytes, std::size_t at) {
+    if (at + 8 <= row_bytes) {
+        return get_bits64(row + at);
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t i = at; i < row_bytes; ++i) {
+        bits |= std::uint64_t{row[i]} << (56 - 8 * (i - at));
+    }
+    return bits;
+}
+
+// Appends to sink the n bits of row (row_bytes bytes) from bit `from` on,
+// up to 56 at a time.
+void put_ink(bit_sink& sink, const std::uint8_t* row, std::size_t row_bytes, std::size_t from,
+             std::size_t n) {
+    while (n > 0) {
+        const unsigned take = n < 56 ? static_cast<unsigned>(n) : 56u;
+        const std::uint64_t bits =
+            row_bits64(row, row_bytes, from / 8) << (from % 8) & ~std::uint64_t{0} << (64 - take);
+        sink.put(bits, take);
+        from += take;
+        n -= take;
+    }
+}
 
 }  // namespace
 
@@ -255,8 +301,18 @@ bitmap_font font_from_record(const font_record& font) {
 }
 
 font_record record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FORM).record;
+}
+
+font_record text_record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FILE).record;
+}
+
+cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
+    const bool offsets = rule == cell_rule::OFFSETS;
     const own_fields own = own_fields_of(model);
-    font_record font;
+    cell_layout layout;
+    font_record& font = layout.record;
 
     // The glyphs in the code range (0 to 255, or as the properties say), the
     // first of each code.
@@ -315,20 +371,33 @@ font_record record_from_font(const bitmap_font& model) {
     int widened = 0;
     int empty = 0;
     std::int64_t widest = 0;
+    std::int64_t widest_advance = 0;
+    std::int64_t columns = 0;
+    std::int64_t most_pre = 0;
+    std::int64_t most_post = 0;
     for (const kept_glyph& k : kept) {
         const bitmap_glyph& g = *k.glyph;
-        cell& c = cells[static_cast<std::size_t>(g.code)];
-        std::int64_t right = g.advance;
-        if (k.ink.any) {
-            c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
-            right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
-            if (c.left < 0 || right > g.advance) {
-                ++widened;
+        const auto code = static_cast<std::size_t>(g.code);
+        cell& c = cells[code];
+        if (offsets && model.gdos_cells && g.width > 0) {
+            // The character's own cell, as it came.
+            c.left = g.x;
+            c.width = g.width;
+        } else {
+            std::int64_t right = g.advance;
+            if (k.ink.any) {
+                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+                if (c.left < 0 || right > g.advance) {
+                    ++widened;
+                }
             }
+            c.width = right - c.left;
         }
-        c.width = right - c.left;
-        if (model.gdos_cells) {
-            // A character of width 0, or of no rows, is kept as it is.
+        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
+        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+            // A character of width 0, or of no rows, is kept as it is; a
+            // GDOS file holds either, and so does a record.
         } else if (rows == 0) {
             c.width = 0;
         } else if (c.width == 0) {
@@ -337,6 +406,23 @@ font_record record_from_font(const bitmap_font& model) {
             ++empty;
         }
         widest = std::max(widest, c.width);
+        widest_advance = std::max<std::int64_t>(widest_advance, g.advance);
+        columns += c.width;
+        if (offsets) {
+            const std::int64_t pre = -c.left;
+            const std::int64_t post = c.width - pre - g.advance;
+            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
+                fatal(
+                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
+                    "past its advance; the horizontal offset table holds -128 to 127",
+                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
+            }
+            layout.pre[code] = static_cast<std::int8_t>(pre);
+            layout.post[code] = static_cast<std::int8_t>(post);
+            layout.offsets = layout.offsets || pre != 0 || post != 0;
+            most_pre = std::max(most_pre, pre);
+            most_post = std::max(most_post, post);
+        }
     }
 
     // The header as the font describes it, then the GLYPHMINT_ properties.
@@ -355,17 +441,24 @@ font_record record_from_font(const bitmap_font& model) {
     font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
     font.descent = clamp16(below);
     font.bottom = clamp16(below);
-    font.max_char_width = clamp16(widest);
+    font.max_char_width = clamp16(offsets ? widest_advance : widest);
     font.max_cell_width = clamp16(widest);
+    if (layout.offsets) {
+        font.left_offset = clamp16(most_pre);
+        font.right_offset = clamp16(most_post);
+    }
     font.thicken = 1;
     font.ul_size = 1;
     font.lighten = 0x5555;
     font.skew = 0x5555;
+    // Every cell alike, or, where offsets may move the pen, every advance.
+    const auto spacing_of = [&](const kept_glyph& k) {
+        return offsets ? std::int64_t{k.glyph->advance}
+                       : cells[static_cast<std::size_t>(k.glyph->code)].width;
+    };
     bool monospaced = !kept.empty();
     for (const kept_glyph& k : kept) {
-        monospaced =
-            monospaced && cells[static_cast<std::size_t>(k.glyph->code)].width ==
-                              cells[static_cast<std::size_t>(kept.front().glyph->code)].width;
+        monospaced = monospaced && spacing_of(k) == spacing_of(kept.front());
     }
     font.flags = monospaced ? FLAG_MONOSPACED : 0;
     for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
@@ -378,80 +471,111 @@ font_record record_from_font(const bitmap_font& model) {
     }
     font.form_height = clamp16(rows);
 
-    // The converter's checks, then what only a font of another format can
-    // get wrong.
-    check_header(font, ONE_CODE_ALLOWED);
-    if (widest > WIDEST_PACKED_CELL) {
-        fatal("unreasonable font size %dx%d", clamp_int(widest), clamp_int(rows));
+    // The true sizes, where the record's fields would clamp them.
+    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : widest;
+    if (offsets) {
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+        if (layout.offsets) {
+            font.flags |= FLAG_HORIZONTAL_OFFSETS;
+        }
+        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
+            fatal_detailed("wrong char range", "wrong char range : first = %d, last = %d",
+                           font.first_ade, font.last_ade);
+        }
+        // The end entry may not be the mark of an absent code.
+        if (columns >= OFF_ABSENT) {
+            fatal_in_file(
+                "the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
+                static_cast<long long>(columns), unsigned{OFF_ABSENT} - 1);
+        }
+        if (rows > 0xFFFF || (columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
+            fatal_in_file(
+                "a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
+                static_cast<long long>(columns), static_cast<long long>(rows),
+                GDOS_MAX_FORM_BYTES >> 20);
+        }
+    } else {
+        // What glyphmint's forms hold, then the converter's checks and what
+        // only a font of another format can get wrong.
+        if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+            fatal_in_file(
+                "a font of cells %lld pixels wide and %lld rows: TXT and C hold cells of under "
+                "%u columns and %u rows; convert it to BDF or FNT",
+                static_cast<long long>(std::max<std::int64_t>(cell_width, widest)),
+                static_cast<long long>(rows), SIZE_LIMIT, SIZE_LIMIT);
+        }
+        check_header(font, ONE_CODE_ALLOWED);
+        if (widest > WIDEST_PACKED_CELL) {
+            fail_font_size(clamp_int(widest), clamp_int(rows),
+                           "a glyph's cell is " + std::to_string(widest) +
+                               " pixels wide; the widest a GDOS font holds is " +
+                               std::to_string(WIDEST_PACKED_CELL));
+        }
     }
     if (derived_range && kept.empty()) {
-        fatal("file %s has no glyph with a code from %u to %u", model.source.c_str(), low, high);
+        fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
     }
     if (skipped > 0) {
         warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
              plural(skipped), low, high);
     }
-    if (widened > 0) {
-        warn("widened %d glyph%s to hold ink outside the advance\n", widened, plural(widened));
+    if (widened > 0 && !offsets) {
+        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
+             widened, plural(widened));
     }
     if (empty > 0) {
         warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
     }
 
-    // Present codes side by side from column 0 in code order.
+    // Present codes side by side from column 0 in code order; then each row
+    // of the form is the kept glyphs' cell rows one after another, blank but
+    // for a glyph's ink.
     font.off_table.fill(OFF_ABSENT);
     font.off_table[256] = 0;
-    unsigned t = 0;
+    std::vector<ink_row_source> sources;
+    sources.reserve(kept.size());
     for (const kept_glyph& k : kept) {
-        const auto code = static_cast<std::size_t>(k.glyph->code);
-        font.off_table[code] = static_cast<std::uint16_t>(t);
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        font.off_table[code] = 0;
         font.width_table[code] = static_cast<std::uint16_t>(cells[code].width);
-        t += static_cast<unsigned>(cells[code].width);
-    }
-    font.off_table[std::size_t{font.last_ade} + 1] = static_cast<std::uint16_t>(t);
-    font.form_width = static_cast<std::uint16_t>((t + 7) / 8);
-    font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
-
-    for (const kept_glyph& k : kept) {
+        ink_row_source& source = sources.emplace_back();
+        source.width = static_cast<std::size_t>(cells[code].width);
         if (!k.ink.any) {
             continue;
         }
-        const bitmap_glyph& g = *k.glyph;
-        const auto code = static_cast<std::size_t>(g.code);
-        const std::size_t row_bytes = glyph_row_bytes(g.width);
-        // Box column 0 lies at form column d, which blank box columns may put
-        // before the cell or the form. Form byte q0 + j then takes the low
-        // bits of box byte j - 1 and the high bits of box byte j (shifted
-        // right by shift); from the byte of the first inked column to the
-        // byte after the last, and the two ends only when they hold ink.
-        const std::int64_t d = std::int64_t{font.off_table[code]} + g.x - cells[code].left;
-        const std::int64_t q0 = d >= 0 ? d / 8 : -((7 - d) / 8);
-        const auto shift = static_cast<unsigned>(d - 8 * q0);
-        const auto jb = static_cast<std::size_t>(k.ink.left / 8);
-        const auto je = static_cast<std::size_t>(k.ink.right / 8);
-        for (std::int64_t r = k.ink.top; r <= k.ink.bottom; ++r) {
-            const auto form_row = static_cast<std::size_t>(above - (g.y + g.height - r));
-            assert(form_row < font.form_height);
-            std::uint8_t* out = font.dat_table.data() + form_row * font.form_width;
-            const std::uint8_t* in = g.bits.data() + static_cast<std::size_t>(r) * row_bytes;
-            const auto at = [&](std::size_t j) -> std::uint8_t& {
-                return out[q0 + static_cast<std::int64_t>(j)];
-            };
-            const unsigned head = unsigned{in[jb]} >> shift;
-            if (head != 0) {
-                at(jb) = static_cast<std::uint8_t>(at(jb) | head);
-            }
-            for (std::size_t j = jb + 1; j <= je; ++j) {
-                at(j) = static_cast<std::uint8_t>(at(j) | in[j] >> shift |
-                                                  (unsigned{in[j - 1]} << (8 - shift) & 0xFFu));
-            }
-            const unsigned tail = unsigned{in[je]} << (8 - shift) & 0xFFu;
-            if (tail != 0) {
-                at(je + 1) = static_cast<std::uint8_t>(at(je + 1) | tail);
-            }
-        }
+        // Box row r lies on form row above - (y + height - r).
+        source.bits = g.bits.data();
+        source.row_bytes = glyph_row_bytes(g.width);
+        source.box_row_0 = g.y + g.height - above;
+        source.first_row = above - (g.y + g.height - k.ink.top);
+        source.last_row = above - (g.y + g.height - k.ink.bottom);
+        source.lead = static_cast<std::size_t>(std::int64_t{g.x} + k.ink.left - cells[code].left);
+        source.ink_left = static_cast<std::size_t>(k.ink.left);
+        source.ink_width = static_cast<std::size_t>(k.ink.right - k.ink.left + 1);
+        assert(source.first_row >= 0 && source.last_row < rows);
+        assert(source.lead + source.ink_width <= source.width);
     }
-    return font;
+    place_in_code_order(font);
+    for (std::size_t form_row = 0; form_row < font.form_height; ++form_row) {
+        bit_sink sink{font.dat_table.data() + form_row * font.form_width};
+        const auto row = static_cast<std::int64_t>(form_row);
+        for (const ink_row_source& source : sources) {
+            if (source.bits == nullptr || row < source.first_row || row > source.last_row) {
+                sink.skip(source.width);
+                continue;
+            }
+            sink.skip(source.lead);
+            put_ink(
+                sink,
+                source.bits + static_cast<std::size_t>(row + source.box_row_0) * source.row_bytes,
+                source.row_bytes, source.ink_left, source.ink_width);
+            sink.skip(source.width - source.lead - source.ink_width);
+        }
+        sink.finish();
+    }
+    return layout;
 }
 
 }  // namespace glyphmint

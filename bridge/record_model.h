@@ -4,6 +4,8 @@
 // becomes a record with its glyphs of codes 0 to 255 on one baseline, each in
 // a cell of its advance widened to hold its ink, packed in code order.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,15 +31,53 @@ bool carried_in_property(const header_field& field);
 // gdos_cells set.
 bitmap_font font_from_record(const font_record& font);
 
+// How a font's glyphs go into GDOS cells.
+enum class cell_rule {
+    // glyphmint's forms: a cell as wide as its glyph's advance, widened to
+    // hold ink outside it, and cells and form under SIZE_LIMIT.
+    TEXT_FORM,
+    // As TEXT_FORM, for a text file, which draws no character of width 0:
+    // such a GDOS character gets one blank column too.
+    TEXT_FILE,
+    // A GDOS file: a cell widened to hold ink outside the advance keeps the
+    // glyph's place and advance in horizontal offsets; a GDOS character keeps
+    // its own cell, a glyph of advance 0 no columns; cells and rows as many
+    // as the 16-bit offsets and GDOS_MAX_FORM_BYTES allow.
+    OFFSETS,
+};
+
+// A font in GDOS cells: the record, unbound by glyphmint's size limits under
+// cell_rule::OFFSETS, and each code's horizontal offsets (all 0 under
+// TEXT_FORM): pre, the pixels its cell starts left of the pen, and post, the
+// pixels the pen goes back after moving by the cell's width.
+struct cell_layout {
+    font_record record;
+    std::array<std::int8_t, HIGHEST_CODE + 1> pre{};
+    std::array<std::int8_t, HIGHEST_CODE + 1> post{};
+    bool offsets = false;  // some pre or post is not 0
+};
+
+// The font in cells as rule says, with record_from_font's warnings and
+// checks; under OFFSETS the record's flags have 0x0002 exactly when offsets
+// is set, and a spacing of cells that no offset table or
+// form holds is refused (fatal_error).
+cell_layout cells_of_font(const bitmap_font& font, cell_rule rule);
+
 // The record a font gives: glyphs whose codes lie in the range that the
 // GLYPHMINT_FIRST_ADE and GLYPHMINT_LAST_ADE properties give (else 0 to 255,
 // narrowed to the codes present), packed in code order into cells of their
 // advance, widened to hold ink outside it, all on one baseline with rows
 // enough for the metrics and every glyph's ink; the header from the
-// properties. Warns of glyphs left out, cells widened and empty glyphs given
-// a blank column; throws fatal_error with the converter's range and size
-// messages, or "file SOURCE has no glyph with a code from A to B". A record
-// from font_from_record comes back as it was, packed in code order.
+// properties. Warns of glyphs left out, cells widened (their spacing
+// changes) and empty glyphs given a blank column; throws fatal_error naming
+// the limit for a max_cell_width or form_height of SIZE_LIMIT or more, or
+// with the converter's range and size messages (their detailed forms with
+// the true sizes), or "the font has no glyph with a code from A to B", none
+// naming the source. A record from font_from_record comes back as it was,
+// packed in code order. The cells of cell_rule::TEXT_FORM.
 font_record record_from_font(const bitmap_font& font);
+
+// The record of cell_rule::TEXT_FILE, for glyphmint's text writer.
+font_record text_record_from_font(const bitmap_font& font);
 
 }  // namespace glyphmint

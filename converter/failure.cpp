@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -54,6 +55,16 @@ fatal_error::fatal_error(const char* message) {
     }
 }
 
+fatal_error::fatal_error(const char* message, std::string detail, bool placed)
+    : fatal_error(message) {
+    detail_ = std::make_shared<const std::string>(std::move(detail));
+    placed_ = placed;
+}
+
+syntax_error::syntax_error(const std::string& text, std::string read_failure)
+    : std::runtime_error(text),
+      read_failure_(std::make_shared<const std::string>(std::move(read_failure))) {}
+
 void fatal(const char* format, ...) {
     char message[fatal_error::SHORT_MESSAGE];
     std::va_list args;
@@ -72,6 +83,43 @@ void fatal(const char* format, ...) {
     va_end(args);
     release_reserve();
     throw fatal_error(whole.c_str());
+}
+
+void fatal_detailed(const char* message, const char* format, ...) {
+    release_reserve();
+    std::string detail;
+    std::va_list args;
+    va_start(args, format);
+    append_vformat(detail, format, args);
+    va_end(args);
+    throw fatal_error(message, std::move(detail), false);
+}
+
+void fatal_in_file(const char* format, ...) {
+    release_reserve();
+    std::string message;
+    std::va_list args;
+    va_start(args, format);
+    append_vformat(message, format, args);
+    va_end(args);
+    throw fatal_error(message.c_str(), message, false);
+}
+
+std::string system_failure(const char* action, const char* path, int error) {
+    std::string text = "cannot ";
+    text += action;
+    text += ' ';
+    text += path;
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    return text;
+}
+
+void fatal_system(const char* message, const char* action, const char* path, int error) {
+    release_reserve();
+    throw fatal_error(message, system_failure(action, path, error), true);
 }
 
 void warn(const char* format, ...) {
@@ -110,7 +158,7 @@ std::vector<std::uint8_t> alloc_zeroed(std::size_t nbytes) {
         block.resize(nbytes);
         return block;
     } catch (const std::bad_alloc&) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
 }
 

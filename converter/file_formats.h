@@ -5,6 +5,7 @@
 // and nowhere else; adding a format is adding a row.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "failure.h"
@@ -39,14 +40,39 @@ const file_format<Font>* format_of(std::span<const file_format<Font>> formats,
     return nullptr;
 }
 
+// The extensions of the formats with a reader (reading) or a writer, in the
+// table's order, lower case, one space apart: ".txt .fnt .bdf".
+template <typename Font>
+std::string extensions_of(std::span<const file_format<Font>> formats, bool reading) {
+    std::string list;
+    for (const file_format<Font>& format : formats) {
+        if (reading ? format.read != nullptr : format.write != nullptr) {
+            if (!list.empty()) {
+                list += ' ';
+            }
+            list += format.lower;
+        }
+    }
+    return list;
+}
+
+// The row of formats whose extension ends filename; throws fatal_error
+// "wrong file type" if there is none.
+template <typename Font>
+const file_format<Font>* known_format_of(std::span<const file_format<Font>> formats,
+                                         std::string_view filename) {
+    const file_format<Font>* format = format_of(formats, filename);
+    if (format == nullptr) {
+        fatal("wrong file type");
+    }
+    return format;
+}
+
 // Reads source with its format's reader; throws fatal_error "wrong file
 // type" or "cannot read NAME files", or whatever the reader throws.
 template <typename Font>
 Font read_font_file(std::span<const file_format<Font>> formats, const char* source) {
-    const file_format<Font>* format = format_of(formats, source);
-    if (format == nullptr) {
-        fatal("wrong file type");
-    }
+    const file_format<Font>* format = known_format_of(formats, source);
     if (format->read == nullptr) {
         fatal("cannot read %s files", format->name);
     }
@@ -58,10 +84,7 @@ Font read_font_file(std::span<const file_format<Font>> formats, const char* sour
 template <typename Font>
 void write_font_file(std::span<const file_format<Font>> formats, const Font& font,
                      const char* destination) {
-    const file_format<Font>* format = format_of(formats, destination);
-    if (format == nullptr) {
-        fatal("wrong file type");
-    }
+    const file_format<Font>* format = known_format_of(formats, destination);
     if (format->write == nullptr) {
         fatal("cannot write %s files", format->name);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,27 +21,37 @@ constexpr std::size_t AT_OFF_TABLE = find_header_field("off_table")->offset;
 constexpr std::size_t AT_DAT_TABLE = find_header_field("dat_table")->offset;
 constexpr std::size_t AT_NEXT_FONT = find_header_field("next_font")->offset;
 
-struct byte_order {
-    bool big_endian;
-    std::uint16_t u16(const std::uint8_t* p) const {
-        return big_endian ? get_u16_be(p) : get_u16_le(p);
-    }
-    std::uint32_t u32(const std::uint8_t* p) const {
-        return big_endian ? get_u32_be(p) : get_u32_le(p);
-    }
-};
-
 // Table offsets are file positions taken as signed 32-bit numbers.
-void seek_to(std::FILE* stream, std::uint32_t offset) {
+void seek_to(std::FILE* stream, std::uint32_t offset, const char* filename, const char* table) {
     const auto position = static_cast<std::int32_t>(offset);
-    if (position < 0 || std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) {
-        fatal("seek");
+    if (position < 0) {
+        fatal_detailed("seek", "the header puts the %s at position %d, before the file's start",
+                       table, position);
+    }
+    if (std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) {
+        fatal_system("seek", "read", filename, errno);
     }
 }
 
-void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size) {
-    if (size != 0 && std::fread(buffer, 1, size, stream) != size) {
-        fatal("short read");
+// A read of fewer bytes than asked: a read error, or the end of the file
+// inside what was read; message is glyphmint's text for it.
+[[noreturn]] void short_read(std::FILE* stream, const char* filename, const char* message,
+                             const char* what, std::size_t got, std::size_t size) {
+    if (std::ferror(stream) != 0) {
+        fatal_system(message, "read", filename, errno);
+    }
+    fatal_detailed(message, "the file ends inside its %s, %zu of its %zu bytes there", what, got,
+                   size);
+}
+
+void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size, const char* filename,
+                  const char* what) {
+    if (size == 0) {
+        return;
+    }
+    const std::size_t got = std::fread(buffer, 1, size, stream);
+    if (got != size) {
+        short_read(stream, filename, "short read", what, got, size);
     }
 }
 
@@ -76,24 +87,14 @@ void put_u32_be(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-font_record read_fnt_font(const char* filename) {
-    font_record font;
-    const file_ptr stream(std::fopen(filename, "rb"));
-    if (!stream) {
-        fatal("fopen");
-    }
-    // Three reads of exactly what is needed, each straight into its place: a
-    // stream buffer would read ahead and read again after every seek.
-    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
-    std::array<std::uint8_t, HEADER_SIZE> header{};
-    if (std::fread(header.data(), 1, header.size(), stream.get()) != header.size()) {
-        fatal("short fread");
-    }
+fnt_byte_order fnt_byte_order_of(const std::uint8_t* header) {
+    // Big-endian when, read little-endian as a signed number, the point
+    // field is 256 or more, that is when its second byte is 0x01..0x7F.
+    return fnt_byte_order{static_cast<std::int16_t>(get_u16_le(&header[AT_POINT])) >= 256};
+}
 
-    // Only the point field decides: big-endian when, read little-endian as a
-    // signed number, it is 256 or more, that is when its second byte is
-    // 0x01..0x7F.
-    const byte_order order{static_cast<std::int16_t>(get_u16_le(&header[AT_POINT])) >= 256};
+fnt_positions decode_fnt_header(const std::uint8_t* header, fnt_byte_order order,
+                                font_record& font) {
     for (const header_field& field : HEADER_FIELDS) {
         if (field.kind == NAME) {
             std::memcpy(font.name.data(), &header[field.offset], font.name.size());
@@ -101,19 +102,25 @@ font_record read_fnt_font(const char* filename) {
             set_header_word(font, field, order.u16(&header[field.offset]));
         }
     }
-    const std::uint32_t off_table_at = order.u32(&header[AT_OFF_TABLE]);
-    const std::uint32_t dat_table_at = order.u32(&header[AT_DAT_TABLE]);
-    check_header(font, ONE_CODE_REFUSED);
+    return {order.u32(&header[AT_HOR_TABLE]), order.u32(&header[AT_OFF_TABLE]),
+            order.u32(&header[AT_DAT_TABLE]), order.u32(&header[AT_NEXT_FONT])};
+}
 
-    seek_to(stream.get(), off_table_at);
-    font.off_table.fill(OFF_ABSENT);
-    const std::size_t entries = std::size_t{font.last_ade} - font.first_ade + 2;
-    std::array<std::uint8_t, 2 * 257> raw{};
-    read_exactly(stream.get(), raw.data(), 2 * entries);
-    for (std::size_t i = 0; i < entries; ++i) {
-        font.off_table[font.first_ade + i] = order.u16(&raw[2 * i]);
+void encode_fnt_header(const font_record& font, const fnt_positions& at, std::uint8_t* header) {
+    for (const header_field& field : HEADER_FIELDS) {
+        if (field.kind == NAME) {
+            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
+        } else if (is_header_word(field)) {
+            put_u16_be(&header[field.offset], header_word(font, field));
+        }
     }
+    put_u32_be(&header[AT_HOR_TABLE], at.hor_table);
+    put_u32_be(&header[AT_OFF_TABLE], at.off_table);
+    put_u32_be(&header[AT_DAT_TABLE], at.dat_table);
+    put_u32_be(&header[AT_NEXT_FONT], at.next_font);
+}
 
+void derive_widths(font_record& font) {
     // A width reaches from a character's start to the next present entry;
     // the first start counts from 0, whatever the first entry holds.
     std::size_t previous_code = font.first_ade;
@@ -127,10 +134,41 @@ font_record read_fnt_font(const char* filename) {
             previous_code = c;
         }
     }
+}
 
-    seek_to(stream.get(), dat_table_at);
+font_record read_fnt_font(const char* filename) {
+    font_record font;
+    const file_ptr stream(std::fopen(filename, "rb"));
+    if (!stream) {
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
+    }
+    // Three reads of exactly what is needed, each straight into its place: a
+    // stream buffer would read ahead and read again after every seek.
+    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+    std::array<std::uint8_t, HEADER_SIZE> header{};
+    if (const std::size_t got = std::fread(header.data(), 1, header.size(), stream.get());
+        got != header.size()) {
+        short_read(stream.get(), filename, "short fread", "header", got, header.size());
+    }
+
+    const fnt_byte_order order = fnt_byte_order_of(header.data());
+    const fnt_positions at = decode_fnt_header(header.data(), order, font);
+    check_header(font, ONE_CODE_REFUSED);
+
+    seek_to(stream.get(), at.off_table, filename, "offset table");
+    font.off_table.fill(OFF_ABSENT);
+    const std::size_t entries = std::size_t{font.last_ade} - font.first_ade + 2;
+    std::array<std::uint8_t, 2 * 257> raw{};
+    read_exactly(stream.get(), raw.data(), 2 * entries, filename, "offset table");
+    for (std::size_t i = 0; i < entries; ++i) {
+        font.off_table[font.first_ade + i] = order.u16(&raw[2 * i]);
+    }
+
+    derive_widths(font);
+
+    seek_to(stream.get(), at.dat_table, filename, "form");
     font.dat_table = alloc_zeroed(std::size_t{font.form_width} * font.form_height);
-    read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size());
+    read_exactly(stream.get(), font.dat_table.data(), font.dat_table.size(), filename, "form");
     return font;
 }
 
@@ -139,17 +177,8 @@ void write_fnt_font(const font_record& font, const char* filename) {
     const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
 
     std::array<std::uint8_t, HEADER_SIZE> header{};
-    for (const header_field& field : HEADER_FIELDS) {
-        if (field.kind == NAME) {
-            std::memcpy(&header[field.offset], font.name.data(), font.name.size());
-        } else if (is_header_word(field)) {
-            put_u16_be(&header[field.offset], header_word(font, field));
-        }
-    }
-    put_u32_be(&header[AT_HOR_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_OFF_TABLE], HEADER_SIZE);
-    put_u32_be(&header[AT_DAT_TABLE], HEADER_SIZE + 2 * entries);
-    put_u32_be(&header[AT_NEXT_FONT], 0);
+    constexpr auto tables = static_cast<std::uint32_t>(HEADER_SIZE);
+    encode_fnt_header(font, {tables, tables, tables + 2 * entries, 0}, header.data());
     out.write(header.data(), header.size());
 
     for (std::size_t c = font.first_ade; c <= std::size_t{font.last_ade} + 1; ++c) {

@@ -215,9 +215,21 @@ enum code_range_rule { ONE_CODE_ALLOWED, ONE_CODE_REFUSED };
 // The checks both readers make on the header fields once they have them, in
 // this order: the flags bit of value 2 ("horizontal offsets not handled"), the
 // code range ("wrong char range : first = %d, last = %d"), max_cell_width and
-// form_height below 40 ("unreasonable font size %dx%d"). Throws fatal_error
-// with the first that fails; a font that passes meets the header invariants.
+// form_height below 40 (fail_font_size). Throws fatal_error with the first
+// that fails; a font that passes meets the header invariants.
 void check_header(const font_record& font, code_range_rule rule);
+
+// Throws fatal_error "unreasonable font size WIDTHxHEIGHT": a cell too wide
+// or too tall; its detailed form (naming no file) is cell_size_detail's.
+[[noreturn]] void fail_font_size(int width, int height);
+
+// The same with the detailed form given: the true sizes where the record's
+// fields would clamp them, or what else broke the limit.
+[[noreturn]] void fail_font_size(int width, int height, const std::string& detail);
+
+// "the font's cells are W x H pixels; glyphmint's formats hold cells of under
+// 40 x 40".
+std::string cell_size_detail(std::int64_t width, std::int64_t height);
 
 // Bit i of bits, counted from the most significant bit of bits[0]: 0 or 1.
 // The caller guarantees i / 8 < bits.size(). The readers and writers move
@@ -270,5 +282,59 @@ inline void put_bits64(std::uint8_t* bits, std::uint64_t value) {
     value = big_endian_order(value);
     std::memcpy(bits, &value, 8);
 }
+
+// Sets bits one after another from the first bit of out on, in the numbering
+// of get_bit; bits are only ever set, never cleared. Bits go out eight whole
+// bytes at a time, each byte once, so nothing is written past the last bit.
+struct bit_sink {
+    std::uint8_t* out;
+    std::uint64_t pending = 0;  // bits not yet in out, from bit 63 down
+    unsigned count = 0;         // how many; fewer than 64 between calls
+
+    // Appends the n (1 to 64) bits at the top of bits, whose other bits are
+    // clear.
+    void put(std::uint64_t bits, unsigned n) {
+        pending |= bits >> count;
+        if (count + n < 64) {
+            count += n;
+            return;
+        }
+        put_bits64(out, get_bits64(out) | pending);
+        out += 8;
+        const unsigned used = 64 - count;
+        pending = used < 64 ? bits << used : 0;
+        count = count + n - 64;
+    }
+
+    // Passes over n bits (any number), leaving them as they are.
+    void skip(std::size_t n) {
+        if (count + n < 64) {
+            count += static_cast<unsigned>(n);
+            return;
+        }
+        put_bits64(out, get_bits64(out) | pending);
+        n -= 64 - count;
+        out += 8 + n / 64 * 8;
+        pending = 0;
+        count = static_cast<unsigned>(n % 64);
+    }
+
+    // Sets the bits still pending, in as many bytes as they reach into.
+    void finish() {
+        for (unsigned i = 0; i < count; i += 8) {
+            *out = static_cast<std::uint8_t>(*out | pending >> 56);
+            ++out;
+            pending <<= 8;
+        }
+        count = 0;
+    }
+};
+
+// Packs the form of font in code order: each character from first_ade to
+// last_ade whose off_table entry is not OFF_ABSENT gets the next columns,
+// from column 0 on, as many as its width_table entry; then the end offset at
+// last_ade + 1, form_width, and a zeroed dat_table of form_height rows for
+// the caller to set the bits of. The widths must sum to less than 65536.
+void place_in_code_order(font_record& font);
 
 }  // namespace glyphmint

@@ -23,6 +23,12 @@ void print_raw(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// A failure's message and the line that ends the run.
+void print_failure(std::string_view message) {
+    print_raw(message);
+    print_raw("\naborted.\n");
+}
+
 // The new-handler of a run: called by operator new when an allocation fails,
 // it turns the failure into std::bad_alloc with the reserve given back.
 void out_of_memory() {
@@ -30,18 +36,23 @@ void out_of_memory() {
     throw std::bad_alloc();
 }
 
-int convert(conversion* how, const char* source, const char* destination) {
+int convert(conversion* how, const char* source, const char* destination, message_form form) {
+    const bool detailed = form == message_form::DETAILED;
     try {
         how(source, destination);
     } catch (const syntax_error& failure) {
-        print_raw(failure.what());
+        if (detailed && failure.read_failure() != nullptr) {
+            print_raw(failure.read_failure());
+            print_raw("\naborted.\n");
+        } else {
+            print_raw(failure.what());
+        }
         return 1;
     } catch (const fatal_error& failure) {
-        print_raw(failure.what());
-        print_raw("\naborted.\n");
+        print_failure(detailed ? failure.detail() : failure.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        print_raw("memory\naborted.\n");
+        print_failure(OUT_OF_MEMORY);
         return 1;
     }
     print_raw("done.\n");
@@ -61,7 +72,8 @@ int run(int argc, const char* const* argv) {
     return run_converter(argc, argv, USAGE, convert_font_file);
 }
 
-int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how) {
+int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how,
+                  message_form form) {
     if (argc != 4) {
         print_raw(usage);
         return 1;
@@ -79,7 +91,7 @@ int run_converter(int argc, const char* const* argv, std::string_view usage, con
         return 1;
     }
     if (!take_reserve()) {
-        print_raw("memory\naborted.\n");
+        print_failure(OUT_OF_MEMORY);
         return 1;
     }
     const std::new_handler previous_handler = std::set_new_handler(out_of_memory);
@@ -88,7 +100,7 @@ int run_converter(int argc, const char* const* argv, std::string_view usage, con
     // the process, so the failure is reported and no temporary file is left.
     const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    const int status = convert(how, source, destination);
+    const int status = convert(how, source, destination, form);
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, previous_action);
 #endif

@@ -33,10 +33,15 @@ int run(int argc, const char* const* argv);
 // reports failures by throwing fatal_error or syntax_error.
 using conversion = void(const char* source, const char* destination);
 
+// Which form of a failure a converter program prints: glyphmint's own brief
+// texts, or the detailed ones that name the file, the line and the reason.
+enum class message_form { BRIEF, DETAILED };
+
 // run() for any converter program with glyphmint's command line: argv must be
 // "<from> -o <to>" or "-o <to> <from>", else usage is printed and the status
 // is 1; how then runs as glyphmint's own conversion does, with the same
-// memory reserve, messages, "done." and exit statuses.
-int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how);
+// memory reserve, "done." and exit statuses, its failures in the given form.
+int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how,
+                  message_form form = message_form::BRIEF);
 
 }  // namespace glyphmint

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -43,6 +44,10 @@ void refill(line_reader& reader) {
         reader.window = reader.block.get();
         reader.block_fill = history + std::fread(reader.block.get() + history, 1, SOURCE_BLOCK,
                                                  reader.stream.get());
+        if (reader.read_error == 0 && std::ferror(reader.stream.get()) != 0) {
+            // Read as the end of the file; the failure it causes names it.
+            reader.read_error = errno != 0 ? errno : EIO;
+        }
         block_end = reader.block.get() + reader.block_fill;
     }
     const auto take = std::min(static_cast<std::ptrdiff_t>(WINDOW_CHUNK),

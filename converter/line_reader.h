@@ -35,10 +35,11 @@ struct line_reader {
     // before it.
     std::unique_ptr<std::uint8_t[]> block;
     std::size_t block_fill = 0;  // bytes of block that hold input
+    int read_error = 0;          // the system's error of a read that failed, or 0
 };
 
-// Opens filename for binary reading; nullptr (and no message) if it can't be
-// opened.
+// Opens filename for binary reading; nullptr (and no message, errno as the
+// system left it) if it can't be opened.
 std::unique_ptr<line_reader> reader_open(const char* filename);
 
 // Closes the file; the reader is released with its unique_ptr.

@@ -472,7 +472,7 @@ void set_up_buffer(std::FILE* stream, bool replacing, std::unique_ptr<char[]>& b
 
 }  // namespace
 
-output_file::output_file(const char* filename, const char* mode) {
+output_file::output_file(const char* filename, const char* mode) : name_(filename) {
     const bool binary = std::string_view(mode).find('b') != std::string_view::npos;
     replacement plan = plan_replacement(filename);
     if (plan.possible) {
@@ -485,7 +485,7 @@ output_file::output_file(const char* filename, const char* mode) {
             const int error = errno;
             close_folder(folder);
             if (!creation_forbidden(error)) {
-                fatal("fopen");
+                fatal_system("fopen", "make a temporary file beside", filename, error);
             }
         } else {
             // Nothing below may throw until temp_ owns the file.
@@ -496,11 +496,12 @@ output_file::output_file(const char* filename, const char* mode) {
 #endif
             stream_ = stream_on(fd, mode);
             if (stream_ == nullptr) {
+                const int error = errno;
                 close_descriptor(fd);
                 remove_temp(folder, temp);
                 unwatch_temp();
                 close_folder(folder);
-                fatal("fopen");
+                fatal_system("fopen", "make a temporary file beside", filename, error);
             }
             target_ = std::move(target);
             temp_ = std::move(temp);
@@ -510,7 +511,7 @@ output_file::output_file(const char* filename, const char* mode) {
     if (stream_ == nullptr) {
         stream_ = std::fopen(filename, mode);
         if (stream_ == nullptr) {
-            fatal("fopen");
+            fatal_system(CANNOT_OPEN, "open", (name_ + " for writing").c_str(), errno);
         }
     }
     set_up_buffer(stream_, !temp_.empty(), buffer_);
@@ -529,7 +530,7 @@ output_file::~output_file() {
 
 void output_file::write(const void* data, std::size_t size) {
     if (size != 0 && std::fwrite(data, 1, size, stream_) != size) {
-        fatal("write");
+        fatal_system("write", "write", name_.c_str(), errno);
     }
 }
 
@@ -537,13 +538,15 @@ void output_file::close() {
     std::FILE* const stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) {
-        fatal("fclose");
+        fatal_system("fclose", "write", name_.c_str(), errno);
     }
     // The new file takes the destination's name only now that all of it has
-    // been written; a failure here leaves the destination as it was.
+    // been written; a failure here leaves the destination as it was, and is
+    // glyphmint's failure to close.
     if (!temp_.empty()) {
+        errno = 0;
         if (!put_in_place(folder_, temp_, target_)) {
-            fatal("fclose");
+            fatal_system("fclose", "replace", name_.c_str(), errno);
         }
         unwatch_temp();
         temp_.clear();

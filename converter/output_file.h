@@ -22,6 +22,7 @@ class output_file {
     // fatal_error "fopen" if the destination cannot be opened, or if its
     // temporary file cannot be made for any reason but the folder's
     // permissions (no room, no inode, no descriptor): nothing is touched.
+    // Each failure's detailed form names filename, what failed and why.
     output_file(const char* filename, const char* mode);
 
     // A file that was not closed (a failure is unwinding past it) is closed;
@@ -42,6 +43,8 @@ class output_file {
     void close();
 
   private:
+    // The destination as the caller named it, for messages.
+    std::string name_;
     // The stream's buffer, when it has one of its own; it outlives the stream.
     std::unique_ptr<char[]> buffer_;
     std::FILE* stream_ = nullptr;

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "field_scanners.h"
 #include "failure.h"
+#include "field_scanners.h"
 #include "line_reader.h"
 
 namespace glyphmint {
@@ -22,8 +23,12 @@ struct text_source {
     [[noreturn]] void syntax_failure() {
         std::string text = "fatal error file " + reader->file_name;
         append_format(text, " line %d\n", reader->line_no - 1);
+        const int read_error = reader->read_error;
         reader_close(*reader);
         release_reserve();
+        if (read_error != 0) {
+            throw syntax_error(text, system_failure("read", reader->file_name.c_str(), read_error));
+        }
         throw syntax_error(text);
     }
 
@@ -117,40 +122,6 @@ constexpr std::uint64_t GATHER =
     std::endian::native == std::endian::little ? 0x8040201008040201u : 0x0102040810204080u;
 static_assert((DOT_TO_X >> 1 & 1u) == 1u, "a set cell shows in bit 1 of its difference");
 
-// Sets bits one after another from the first bit of out on, in the numbering
-// of get_bit; bits are only ever set, never cleared. Bits go out eight whole
-// bytes at a time, each byte once, so nothing is written past the last bit.
-struct bit_sink {
-    std::uint8_t* out;
-    std::uint64_t pending = 0;  // bits not yet in out, from bit 63 down
-    unsigned count = 0;         // how many; fewer than 64 between calls
-
-    // Appends the n (1 to 64) bits at the top of bits, whose other bits are
-    // clear.
-    void put(std::uint64_t bits, unsigned n) {
-        pending |= bits >> count;
-        if (count + n < 64) {
-            count += n;
-            return;
-        }
-        put_bits64(out, get_bits64(out) | pending);
-        out += 8;
-        const unsigned used = 64 - count;
-        pending = used < 64 ? bits << used : 0;
-        count = count + n - 64;
-    }
-
-    // Sets the bits still pending, in as many bytes as they reach into.
-    void finish() {
-        for (unsigned i = 0; i < count; i += 8) {
-            *out = static_cast<std::uint8_t>(*out | pending >> 56);
-            ++out;
-            pending <<= 8;
-        }
-        count = 0;
-    }
-};
-
 // The cells of the eight bytes of word as the bits of a byte value, the
 // first byte in memory as the most significant bit. Relative to ".", a cell
 // differs by 0 or by "X" ^ "." in each byte, and nothing else is a cell: a
@@ -183,7 +154,8 @@ std::uint64_t last_cells(const unsigned char* p, std::size_t length, std::size_t
     }
     std::uint64_t word = 0;
     for (std::size_t k = cells; k-- > 0;) {
-        word = little ? word << 8 | p[length - cells + k] : word >> 8 | std::uint64_t{p[length - cells + k]} << 56;
+        word = little ? word << 8 | p[length - cells + k]
+                      : word >> 8 | std::uint64_t{p[length - cells + k]} << 56;
     }
     return little ? word | ALL_DOTS << kept : word | ALL_DOTS >> kept;
 }
@@ -216,8 +188,8 @@ bool take_row(const char* row, std::size_t length, bit_sink& sink, std::size_t& 
             }
             if (k < length) {
                 const std::size_t cells = length - k;
-                group = group << cells |
-                        gather_cells(last_cells(p, length, cells), bad) >> (8 - cells);
+                group =
+                    group << cells | gather_cells(last_cells(p, length, cells), bad) >> (8 - cells);
             }
             if (bad == 0) {
                 const auto bits = static_cast<unsigned>(length - i);
@@ -267,16 +239,7 @@ std::uint16_t read_character(text_source& in, font_record& font, glyph_store& st
 }
 
 void pack_form(font_record& font, glyph_store& store) {
-    std::uint16_t t = 0;
-    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
-        if (font.off_table[c] != OFF_ABSENT) {
-            font.off_table[c] = t;
-            t = static_cast<std::uint16_t>(t + font.width_table[c]);
-        }
-    }
-    font.off_table[std::size_t{font.last_ade} + 1] = t;
-    font.form_width = static_cast<std::uint16_t>((t + 7u) / 8u);
-    font.dat_table = alloc_zeroed(std::size_t{font.form_height} * font.form_width);
+    place_in_code_order(font);
     // The present characters stand side by side in code order from column 0,
     // so each row of the form is their rows one after the other; bit r * w + j
     // of a slot is column j of row r. Up to 56 bits move at a time.
@@ -290,8 +253,8 @@ void pack_form(font_record& font, glyph_store& store) {
             const std::size_t w = font.width_table[c];
             for (std::size_t from = r * w, left = w; left > 0;) {
                 const unsigned n = left < 56 ? static_cast<unsigned>(left) : 56u;
-                const std::uint64_t bits = get_bits64(slot + from / 8) << (from % 8) &
-                                           ~std::uint64_t{0} << (64 - n);
+                const std::uint64_t bits =
+                    get_bits64(slot + from / 8) << (from % 8) & ~std::uint64_t{0} << (64 - n);
                 sink.put(bits, n);
                 from += n;
                 left -= n;
@@ -308,7 +271,7 @@ font_record read_text_font(const char* filename) {
     text_source in;
     in.reader = reader_open(filename);
     if (!in.reader) {
-        fatal("fopen");
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     read_header(in, font);
     check_header(font, ONE_CODE_ALLOWED);

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "c_writer.h"
-#include "fnt_file.h"
 #include "failure.h"
+#include "fnt_file.h"
 #include "text_writer.h"
 
 // Present when a sanitizer runtime is linked in (libFuzzer builds, sanitizer
@@ -94,10 +94,10 @@ void fail(const char* what) {
 
 void check_invariants(const glyphmint::font_record& font) {
     expect(font.first_ade <= font.last_ade, "first_ade above last_ade");
-    expect(font.last_ade <= 255, "last_ade above 255");
-    expect(font.max_cell_width < 40, "max_cell_width of 40 or more");
-    expect(font.form_height < 40, "form_height of 40 or more");
-    expect((font.flags & 2u) == 0, "flags bit of value 2 set");
+    expect(font.last_ade <= glyphmint::HIGHEST_CODE, "last_ade above 255");
+    expect(font.max_cell_width < glyphmint::SIZE_LIMIT, "max_cell_width of 40 or more");
+    expect(font.form_height < glyphmint::SIZE_LIMIT, "form_height of 40 or more");
+    expect((font.flags & glyphmint::FLAG_HORIZONTAL_OFFSETS) == 0, "flags bit of value 2 set");
     expect(font.dat_table.size() == std::size_t{font.form_width} * font.form_height,
            "form size differs from form_width x form_height");
 }

@@ -2,7 +2,7 @@
 """Writes the seed corpora of the fuzz harnesses into fuzz/corpus/<harness>/.
 
 Every seed is made from scratch: the fonts of the two reader harnesses by
-make_seeds.cpp (small binary fonts in both byte orders and with their tables
+make_seeds.cpp and make_gdos_seeds.cpp (small binary fonts in both byte orders and with their tables
 in unusual places, small text fonts that use the format's freedoms), built
 with the test suite's fixture fonts and compiled here with the C++ compiler
 ($CXX, else c++); lines for the scanners, fixed pseudo-random bytes for the
@@ -56,11 +56,16 @@ def round_trip_seeds():
 
 
 def write_font_seeds():
-    """Compiles make_seeds.cpp and lets it fill fnt_reader/ and text_reader/."""
+    """Compiles make_seeds.cpp and make_gdos_seeds.cpp and lets them fill
+    fnt_reader/, text_reader/ and gdos_reader/."""
     with tempfile.TemporaryDirectory() as work:
         program = os.path.join(work, "make_seeds")
         subprocess.run([os.environ.get("CXX", "c++"), "-std=c++20", "-O1", "-o", program,
                         os.path.join(HERE, "make_seeds.cpp")], check=True)
+        subprocess.run([program, CORPUS], check=True)
+        program = os.path.join(work, "make_gdos_seeds")
+        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++20", "-O1", "-o", program,
+                        os.path.join(HERE, "make_gdos_seeds.cpp")], check=True)
         subprocess.run([program, CORPUS], check=True)
 
 
@@ -70,7 +75,8 @@ def found_by_fuzzing(path):
 
 
 def main():
-    for harness in ("fnt_reader", "text_reader", "scanners", "round_trip", "character_table"):
+    for harness in ("fnt_reader", "text_reader", "scanners", "round_trip", "character_table",
+                    "gdos_reader"):
         folder = os.path.join(CORPUS, harness)
         os.makedirs(folder, exist_ok=True)
         for name in os.listdir(folder):

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "c_writer.h"
+#include "failure.h"
 #include "fnt_file.h"
 #include "font_record.h"
 #include "fuzz_support.h"
 #include "fuzzed_data.h"
-#include "failure.h"
 #include "text_reader.h"
 #include "text_writer.h"
 
@@ -41,12 +41,14 @@ void build_header(fuzzed_data& in, font_record& font, bool packed) {
         font.name[i] = packed && byte == 0 ? std::uint8_t{'?'} : byte;
     }
     // The fields that the invariants and the packing hold within bounds.
-    font.first_ade = in.consume_integral_in_range<std::uint16_t>(0, packed ? 255 : 254);
+    constexpr unsigned LAST = glyphmint::HIGHEST_CODE;
+    constexpr unsigned LARGEST = glyphmint::SIZE_LIMIT - 1;
+    font.first_ade = in.consume_integral_in_range<std::uint16_t>(0, packed ? LAST : LAST - 1);
     font.last_ade = in.consume_integral_in_range<std::uint16_t>(
-        packed ? font.first_ade : font.first_ade + 1, 255);
-    font.flags = static_cast<std::uint16_t>(font.flags & ~2u);
-    font.max_cell_width = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, 39);
-    font.form_height = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, 39);
+        packed ? font.first_ade : font.first_ade + 1, LAST);
+    font.flags = static_cast<std::uint16_t>(font.flags & ~glyphmint::FLAG_HORIZONTAL_OFFSETS);
+    font.max_cell_width = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, LARGEST);
+    font.form_height = in.consume_integral_in_range<std::uint16_t>(packed ? 1 : 0, LARGEST);
 }
 
 void fill_form(fuzzed_data& in, font_record& font) {

@@ -108,7 +108,7 @@ std::map<int, bdf_picture> bdf_pictures(std::string_view text) {
             advance = number(line.substr(7), 0);
         } else if (line.starts_with("BBX ")) {
             box = line.substr(4);
-        } else if (line == "BITMAP" && code >= 0 && code <= 255) {
+        } else if (line == "BITMAP" && code >= 0 && code <= long{HIGHEST_CODE}) {
             const long w = number(box, 0), h = number(box, 1), x = number(box, 2),
                        y = number(box, 3);
             bdf_picture picture{advance, {}};
@@ -176,7 +176,8 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
             bottom = sign < 0 ? std::min(bottom, -v) : bottom;
         }
     }
-    const bool fits = !expected.empty() && widest < 40 && top - bottom < 40;
+    const bool fits =
+        !expected.empty() && widest < long{SIZE_LIMIT} && top - bottom < long{SIZE_LIMIT};
 
     font_record font;
     testing::internal::CaptureStderr();
@@ -192,7 +193,7 @@ TEST_P(MiscFixedFont, ConvertsGlyphForGlyphAndThroughBdftopcf) {
 
     const long above = long{font.top} + 1;
     EXPECT_EQ(font.form_height, top - bottom);
-    for (int c = 0; c < 256; ++c) {
+    for (int c = 0; c <= int{HIGHEST_CODE}; ++c) {
         const auto code = static_cast<std::size_t>(c);
         const auto found = expected.find(c);
         const bool in_range = c >= font.first_ade && c <= font.last_ade;

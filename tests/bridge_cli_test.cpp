@@ -170,11 +170,19 @@ cli_case refused_at(const std::string& name, const bdf_font& bdf, int line,
             {"in.bdf", "-o", "out.txt"},
             {{"in.bdf", bdf.text()}},
             1,
-            "file in.bdf line " + std::to_string(line) + ": " + what + "\naborted.\n",
+            "in.bdf line " + std::to_string(line) + ": " + what + "\naborted.\n",
             {{"out.txt", std::nullopt}}};
 }
 
-// in.bdf -o out.txt refused with one of the converter's own messages.
+// What the bridge reads and writes, as a wrong type lists them.
+const std::string& READS = BRIDGE_READS;
+const std::string& WRITES = BRIDGE_WRITES;
+
+const std::string OFFSETS_FLAG =
+    "in.bdf: the flags 0x0002 say the font has a horizontal offset "
+    "table, which glyphmint's formats do not hold";
+
+// in.bdf -o out.txt refused with a message about the whole of in.bdf.
 cli_case refused(const std::string& name, const bdf_font& bdf, const std::string& message) {
     return {name, {"in.bdf", "-o", "out.txt"}, {{"in.bdf", bdf.text()}},
             1,    message + "\naborted.\n",    {{"out.txt", std::nullopt}}};
@@ -232,19 +240,22 @@ INSTANTIATE_TEST_SUITE_P(
                              {"in.Bdf", "-o", "out.txt"},
                              {{"in.Bdf", bdf_font().text()}},
                              1,
-                             "wrong file type\naborted.\n",
+                             "in.Bdf: wrong file type; the bridge reads " + READS + " and writes " +
+                                 WRITES + "\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"the bare extension is no BDF",
                              {".bdf", "-o", "out.txt"},
                              {{".bdf", bdf_font().text()}},
                              1,
-                             "wrong file type\naborted.\n",
+                             ".bdf: wrong file type; the bridge reads " + READS + " and writes " +
+                                 WRITES + "\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"C source",
                              {"in.c", "-o", "out.bdf"},
                              {{"in.c", "x"}},
                              1,
-                             "cannot read C files\naborted.\n",
+                             "in.c: the bridge writes C files but does not read them; it reads " +
+                                 READS + "\naborted.\n",
                              {{"out.bdf", std::nullopt}}},
                     cli_case{"text to text",
                              {"in.txt", "-o", "out.txt"},
@@ -256,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"in.bdf", "-o", "out.txt"},
                              {},
                              1,
-                             "fopen\naborted.\n",
+                             "cannot open in.bdf: No such file or directory\naborted.\n",
                              {{"out.txt", std::nullopt}}},
                     cli_case{"a damaged text source reports its own failure",
                              {"in.txt", "-o", "out.bdf"},
@@ -301,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"'A'", A_ROWS}, {"'g'", G_ROWS}})),
         reads_as("a negative left bearing widens the cell",
                  bdf_font().set(16, "BBX 3 4 -1 0").text(),
-                 SKIPPED_256 + "widened 1 glyph to hold ink outside the advance\n",
+                 SKIPPED_256 +
+                     "the spacing of 1 glyph changes: widened to hold ink outside the advance\n",
                  txt_font(txt_header()
                               .with("max_char_width", "5")
                               .with("max_cell_width", "5")
@@ -340,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                            {"'g'", G_ROWS}})),
         reads_as("ink past the advance widens the cell",
                  bdf_font().set(16, "BBX 3 4 2 0").set(27, "BBX 3 4 3 -1").text(),
-                 SKIPPED_256 + "widened 2 glyphs to hold ink outside the advance\n",
+                 SKIPPED_256 +
+                     "the spacing of 2 glyphs changes: widened to hold ink outside the advance\n",
                  txt_font(txt_header()
                               .with("max_char_width", "6")
                               .with("max_cell_width", "6")
@@ -419,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Refusing, BridgeCase,
     testing::Values(
-        refused_at("empty file", bdf_font().cut(1), 0, "the file has no STARTFONT"),
+        refused("empty file", bdf_font().cut(1), "in.bdf: the file has no STARTFONT"),
         refused_at("no STARTFONT", bdf_font().set(1, "STARTFONTS 2.1"), 1, "STARTFONT expected"),
         refused_at("another version", bdf_font().set(1, "STARTFONT 3.0"), 1,
                    "STARTFONT 2.1 expected"),
@@ -503,26 +516,37 @@ INSTANTIATE_TEST_SUITE_P(
                    bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')), 2,
                    "line longer than 65536 bytes"),
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
-                "unreasonable font size 100000x4"),
-        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"), "unreasonable font size 40x6"),
-        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"), "unreasonable font size 4x40"),
+                "in.bdf line 17: glyph 'A' is 100000 x 4 pixels; the largest a GDOS font holds is "
+                "255 x 255"),
+        refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"),
+                "in.bdf: a font of cells 40 pixels wide and 6 rows: TXT and C hold cells of "
+                "under 40 columns and 40 rows; convert it to BDF or FNT"),
+        refused("40 rows", bdf_font().set(7, "FONT_ASCENT 39"),
+                "in.bdf: a font of cells 4 pixels wide and 40 rows: TXT and C hold cells of "
+                "under 40 columns and 40 rows; convert it to BDF or FNT"),
+        refused("a million rows", bdf_font().set(7, "FONT_ASCENT 1000000"),
+                "in.bdf: a font of cells 4 pixels wide and 1000001 rows: TXT and C hold cells of "
+                "under 40 columns and 40 rows; convert it to BDF or FNT"),
+        refused("an advance of a million", bdf_font().set(15, "DWIDTH 1000000 0"),
+                "in.bdf: a font of cells 1000000 pixels wide and 6 rows: TXT and C hold cells of "
+                "under 40 columns and 40 rows; convert it to BDF or FNT"),
         refused("a glyphmint cell width of 40", bdf_font().property("GLYPHMINT_MAX_CELL_WIDTH 40"),
-                "unreasonable font size 40x6"),
+                "in.bdf: a font of cells 40 pixels wide and 6 rows: TXT and C hold cells of "
+                "under 40 columns and 40 rows; convert it to BDF or FNT"),
         refused("a cell wider than the offsets hold under a small glyphmint cell width",
                 bdf_font().set(15, "DWIDTH 256 0").property("GLYPHMINT_MAX_CELL_WIDTH 8"),
-                "unreasonable font size 256x6"),
-        refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"),
-                "horizontal offsets not handled"),
+                "in.bdf: a glyph's cell is 256 pixels wide; the widest a GDOS font holds is 255"),
+        refused("horizontal offsets flag", bdf_font().property("GLYPHMINT_FLAGS 2"), OFFSETS_FLAG),
         refused("flags before range",
                 bdf_font().property("GLYPHMINT_FLAGS 2").property("GLYPHMINT_LAST_ADE 300"),
-                "horizontal offsets not handled"),
+                OFFSETS_FLAG),
         refused("range above 255", bdf_font().property("GLYPHMINT_LAST_ADE 300"),
-                "wrong char range : first = 65, last = 300"),
+                "in.bdf: the font's codes run from 65 to 300; a GDOS font's codes end at 255"),
         refused("range upside down",
                 bdf_font().property("GLYPHMINT_FIRST_ADE 70").property("GLYPHMINT_LAST_ADE 60"),
-                "wrong char range : first = 70, last = 60"),
+                "in.bdf: the font's first code, 70, is above its last, 60"),
         refused("no glyph in 0..255", bdf_font().set(13, "ENCODING 1000").set(24, "ENCODING 1001"),
-                "file in.bdf has no glyph with a code from 0 to 255")),
+                "in.bdf: the font has no glyph with a code from 0 to 255")),
     case_name);
 
 // The text writer's whole-file fixture as BDF: H and I with every header
@@ -664,6 +688,117 @@ TEST(BridgeBdfToBdf, WrittenFontComesBackAsItWas) {
                                                          0,
                                                          "done.\n",
                                                          {{"out.bdf", TINY_BDF}}});
+}
+
+// Faults of the source the bridge names as what they are: a read error
+// (here a folder given as the source, which every reader takes for a file
+// whose reads fail), a file that ends inside a GDOS header, a NUL byte at its
+// own line; a UTF-8 byte-order mark is passed over.
+TEST(BridgeMessages, SourceFaultsNamedAsWhatTheyAre) {
+    for (const char* source : {"in.bdf", "in.txt", "in.fnt"}) {
+        SCOPED_TRACE(source);
+        check_program_case(
+            GLYPHMINT_BRIDGE_BINARY,
+            cli_case{"a folder as source",
+                     {source, "-o", "out.bdf"},
+                     {},
+                     1,
+                     std::string("cannot read ") + source + ": Is a directory\naborted.\n",
+                     {{"out.bdf", std::nullopt}}},
+            [&](const std::filesystem::path& dir) {
+                std::filesystem::create_directory(dir / source);
+            });
+    }
+    const cli_case cases[] = {
+        {"a short GDOS header",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", std::string(10, '\1')}},
+         1,
+         "in.fnt: 10 bytes, shorter than a font header (88)\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a GDOS file's code range",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", tiny_5x5_font().replace(36, 4, std::string("\x41\x00\x42\x00", 4))}},
+         1,
+         "in.fnt: section 1: wrong char range : first = 16640, last = 16896\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a NUL byte",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", bdf_font().set(10, std::string("ENDPROPERTIES\0", 14)).text()}},
+         1,
+         "in.bdf line 10: a NUL byte in column 14\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"a NUL byte on the last line, without its line end",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", bdf_font().cut(42).text() + std::string("ENDFONT\0", 8)}},
+         1,
+         "in.bdf line 42: a NUL byte in column 8\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"a byte-order mark",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", "\xEF\xBB\xBF" + bdf_font().text()}},
+         0,
+         SKIPPED_256 + "done.\n",
+         {{"out.txt", BASE_TXT}}},
+    };
+    for (const cli_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_program_case(GLYPHMINT_BRIDGE_BINARY, c);
+    }
+}
+
+// Whatever the bridge writes as FNT or TXT with "done." reads back with
+// glyphmint; where the bridge changed something to make it so, a warning
+// says what and why.
+TEST(BridgeReadBack, WrittenFilesReadBackWithGlyphmint) {
+    struct read_back_case {
+        std::string name;
+        std::string bdf;
+        std::string destination;
+        std::string warnings;
+    };
+    const bdf_font one_glyph = bdf_font().set(11, "CHARS 1").cut(23).insert(23, "ENDFONT");
+    const std::string name_32 = "GLYPHMINT_NAME \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\"";
+    const char* const one_code = "written with the absent code ";
+    const std::string holds_two = " beside it: an FNT file holds at least two codes\n";
+    const std::string telling =
+        ": an FNT file's point field tells its byte order only from 1 to 127\n";
+    const read_back_case cases[] = {
+        {"one glyph", one_glyph.text(), "out.fnt",
+         "the font's one code, 65, " + std::string(one_code) + "66" + holds_two},
+        {"one glyph of code 255", bdf_font(one_glyph).set(13, "ENCODING 255").text(), "out.fnt",
+         "the font's one code, 255, " + std::string(one_code) + "254" + holds_two},
+        {"one glyph as text", one_glyph.text(), "out.txt", ""},
+        {"point size under 10", bdf_font().property("POINT_SIZE 9").text(), "out.fnt",
+         SKIPPED_256 + "point size 0 written as 1" + telling},
+        {"negative point size", bdf_font().property("POINT_SIZE -50").text(), "out.fnt",
+         SKIPPED_256 + "point size -5 written as 1" + telling},
+        {"point size 1280", bdf_font().property("POINT_SIZE 1280").text(), "out.fnt",
+         SKIPPED_256 + "point size 128 written as 127" + telling},
+        {"point size 2560", bdf_font().property("POINT_SIZE 2560").text(), "out.fnt",
+         SKIPPED_256 + "point size 256 written as 127" + telling},
+        {"point size 1270", bdf_font().property("POINT_SIZE 1270").text(), "out.fnt", SKIPPED_256},
+        {"point size 1280 as text", bdf_font().property("POINT_SIZE 1280").text(), "out.txt",
+         SKIPPED_256},
+        {"a name of 32 bytes as text", bdf_font().property(name_32).text(), "out.txt",
+         SKIPPED_256 +
+             "name cut to its first 31 bytes, \"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\": the text form "
+             "holds no more\n"},
+        {"a name of 32 bytes as FNT", bdf_font().property(name_32).text(), "out.fnt", SKIPPED_256},
+    };
+    for (const read_back_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const temp_dir dir;
+        write_file(dir / "in.bdf", c.bdf);
+        const run_result written =
+            run_program(GLYPHMINT_BRIDGE_BINARY, {"in.bdf", "-o", c.destination}, dir.path());
+        EXPECT_EQ(written.status, 0);
+        EXPECT_EQ(written.err, c.warnings + "done.\n");
+        for (const char* back : {"back.fnt", "back.txt"}) {
+            const run_result read = run_glyphmint({c.destination, "-o", back}, dir.path());
+            EXPECT_EQ(read.err, "done.\n") << back;
+        }
+    }
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ const options_case OPTION_CASES[] = {
      false,
      {},
      {}},
+    {"more_arguments_than_a_command_line",
+     {"b", "--scale", "2", "a", "-o", "b", "c"},
+     false,
+     {},
+     {}},
     {"flag_given_twice",
      {"b", "--little-endian", "--little-endian", "a", "-o", "b"},
      false,
@@ -75,11 +80,13 @@ class BridgeOptions : public testing::TestWithParam<options_case> {};
 
 TEST_P(BridgeOptions, TakenFromAnywhereOnce) {
     const options_case& c = GetParam();
-    std::vector<const char*> args = c.args;
     bridge_options options;
-    ASSERT_EQ(take_bridge_options(args, options), c.taken);
+    bridge_arguments rest;
+    ASSERT_EQ(take_bridge_options(static_cast<int>(c.args.size()), c.args.data(), options, rest),
+              c.taken);
     if (c.taken) {
-        EXPECT_EQ(std::vector<std::string>(args.begin(), args.end()), c.rest);
+        EXPECT_EQ(std::vector<std::string>(rest.argv.begin(), rest.argv.begin() + rest.argc),
+                  c.rest);
         EXPECT_EQ(options, c.options);
     }
 }

@@ -96,8 +96,9 @@ std::vector<compile_case> compile_cases() {
         // ending in a star puts "*/" into the opening comment: the name must
         // still come back byte for byte, and the comment must not end early.
         {"trigraph name, star folder",
-         packed_font(65, {3, 5}, 4, 0) // "?\?" keeps this file free of trigraphs.
-             .name("?\?=?\?(?\?/?\?)?\?'?\?<?\?!?\?>?\?-?\?\?").build(),
+         packed_font(65, {3, 5}, 4, 0)  // "?\?" keeps this file free of trigraphs.
+             .name("?\?=?\?(?\?/?\?)?\?'?\?<?\?!?\?>?\?-?\?\?")
+             .build(),
          "x*/font.c"},
     };
 }
@@ -137,9 +138,9 @@ TEST_P(CCompile, DrawingOfCompiledFontEqualsTextFont) {
         ASSERT_EQ(to_text.err, "done.\n");
 
         const std::string in_dir = "cd '" + dir.path().string() + "' && ";
-        const int compiled = shell(in_dir + compiler + " -std=c99 -Wall -Wextra -Werror -I'" +
-                                   support + "' -o draw '" + c.destination + "' '" + support +
-                                   "/draw.c' >cc.log 2>&1");
+        const int compiled =
+            shell(in_dir + compiler + " -std=c99 -Wall -Wextra -Werror -I'" + support +
+                  "' -o draw '" + c.destination + "' '" + support + "/draw.c' >cc.log 2>&1");
         ASSERT_EQ(compiled, 0) << compiler << " says:\n" << read_file(dir / "cc.log").value_or("");
         ASSERT_EQ(shell(in_dir + "./draw >drawn.txt"), 0);
 

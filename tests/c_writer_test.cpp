@@ -130,7 +130,11 @@ TEST(CWriter, WholeFileLayout) {
         "{\n"
         "    0x8f8a, 0xfa8a, 0x8f00, \n"
         "};\n";
-    check_cli_case({"whole file", {"in.fnt", "-o", "out.c"}, {{"in.fnt", font}}, 0, "done.\n",
+    check_cli_case({"whole file",
+                    {"in.fnt", "-o", "out.c"},
+                    {{"in.fnt", font}},
+                    0,
+                    "done.\n",
                     {{"out.c", text}}});
 }
 
@@ -296,7 +300,11 @@ TEST(CWriter, GoldenCases) {
     };
     for (const c_case& c : cases) {
         const std::filesystem::path folder = std::filesystem::path(c.path).parent_path();
-        check_cli_case({c.name, {"in.fnt", "-o", c.path}, {{"in.fnt", c.font}}, 0, "done.\n",
+        check_cli_case({c.name,
+                        {"in.fnt", "-o", c.path},
+                        {{"in.fnt", c.font}},
+                        0,
+                        "done.\n",
                         {{c.path, c_file(c.comment_path.empty() ? c.path : c.comment_path,
                                          struct_with(c.members), c.offsets, c.words)}}},
                        [&folder](const std::filesystem::path& dir) {

@@ -226,10 +226,10 @@ TEST(DecodeCharacters, ASetNeedsAUnicodeLabel) {
     const character_set set = builtin("system");
     for (const auto& [registry, message] : std::vector<std::pair<std::string, std::string>>{
              {"FONTSPECIFIC",
-              "file uni.bdf is labelled FONTSPECIFIC-1, not ISO10646-1 or ISO8859-1: --charset "
+              "uni.bdf is labelled FONTSPECIFIC-1, not ISO10646-1 or ISO8859-1: --charset "
               "system cannot choose its glyphs"},
              {"",
-              "file uni.bdf names no character set: --charset system cannot choose its "
+              "uni.bdf names no character set: --charset system cannot choose its "
               "glyphs"}}) {
         bitmap_font font = unicode_font();
         font.properties.clear();

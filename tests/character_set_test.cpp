@@ -67,47 +67,46 @@ INSTANTIATE_TEST_SUITE_P(
     all, character_table_faults,
     testing::Values(
         table_fault{"bad code point", LINE_1 + "0x42\tU+12G4\n",
-                    "file my.txt line 3: bad code point \"U+12G4\""},
+                    "my.txt line 3: bad code point \"U+12G4\""},
         table_fault{"code point without U+", LINE_1 + "0x42\t0042\n",
-                    "file my.txt line 3: bad code point \"0042\""},
+                    "my.txt line 3: bad code point \"0042\""},
         table_fault{"U+ without digits", LINE_1 + "0x42\tU+\n",
-                    "file my.txt line 3: bad code point \"U+\""},
-        table_fault{"bad code", LINE_1 + "x42\tU+0042\n", "file my.txt line 3: bad code \"x42\""},
-        table_fault{"decimal code", LINE_1 + "66\tU+0042\n", "file my.txt line 3: bad code \"66\""},
+                    "my.txt line 3: bad code point \"U+\""},
+        table_fault{"bad code", LINE_1 + "x42\tU+0042\n", "my.txt line 3: bad code \"x42\""},
+        table_fault{"decimal code", LINE_1 + "66\tU+0042\n", "my.txt line 3: bad code \"66\""},
         table_fault{"code without digits", LINE_1 + "0x\tU+0042\n",
-                    "file my.txt line 3: bad code \"0x\""},
+                    "my.txt line 3: bad code \"0x\""},
         table_fault{"code out of range", LINE_1 + "0x100\tU+0100\n",
-                    "file my.txt line 3: code 0x100 is not from 0x00 to 0xFF"},
+                    "my.txt line 3: code 0x100 is not from 0x00 to 0xFF"},
         table_fault{"code far out of range", LINE_1 + "0x1000000000000041\tU+0041\n",
-                    "file my.txt line 3: code 0x1000000000000041 is not from 0x00 to 0xFF"},
+                    "my.txt line 3: code 0x1000000000000041 is not from 0x00 to 0xFF"},
         table_fault{"space for the tab", LINE_1 + "0x42 U+0042\n",
-                    "file my.txt line 3: tab expected after the code"},
-        table_fault{"code alone", LINE_1 + "0x42\n",
-                    "file my.txt line 3: code point or \"-\" expected"},
+                    "my.txt line 3: tab expected after the code"},
+        table_fault{"code alone", LINE_1 + "0x42\n", "my.txt line 3: code point or \"-\" expected"},
         table_fault{"nothing after the tab", LINE_1 + "0x42\t # none\n",
-                    "file my.txt line 3: code point or \"-\" expected"},
+                    "my.txt line 3: code point or \"-\" expected"},
         table_fault{"duplicate code", LINE_1 + "\n0X41\tU+0391\n",
-                    "file my.txt line 4: code 0x41 given twice (first on line 2)"},
+                    "my.txt line 4: code 0x41 given twice (first on line 2)"},
         table_fault{"dash and more", LINE_1 + "0x42\t- U+0042\n",
-                    "file my.txt line 3: \"-\" stands alone"},
+                    "my.txt line 3: \"-\" stands alone"},
         table_fault{"dash after a code point", LINE_1 + "0x42\tU+0042 -\n",
-                    "file my.txt line 3: bad code point \"-\""},
+                    "my.txt line 3: bad code point \"-\""},
         table_fault{"past Unicode", LINE_1 + "0x42\tU+110000\n",
-                    "file my.txt line 3: code point U+110000 is past U+10FFFF"},
+                    "my.txt line 3: code point U+110000 is past U+10FFFF"},
         table_fault{"far past Unicode", LINE_1 + "0x42\tU+FFFFFFFFFF\n",
-                    "file my.txt line 3: code point U+FFFFFFFFFF is past U+10FFFF"},
+                    "my.txt line 3: code point U+FFFFFFFFFF is past U+10FFFF"},
         table_fault{"surrogate", LINE_1 + "0x42\tU+0042 U+DC00\n",
-                    "file my.txt line 3: code point U+DC00 is a surrogate"},
+                    "my.txt line 3: code point U+DC00 is a surrogate"},
         table_fault{"code point twice", LINE_1 + "0x42\tU+0042 U+0391 U+42\n",
-                    "file my.txt line 3: U+0042 given twice for code 0x42"},
+                    "my.txt line 3: U+0042 given twice for code 0x42"},
         table_fault{"comment without a blank", LINE_1 + "0x42\tU+0042#B\n",
-                    "file my.txt line 3: bad code point \"U+0042#B\""},
+                    "my.txt line 3: bad code point \"U+0042#B\""},
         table_fault{"long and unprintable token",
                     LINE_1 + "0x42\tU+00\"\\\x01\xC3\xA9" + "0123456789ABCDE...FGH\n",
-                    "file my.txt line 3: bad code point "
+                    "my.txt line 3: bad code point "
                     "\"U+00\\x22\\x5C\\x01\\xC3\\xA90123456789ABCDE...\""},
-        table_fault{"no code", "# nothing\n\n  \n", "file my.txt has no code"},
-        table_fault{"empty", "", "file my.txt has no code"}),
+        table_fault{"no code", "# nothing\n\n  \n", "my.txt: the table has no code"},
+        table_fault{"empty", "", "my.txt: the table has no code"}),
     [](const testing::TestParamInfo<table_fault>& row) { return test_name(row.param.name); });
 
 TEST(character_table, takes_comments_blanks_line_ends_and_either_case) {
@@ -215,9 +214,9 @@ TEST(resolve_character_set, takes_a_name_or_a_path) {
                                     " is not system, desktop, cp437 or latin1, nor a file that "
                                     "can be opened");
     write_file(path, "0x41\tU+0391\n0x41\tU+0392\n");
-    EXPECT_EQ(failure(path), "file " + path + " line 2: code 0x41 given twice (first on line 1)");
+    EXPECT_EQ(failure(path), path + " line 2: code 0x41 given twice (first on line 1)");
     write_file(path, std::string(CHARACTER_TABLE_LIMIT - 10, '#') + "\n0x41\tU+0041\n");
-    EXPECT_EQ(failure(path), "file " + path + " is longer than 1048576 bytes");
+    EXPECT_EQ(failure(path), path + ": the table is longer than 1048576 bytes");
 }
 
 TEST(code_point_text, has_at_least_four_digits) {

@@ -72,6 +72,12 @@ const std::vector<conversion>& conversions() {
     return all;
 }
 
+// What the program says when its destination fails: glyphmint its own brief
+// text, the bridge what was done to which file, and the system's reason.
+std::string failure_text(const conversion& c, const char* brief, const std::string& detail) {
+    return (c.binary == GLYPHMINT_BRIDGE_BINARY ? detail : std::string(brief)) + "\naborted.\n";
+}
+
 // The variables that preload the shim with the given settings; a sanitizer
 // runtime is told not to mind a library loaded before it, and to leave the
 // faults to their default action, which the programs hand a fault back to.
@@ -147,7 +153,10 @@ TEST_P(TemporaryFile, CannotBeMadeForLackOfRoom) {
             const run_result result = s.run(
                 {shim_environment({"GLYPHMINT_SHIM_CREATE_ERROR=" + std::to_string(e.error)}), {}});
             EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, "fopen\naborted.\n");
+            EXPECT_EQ(result.err,
+                      failure_text(GetParam(), "fopen",
+                                   "cannot make a temporary file beside " + GetParam().destination +
+                                       ": " + std::strerror(e.error)));
             s.expect_untouched();
         }
     }
@@ -234,10 +243,11 @@ TEST(Destination, FullTmpfs) {
     struct full_case {
         const char* name;
         bool blocks;
-        const char* err;
+        const char* brief;
+        const char* detail;  // before the destination's name
     };
-    const full_case cases[] = {{"no inode", false, "fopen\naborted.\n"},
-                               {"no block", true, "fclose\naborted.\n"}};
+    const full_case cases[] = {{"no inode", false, "fopen", "cannot make a temporary file beside "},
+                               {"no block", true, "fclose", "cannot write "}};
     for (const conversion& c : conversions()) {
         if (c.source_name == c.destination) {
             continue;
@@ -260,7 +270,9 @@ TEST(Destination, FullTmpfs) {
                 const run_result result = run_program_with(
                     c.binary, {c.source_name, "-o", "disk/" + c.destination}, tmpfs.outside(), {});
                 EXPECT_EQ(result.status, 1);
-                EXPECT_EQ(result.err, full.err);
+                EXPECT_EQ(result.err, failure_text(c, full.brief,
+                                                   full.detail + ("disk/" + c.destination) + ": " +
+                                                       std::strerror(ENOSPC)));
                 EXPECT_EQ(names_in(tmpfs.disk()), names);
                 if (existing) {
                     EXPECT_EQ(read_file(tmpfs.disk() / c.destination), OLD_BYTES);

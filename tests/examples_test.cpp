@@ -26,7 +26,9 @@ struct example_font {
     bool monospace;
 };
 
-std::ostream& operator<<(std::ostream& os, const example_font& e) { return os << e.name; }
+std::ostream& operator<<(std::ostream& os, const example_font& e) {
+    return os << e.name;
+}
 
 const example_font EXAMPLES[] = {
     {"fixed8x13", "examples/fixed8x13.txt", true},
@@ -39,7 +41,7 @@ unsigned u16_be(const std::string& bytes, std::size_t at) {
 }
 
 class ExampleFont : public ::testing::TestWithParam<example_font> {
-protected:
+  protected:
     // Runs glyphmint in the scratch folder and expects a clean success.
     void convert(const std::vector<std::string>& args) {
         const auto result = run_glyphmint(args, dir.path());
@@ -85,11 +87,11 @@ TEST_P(ExampleFont, HoldsPrintableAsciiWithMatchingWidths) {
     // A point size whose low byte is 1..127 keeps the file readable as big-endian.
     EXPECT_GE(point & 0xFFu, 1u);
     EXPECT_LE(point & 0xFFu, 0x7Fu);
-    EXPECT_EQ(flags & 2u, 0u);
-    EXPECT_EQ((flags & 8u) != 0, GetParam().monospace);
+    EXPECT_EQ(flags & glyphmint::FLAG_HORIZONTAL_OFFSETS, 0u);
+    EXPECT_EQ((flags & glyphmint::FLAG_MONOSPACED) != 0, GetParam().monospace);
     EXPECT_GT(form_height, 0u);
-    EXPECT_LT(form_height, 40u);
-    EXPECT_LT(max_cell_width, 40u);
+    EXPECT_LT(form_height, glyphmint::SIZE_LIMIT);
+    EXPECT_LT(max_cell_width, glyphmint::SIZE_LIMIT);
     EXPECT_LT(fnt->find('\0', 4), 4u + 32u) << "name must fit the text reader";
 
     ASSERT_GE(fnt->size(), 88u + 2u * (last - first + 2));
@@ -104,8 +106,8 @@ TEST_P(ExampleFont, HoldsPrintableAsciiWithMatchingWidths) {
     const unsigned widest = *std::max_element(widths.begin(), widths.end());
     EXPECT_EQ(max_cell_width, widest);
     EXPECT_EQ(max_char_width, widest);
-    const bool all_equal = std::all_of(widths.begin(), widths.end(),
-                                       [&](unsigned w) { return w == widest; });
+    const bool all_equal =
+        std::all_of(widths.begin(), widths.end(), [&](unsigned w) { return w == widest; });
     EXPECT_EQ(all_equal, GetParam().monospace);
 }
 

@@ -1,15 +1,17 @@
 // Fault injection: every conversion is run again and again in a forked child
 // of this program, with the n-th write to the destination, the n-th close of
 // it, the creation of its temporary file, the rename that puts it in place,
+// the n-th read of the source (the bridge's conversions),
 // or the n-th allocation and all after it made to fail, or the process ended
 // by SIGTERM at the n-th write, for n = 1, 2, ... until the run gets
 // through. Each failing run must end with status 1 and its one message, never
 // "done." (the terminated ones by the signal, without a word); the
 // destination must be byte for byte what it was (or still absent), and no
-// temporary file may be left in its folder.
+// temporary file may be left in its folder. glyphmint-bridge's conversions
+// of GDOS files (its own reader and writer, BDF between) run the same way.
 //
-// The faults come from this program's own fwrite, fclose, openat, renameat
-// and operator new,
+// The faults come from this program's own fwrite, fclose, fread, ferror,
+// openat, renameat and operator new,
 // which take the place of the C and C++ libraries' for everything linked into
 // it and pass each call on unless it is the one to fail. The converter is
 // not changed for the test, and no preloaded library is needed, so the same
@@ -34,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge.h"
+#include "gdos_fixture.h"
 #include "glyphmint.h"
 #include "test_support.h"
 
@@ -46,7 +50,8 @@ enum fault_kind {
     FAIL_TEMP_CREATION,
     FAIL_RENAME,
     FAIL_ALLOCATION,
-    TERMINATE_AT_WRITE
+    TERMINATE_AT_WRITE,
+    FAIL_READ
 };
 
 // Set in a child just before the conversion; the parent never arms it.
@@ -116,6 +121,26 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
         std::raise(SIGTERM);
     }
     return real_fwrite(data, size, count, stream);
+}
+
+// The stream whose read was made to fail: ferror() says so for it.
+std::FILE* failed_read = nullptr;
+
+extern "C" std::size_t fread(void* data, std::size_t size, std::size_t count, std::FILE* stream) {
+    using fread_function = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*);
+    static const auto real_fread = next_definition<fread_function>("fread");
+    if (plan.kind == FAIL_READ && stream != stdin && injected(FAIL_READ)) {
+        failed_read = stream;
+        errno = EIO;
+        return 0;
+    }
+    return real_fread(data, size, count, stream);
+}
+
+extern "C" int ferror(std::FILE* stream) {
+    using ferror_function = int (*)(std::FILE*);
+    static const auto real_ferror = next_definition<ferror_function>("ferror");
+    return stream == failed_read ? 1 : real_ferror(stream);
 }
 
 extern "C" int fclose(std::FILE* stream) {
@@ -219,7 +244,7 @@ struct outcome {
 // Runs the converter as the program would, in a child working in folder,
 // with the given fault planned.
 outcome run_with_fault(const std::vector<std::string>& args, const fs::path& folder,
-                       fault_kind kind, long fail_at) {
+                       fault_kind kind, long fail_at, bool bridge = false) {
     const temp_dir capture;
     const std::string err_path = (capture / "stderr").string();
     std::vector<const char*> argv{"glyphmint"};
@@ -236,7 +261,9 @@ outcome run_with_fault(const std::vector<std::string>& args, const fs::path& fol
         }
         close(err);
         plan = {kind, fail_at, 0};
-        const int status = glyphmint::run(static_cast<int>(argv.size() - 1), argv.data());
+        const int argc = static_cast<int>(argv.size() - 1);
+        const int status =
+            bridge ? glyphmint::run_bridge(argc, argv.data()) : glyphmint::run(argc, argv.data());
         plan = {};
         // What the C library's exit does for the program's own streams.
         std::fflush(nullptr);
@@ -264,8 +291,29 @@ struct conversion {
     std::string name;
     std::string source_name;
     std::string destination;  // the source's name for a conversion in place
-    std::string source_font;  // examples/ file, or empty for the 5 x 5 fixture
+    std::string source_font;  // examples/ file, GDOS_SOURCE, or empty for the 5 x 5 fixture
+    bool bridge = false;      // run by glyphmint-bridge, with its detailed messages
+    std::vector<std::string> options{};
 };
+
+// The GDOS fixture of the bridge's cases: a section with signed horizontal
+// offsets and a character of width 0, and a compressed one after it.
+const std::string GDOS_SOURCE = "gdos";
+
+std::string gdos_source_bytes() {
+    gdos_fixture::section first;
+    first.last_ade = 67;
+    first.offsets = {0, 8, 8, 16};
+    first.pre_post = {{2, 1}, {0, 0}, {-2, -3}};
+    gdos_fixture::section second;
+    second.first_ade = 70;
+    second.last_ade = 70;
+    second.form_width = 1;
+    second.offsets = {0, 6};
+    second.form = "\xFC\x84";
+    second.compressed = true;
+    return gdos_fixture::font_file({first, second}, true);
+}
 
 std::ostream& operator<<(std::ostream& os, const conversion& c) {
     return os << c.name;
@@ -273,6 +321,17 @@ std::ostream& operator<<(std::ostream& os, const conversion& c) {
 
 // The fixture's bytes in the source's form.
 std::string source_bytes(const conversion& c) {
+    if (c.source_font == GDOS_SOURCE) {
+        if (!c.source_name.ends_with(".bdf")) {
+            return gdos_source_bytes();
+        }
+        const temp_dir dir;
+        write_file(dir / "in.vga", gdos_source_bytes());
+        const outcome made =
+            run_with_fault({"in.vga", "-o", "in.bdf"}, dir.path(), NO_FAULT, 0, true);
+        EXPECT_EQ(made.err, "done.\n");
+        return read_file(dir / "in.bdf").value_or("");
+    }
     if (!c.source_font.empty()) {
         return source_file(c.source_font);
     }
@@ -281,9 +340,11 @@ std::string source_bytes(const conversion& c) {
     if (c.source_name.ends_with(".fnt")) {
         return tiny_5x5_font();
     }
-    const outcome made = run_with_fault({"in.fnt", "-o", "in.txt"}, dir.path(), NO_FAULT, 0);
+    const bool bdf = c.source_name.ends_with(".bdf");
+    const std::string made_name = bdf ? "in.bdf" : "in.txt";
+    const outcome made = run_with_fault({"in.fnt", "-o", made_name}, dir.path(), NO_FAULT, 0, bdf);
     EXPECT_EQ(made.err, "done.\n");
-    return read_file(dir / "in.txt").value_or("");
+    return read_file(dir / made_name).value_or("");
 }
 
 class FaultInjection : public testing::TestWithParam<conversion> {};
@@ -292,27 +353,38 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
     const conversion& c = GetParam();
     const std::string source = source_bytes(c);
     const bool in_place = c.source_name == c.destination;
-    const std::vector<std::string> args{c.source_name, "-o", c.destination};
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {c.source_name, "-o", c.destination});
 
     const temp_dir reference;
     write_file(reference / c.source_name, source);
-    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0).err, "done.\n");
+    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0, c.bridge).err, "done.\n");
     const std::string converted = read_file(reference / c.destination).value_or("");
 
     struct fault_case {
         fault_kind kind;
         const char* label;
         int status;
-        const char* err;
+        std::string err;
     };
-    const fault_case faults[] = {
-        {FAIL_WRITE, "write", 1, "write\naborted.\n"},
-        {FAIL_CLOSE, "close", 1, "fclose\naborted.\n"},
-        {FAIL_TEMP_CREATION, "temporary file", 1, "fopen\naborted.\n"},
-        {FAIL_RENAME, "rename", 1, "fclose\naborted.\n"},
+    // glyphmint's own texts; the bridge's name the file, what failed and why.
+    const std::string& to = c.destination;
+    const auto said = [&](const char* brief, const std::string& detail) {
+        return (c.bridge ? detail : std::string(brief)) + "\naborted.\n";
+    };
+    std::vector<fault_case> faults = {
+        {FAIL_WRITE, "write", 1, said("write", "cannot write " + to + ": No space left on device")},
+        {FAIL_CLOSE, "close", 1, said("fclose", "cannot write " + to + ": Input/output error")},
+        {FAIL_TEMP_CREATION, "temporary file", 1,
+         said("fopen", "cannot make a temporary file beside " + to + ": No space left on device")},
+        {FAIL_RENAME, "rename", 1, said("fclose", "cannot replace " + to + ": Input/output error")},
         {FAIL_ALLOCATION, "allocation", 1, "memory\naborted.\n"},
         {TERMINATE_AT_WRITE, "SIGTERM", 128 + SIGTERM, ""},
     };
+    if (c.bridge) {
+        faults.push_back({FAIL_READ, "read", 1,
+                          "cannot read " + c.source_name + ": Input/output error\naborted.\n"});
+    }
     for (const bool existing : {true, false}) {
         if (in_place && !existing) {
             continue;
@@ -330,7 +402,7 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
             long failed = 0;
             for (long n = 1;; ++n) {
                 ASSERT_LT(n, 100000) << "never got through";
-                const outcome result = run_with_fault(args, dir.path(), fault.kind, n);
+                const outcome result = run_with_fault(args, dir.path(), fault.kind, n, c.bridge);
                 if (result.status == 0) {
                     // Past the last call of this kind: the conversion as it
                     // comes without faults.
@@ -366,7 +438,23 @@ INSTANTIATE_TEST_SUITE_P(
                     conversion{"fnt in place", "f.fnt", "f.fnt", ""},
                     conversion{"txt in place", "f.txt", "f.txt", ""},
                     conversion{"example txt to fnt", "in.txt", "out.fnt", "examples/prop9x15.txt"},
-                    conversion{"example txt in place", "f.txt", "f.txt", "examples/fixed8x13.txt"}),
+                    conversion{"example txt in place", "f.txt", "f.txt", "examples/fixed8x13.txt"},
+                    conversion{"bridge gdos to bdf", "in.vga", "out.bdf", GDOS_SOURCE, true},
+                    conversion{"bridge gdos to fnt", "in.vga", "out.fnt", GDOS_SOURCE, true},
+                    conversion{"bridge gdos to little-endian vga",
+                               "in.vga",
+                               "out.VGA",
+                               GDOS_SOURCE,
+                               true,
+                               {"--little-endian"}},
+                    conversion{"bridge bdf to fnt with offsets", "in.bdf", "out.fnt", GDOS_SOURCE,
+                               true},
+                    conversion{"bridge gdos in place", "f.hph", "f.hph", GDOS_SOURCE, true},
+                    conversion{"bridge bdf to txt", "in.bdf", "out.txt", "", true},
+                    conversion{"bridge bdf to fnt", "in.bdf", "out.fnt", "", true},
+                    conversion{"bridge txt to bdf", "in.txt", "out.bdf", "", true},
+                    conversion{"bridge fnt to bdf", "in.fnt", "out.bdf", "", true},
+                    conversion{"bridge bdf in place", "f.bdf", "f.bdf", "", true}),
     [](const testing::TestParamInfo<conversion>& row) {
         std::string name;
         for (const char ch : row.param.name) {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "failure.h"
 #include "fnt_file.h"
 #include "font_record.h"
-#include "failure.h"
 #include "test_support.h"
 
 namespace glyphmint {

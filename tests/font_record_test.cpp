@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "font_record.h"
 #include "failure.h"
+#include "font_record.h"
 
 namespace glyphmint {
 namespace {
@@ -113,9 +113,10 @@ TEST(FontRecord, HeaderValuesPrintAsBothWritersPrintThem) {
         const char* keyword;
         const char* text;
     };
-    for (const probe p : {probe{"font_id", "4294967295"}, probe{"point", "4294934528"},
-                          probe{"top", "65535"}, probe{"lighten", "0x0abc"}, probe{"skew", "0x0000"},
-                          probe{"flags", "0x08"}, probe{"form_height", "39"}}) {
+    for (const probe p :
+         {probe{"font_id", "4294967295"}, probe{"point", "4294934528"}, probe{"top", "65535"},
+          probe{"lighten", "0x0abc"}, probe{"skew", "0x0000"}, probe{"flags", "0x08"},
+          probe{"form_height", "39"}}) {
         std::string text;
         append_header_value(text, font, *find_header_field(p.keyword));
         EXPECT_EQ(text, p.text) << p.keyword;

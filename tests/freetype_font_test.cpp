@@ -27,14 +27,14 @@ TEST(FreetypeFont, FailuresNameTheFileAndFreetypesReason) {
     const std::vector<std::uint8_t> text = {'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'};
     // A PCF header with a table count and nothing after it.
     const std::vector<std::uint8_t> pcf_cut = {0x01, 'f', 'c', 'p', 9, 0, 0, 0};
-    EXPECT_EQ(failure_of({}, 0), "file f.pcf: an empty file holds no font");
+    EXPECT_EQ(failure_of({}, 0), "f.pcf: an empty file holds no font");
     // FreeType's own words, which its versions may change.
     for (const auto& bytes : {text, pcf_cut}) {
         const std::string failure = failure_of(bytes, 12);
-        EXPECT_TRUE(failure.starts_with("file f.pcf: ") && failure.size() > 14) << failure;
+        EXPECT_TRUE(failure.starts_with("f.pcf: ") && failure.size() > 14) << failure;
     }
-    EXPECT_EQ(failure_of(text, -1), "file f.pcf: size -1 outside 1..1024 pixels");
-    EXPECT_EQ(failure_of(text, 1025), "file f.pcf: size 1025 outside 1..1024 pixels");
+    EXPECT_EQ(failure_of(text, -1), "f.pcf: size -1 outside 1..1024 pixels");
+    EXPECT_EQ(failure_of(text, 1025), "f.pcf: size 1025 outside 1..1024 pixels");
 }
 
 TEST(FreetypeFont, MissingFileIsFopen) {
@@ -45,6 +45,7 @@ TEST(FreetypeFont, MissingFileIsFopen) {
         ADD_FAILURE() << "read a missing file";
     } catch (const fatal_error& e) {
         EXPECT_STREQ(e.what(), "fopen");
+        EXPECT_EQ(std::string(e.detail()), "cannot open " + path + ": No such file or directory");
     }
 }
 
@@ -63,7 +64,9 @@ TEST(FreetypeFont, FontsItReadsAreReadOnly) {
              {"in.txt", "-o", name},
              {{"in.txt", glyphmint_test::source_file("examples/fixed8x13.txt")}},
              1,
-             "cannot write " + type + " files\naborted.\n",
+             std::string(name) + ": the bridge reads " + type +
+                 " files but does not write them; it writes " + glyphmint_test::BRIDGE_WRITES +
+                 "\naborted.\n",
              {{name, std::nullopt}}});
     }
 }

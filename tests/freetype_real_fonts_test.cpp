@@ -330,9 +330,8 @@ TEST(FreetypeRealFonts, EveryWindowsFonFaceAsFreetypeLoadsIt) {
             std::size_t unloaded = 0;
             expect_same_glyphs(font, freetype_pictures(path, i, 0, 0, unloaded));
             if (unloaded > 0) {
-                EXPECT_EQ(warnings, "file " + path.string() + ": left out " +
-                                        std::to_string(unloaded) + " glyph" +
-                                        (unloaded == 1 ? "" : "s") +
+                EXPECT_EQ(warnings, path.string() + ": left out " + std::to_string(unloaded) +
+                                        " glyph" + (unloaded == 1 ? "" : "s") +
                                         " that FreeType cannot load (broken file)\n");
                 ++damaged;
             } else {
@@ -364,13 +363,12 @@ TEST(FreetypeRealFonts, SizesAFileDoesNotHoldAreRefusedWithThoseItHolds) {
                      << " (Debian packages fonts-wine, fonts-dejavu-core)";
     }
     EXPECT_EQ(failure_of(sans, 0),
-              "file " + sans.string() + " holds 13, 16, 20 pixels high: choose one with --size");
+              sans.string() + " holds 13, 16, 20 pixels high: choose one with --size");
     EXPECT_EQ(failure_of(sans, 14),
-              "file " + sans.string() + " holds no font 14 pixels high, only 13, 16, 20");
+              sans.string() + " holds no font 14 pixels high, only 13, 16, 20");
     EXPECT_EQ(failure_of(sans, 16), "(no error)");
     EXPECT_EQ(failure_of(DEJAVU_MONO, 0),
-              "file " + DEJAVU_MONO.string() +
-                  ": an outline font is rendered at a size: give --size PIXELS");
+              DEJAVU_MONO.string() + ": an outline font is rendered at a size: give --size PIXELS");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace glyphmint_test {
 namespace {
 
-constexpr std::size_t ROWS = 39;
+constexpr std::size_t ROWS = glyphmint::SIZE_LIMIT - 1;
 
 std::string hex_word(unsigned value) {
     char buffer[16];
@@ -60,7 +60,7 @@ glyphmint::font_record fixture_header(std::uint16_t first, std::uint16_t last) {
     font.first_ade = first;
     font.last_ade = last;
     font.max_char_width = 8;
-    font.max_cell_width = 39;
+    font.max_cell_width = glyphmint::SIZE_LIMIT - 1;
     font.form_height = ROWS;
     return font;
 }

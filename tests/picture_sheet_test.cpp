@@ -351,9 +351,11 @@ TEST(PictureSheet, RefusesAPictureTooLargeToMake) {
         ADD_FAILURE() << "drawn";
     } catch (const glyphmint::fatal_error& failure) {
         const sheet_layout layout = glyphmint::lay_out_sheet(font, options);
-        EXPECT_EQ(std::string(failure.what()), "picture of " + std::to_string(layout.width) +
-                                                   " x " + std::to_string(layout.height) +
-                                                   " pixels is too large");
+        EXPECT_EQ(std::string(failure.what()),
+                  "a picture of " + std::to_string(layout.width) + " x " +
+                      std::to_string(layout.height) +
+                      " pixels is too large; a side holds at most 65535 and a picture 268435456 "
+                      "pixels");
     }
 }
 

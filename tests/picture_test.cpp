@@ -68,8 +68,10 @@ TEST(Raster, RefusesPicturesPastItsLimits) {
             raster picture(w, h);
             ADD_FAILURE() << w << " x " << h << " was made";
         } catch (const glyphmint::fatal_error& failure) {
-            EXPECT_EQ(std::string(failure.what()), "picture of " + std::to_string(w) + " x " +
-                                                       std::to_string(h) + " pixels is too large");
+            EXPECT_EQ(std::string(failure.what()),
+                      "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels is too large; a side holds at most 65535 and a picture "
+                          "268435456 pixels");
         }
     }
 }

@@ -203,20 +203,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"in.txt", "-o", "out.psf", "--psf1"},
                  {{"in.txt", BAR_9_WIDE_TXT}},
                  1,
-                 "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x4 "
+                 "out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x4 "
                  "pixels\naborted.\n",
                  {{"out.psf", std::nullopt}}},
         cli_case{"gzipped PSF is read only",
                  {"in.txt", "-o", "out.psf.gz"},
                  {{"in.txt", txt_of_small("small")}},
                  1,
-                 "cannot write gzipped PSF files\naborted.\n",
+                 "out.psf.gz: the bridge reads gzipped PSF files but does not write them; it "
+                 "writes " +
+                     BRIDGE_WRITES + "\naborted.\n",
                  {{"out.psf.gz", std::nullopt}}},
         cli_case{"damaged PSF",
                  {"in.psf", "-o", "out.txt"},
                  {{"in.psf", SMALL.substr(0, 40)}},
                  1,
-                 "file in.psf: 3 glyphs of 4 bytes do not fit in the file\naborted.\n",
+                 "in.psf: 3 glyphs of 4 bytes do not fit in the file\naborted.\n",
                  {{"out.txt", std::nullopt}}}),
     case_name);
 

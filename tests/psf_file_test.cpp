@@ -158,8 +158,7 @@ TEST(PsfReader, BytesAfterTheFontWarnOnce) {
     file.push_back(0);
     testing::internal::CaptureStderr();
     const psf_font font = parse_psf(file, "f.psf");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "file f.psf: ignored 2 bytes after the font\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "f.psf: ignored 2 bytes after the font\n");
     EXPECT_EQ(font.table.size(), 3u);
 }
 
@@ -210,42 +209,42 @@ bytes cut(bytes file, std::size_t drop) {
     return file;
 }
 
-const std::string CUT_TABLE = "file f.psf: the Unicode table ends inside the entry of glyph ";
-const std::string BAD_UTF8 = "file f.psf: bad UTF-8 in the Unicode entry of glyph 0";
+const std::string CUT_TABLE = "f.psf: the Unicode table ends inside the entry of glyph ";
+const std::string BAD_UTF8 = "f.psf: bad UTF-8 in the Unicode entry of glyph 0";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PsfErrors,
     testing::Values(
-        error_case{"empty", {}, "file f.psf: not a PSF font"},
-        error_case{"other magic", {0x36, 0x05, 0, 8}, "file f.psf: not a PSF font"},
-        error_case{"PSF1 header cut", {0x36, 0x04, 0}, "file f.psf: the PSF1 header is cut short"},
-        error_case{"PSF1 mode 8", psf1(8, 8), "file f.psf: unknown PSF1 mode 0x08"},
-        error_case{"PSF1 height 0", psf1(0, 0), "file f.psf: glyphs of height 0"},
+        error_case{"empty", {}, "f.psf: not a PSF font"},
+        error_case{"other magic", {0x36, 0x05, 0, 8}, "f.psf: not a PSF font"},
+        error_case{"PSF1 header cut", {0x36, 0x04, 0}, "f.psf: the PSF1 header is cut short"},
+        error_case{"PSF1 mode 8", psf1(8, 8), "f.psf: unknown PSF1 mode 0x08"},
+        error_case{"PSF1 height 0", psf1(0, 0), "f.psf: glyphs of height 0"},
         error_case{"PSF1 glyphs cut", cut(psf1(1, 8), 1),
-                   "file f.psf: 512 glyphs of 8 bytes do not fit in the file"},
+                   "f.psf: 512 glyphs of 8 bytes do not fit in the file"},
         error_case{"PSF1 table cut", psf1(2, 8, {0x41, 0xFFFF}), CUT_TABLE + "1"},
         error_case{"PSF1 table cut inside a word", cut(psf1(2, 8, {0x41}), 1), CUT_TABLE + "0"},
         error_case{"PSF1 surrogate", psf1(2, 8, {0xD800}),
-                   "file f.psf: U+D800 in the Unicode entry of glyph 0 is no character"},
+                   "f.psf: U+D800 in the Unicode entry of glyph 0 is no character"},
         error_case{"PSF2 header cut", cut(psf2({}), 3 * 10 + 1),
-                   "file f.psf: the PSF2 header is cut short"},
-        error_case{"PSF2 version 1", psf2(version(1)), "file f.psf: PSF2 version 1 is not known"},
+                   "f.psf: the PSF2 header is cut short"},
+        error_case{"PSF2 version 1", psf2(version(1)), "f.psf: PSF2 version 1 is not known"},
         error_case{"PSF2 header size 31", psf2(header_size(31)),
-                   "file f.psf: PSF2 header size 31 outside 32..62"},
+                   "f.psf: PSF2 header size 31 outside 32..62"},
         error_case{"PSF2 header size past the end", psf2(header_size(1000)),
-                   "file f.psf: PSF2 header size 1000 outside 32..94"},
-        error_case{"PSF2 width 0", psf2(size(0, 5, 0)), "file f.psf: glyphs of 0x5 pixels"},
-        error_case{"PSF2 height 0", psf2(size(10, 0, 0)), "file f.psf: glyphs of 10x0 pixels"},
+                   "f.psf: PSF2 header size 1000 outside 32..94"},
+        error_case{"PSF2 width 0", psf2(size(0, 5, 0)), "f.psf: glyphs of 0x5 pixels"},
+        error_case{"PSF2 height 0", psf2(size(10, 0, 0)), "f.psf: glyphs of 10x0 pixels"},
         error_case{"PSF2 glyph size not the cell's", psf2(size(10, 5, 5)),
-                   "file f.psf: glyph size 5 bytes, but 10x5 pixels take 10"},
+                   "f.psf: glyph size 5 bytes, but 10x5 pixels take 10"},
         error_case{"PSF2 cell too large for 32 bits", psf2(size(0xFFFFFFFF, 0xFFFFFFFF, 0)),
-                   "file f.psf: glyph size 0 bytes, but 4294967295x4294967295 pixels take "
+                   "f.psf: glyph size 0 bytes, but 4294967295x4294967295 pixels take "
                    "2305843008676823040"},
-        error_case{"PSF2 no glyphs", psf2(count(0)), "file f.psf: no glyphs"},
+        error_case{"PSF2 no glyphs", psf2(count(0)), "f.psf: no glyphs"},
         error_case{"PSF2 glyphs cut", psf2(count(4)),
-                   "file f.psf: 4 glyphs of 10 bytes do not fit in the file"},
+                   "f.psf: 4 glyphs of 10 bytes do not fit in the file"},
         error_case{"PSF2 count of 2^32 - 1", psf2(count(0xFFFFFFFF)),
-                   "file f.psf: 4294967295 glyphs of 10 bytes do not fit in the file"},
+                   "f.psf: 4294967295 glyphs of 10 bytes do not fit in the file"},
         error_case{"PSF2 table cut", with_table({}, {'A', 0xFF, 0xFF}), CUT_TABLE + "2"},
         error_case{"PSF2 table cut inside a character", with_table({}, {0xE2, 0x82}),
                    CUT_TABLE + "0"},
@@ -309,11 +308,10 @@ TEST(PsfWriter, Refusals) {
         int version;
         std::string message;
     } cases[] = {
-        {&nine, 1,
-         "file out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x1 pixels"},
-        {&high, 1, "file out.psf: PSF1 holds code points below U+FFFE, not U+1F600 of glyph 3"},
-        {&surrogate, 2, "file out.psf: U+D800 of glyph 3 is no character"},
-        {&short_table, 2, "file out.psf: 255 Unicode entries for 256 glyphs"},
+        {&nine, 1, "out.psf: PSF1 holds 256 or 512 glyphs 8 pixels wide, not 256 of 9x1 pixels"},
+        {&high, 1, "out.psf: PSF1 holds code points below U+FFFE, not U+1F600 of glyph 3"},
+        {&surrogate, 2, "out.psf: U+D800 of glyph 3 is no character"},
+        {&short_table, 2, "out.psf: 255 Unicode entries for 256 glyphs"},
         {&nine, 3 - 1, ""},
         {&high, 2, ""},
     };
@@ -368,14 +366,12 @@ TEST(Gzip, Refusals) {
     damaged[12] ^= 0xFF;
     bytes bad_check = packed;
     bad_check[bad_check.size() - 5] ^= 1;
-    EXPECT_EQ(gunzip_error(packed, 99999), "file f.gz: larger than 99999 bytes when inflated");
-    EXPECT_EQ(gunzip_error(cut(packed, 1), 200000), "file f.gz: truncated gzip data");
+    EXPECT_EQ(gunzip_error(packed, 99999), "f.gz: larger than 99999 bytes when inflated");
+    EXPECT_EQ(gunzip_error(cut(packed, 1), 200000), "f.gz: truncated gzip data");
     EXPECT_EQ(gunzip_error(bytes(packed.begin(), packed.begin() + 10), 200000),
-              "file f.gz: truncated gzip data");
-    EXPECT_EQ(gunzip_error(bad_check, 200000),
-              "file f.gz: damaged gzip data (incorrect data check)");
-    EXPECT_NE(gunzip_error(damaged, 200000).find("file f.gz: damaged gzip data ("),
-              std::string::npos);
+              "f.gz: truncated gzip data");
+    EXPECT_EQ(gunzip_error(bad_check, 200000), "f.gz: damaged gzip data (incorrect data check)");
+    EXPECT_NE(gunzip_error(damaged, 200000).find("f.gz: damaged gzip data ("), std::string::npos);
 }
 
 TEST(PsfFile, ReadsPlainAndGzipFilesAndWrites) {

@@ -107,7 +107,7 @@ TEST(PsfModel, ProportionalFontTakesCellsOfItsWidestAdvanceWithOneWarning) {
     testing::internal::CaptureStderr();
     const psf_font psf = psf_from_font(font, "out.psf");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "file out.psf: the spacing becomes fixed, every glyph in a cell 5 pixels wide\n");
+              "out.psf: the spacing becomes fixed, every glyph in a cell 5 pixels wide\n");
     EXPECT_EQ(psf.glyph_count(), 301u);
     // Rows 3 down to -1 above the baseline; the pen at column 1.
     EXPECT_EQ(rows_of(psf, 65),
@@ -131,11 +131,10 @@ TEST(PsfModel, Refusals) {
         return std::string("(no error)");
     };
     bitmap_font empty;
-    EXPECT_EQ(failure(empty), "file out.psf: a PSF font needs at least one glyph");
+    EXPECT_EQ(failure(empty), "out.psf: a PSF font needs at least one glyph");
     bitmap_font far;
     far.glyphs = {glyph(1, 1, 0, 0, {"#"}), glyph(2, 1, 0, 2000000000, {"#"})};
-    EXPECT_EQ(failure(far),
-              "file out.psf: 256 glyphs of 1x2000000001 pixels would pass 16777216 bytes");
+    EXPECT_EQ(failure(far), "out.psf: 256 glyphs of 1x2000000001 pixels would pass 16777216 bytes");
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ font_record text_font(std::mt19937& rng) {
     }
 
     static const int spans[] = {1, 3, 20, 100, 255};
-    const int first = uniform(rng, 0, 254);
+    const int first = uniform(rng, 0, int{HIGHEST_CODE} - 1);
     const int span = spans[uniform(rng, 0, 4)];
-    const int last = uniform(rng, first + 1, std::min(255, first + span));
+    const int last = uniform(rng, first + 1, std::min(int{HIGHEST_CODE}, first + span));
     font.first_ade = static_cast<std::uint16_t>(first);
     font.last_ade = static_cast<std::uint16_t>(last);
-    font.flags = static_cast<std::uint16_t>(font.flags & ~2u);
-    font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 1, 39));
-    font.form_height = static_cast<std::uint16_t>(uniform(rng, 1, 39));
+    font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+    font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 1, int{SIZE_LIMIT} - 1));
+    font.form_height = static_cast<std::uint16_t>(uniform(rng, 1, int{SIZE_LIMIT} - 1));
 
     static const int present_percent[] = {0, 30, 90, 100, 100};
     const int percent = present_percent[uniform(rng, 0, 4)];
@@ -83,8 +83,9 @@ font_record any_font(std::mt19937& rng) {
     for (int i = 0; i < name_length; ++i) {
         font.name[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(uniform(rng, 1, 255));
     }
-    const int first = uniform(rng, 0, 254);
-    const int last = uniform(rng, first + 1, std::min(255, first + uniform(rng, 1, 80)));
+    const int first = uniform(rng, 0, int{HIGHEST_CODE} - 1);
+    const int last =
+        uniform(rng, first + 1, std::min(int{HIGHEST_CODE}, first + uniform(rng, 1, 80)));
     font.first_ade = static_cast<std::uint16_t>(first);
     font.last_ade = static_cast<std::uint16_t>(last);
     for (std::uint16_t* field : {&font.top, &font.ascent, &font.half, &font.descent, &font.bottom,
@@ -93,10 +94,10 @@ font_record any_font(std::mt19937& rng) {
         *field = uniform(rng, 0, 1) == 0 ? static_cast<std::uint16_t>(uniform(rng, 0, 40))
                                          : any_u16(rng);
     }
-    font.flags = static_cast<std::uint16_t>(any_u16(rng) & ~2u);
-    font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 0, 39));
-    font.form_height =
-        static_cast<std::uint16_t>(uniform(rng, 0, 5) == 0 ? 0 : uniform(rng, 1, 39));
+    font.flags = static_cast<std::uint16_t>(any_u16(rng) & ~FLAG_HORIZONTAL_OFFSETS);
+    font.max_cell_width = static_cast<std::uint16_t>(uniform(rng, 0, int{SIZE_LIMIT} - 1));
+    font.form_height = static_cast<std::uint16_t>(
+        uniform(rng, 0, 5) == 0 ? 0 : uniform(rng, 1, int{SIZE_LIMIT} - 1));
 
     const bool packed = uniform(rng, 0, 1) == 0;
     const int absent_percent = uniform(rng, 0, 2) * 20;

@@ -152,7 +152,7 @@ TEST(RecordModel, CellsWidenToHoldTheInk) {
     const font_record font = record_from_font(model);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "skipped 1 glyph with codes outside 0..255\n"
-              "widened 1 glyph to hold ink outside the advance\n"
+              "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"
               "gave 1 glyph of advance 0 one blank column\n");
     EXPECT_EQ(font.first_ade, 'a');
     EXPECT_EQ(font.last_ade, 'b');

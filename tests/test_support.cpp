@@ -22,6 +22,17 @@ extern char** environ;
 
 namespace glyphmint_test {
 
+const std::string BRIDGE_READS =
+    ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
+#if GLYPHMINT_FREETYPE
+    " .pcf .pcf.gz .fon .ttf .otf"
+#endif
+    ;
+const std::string BRIDGE_WRITES = std::string(
+                                      ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
+                                      ".hph .x20 .tjl .psf .psfu") +
+                                  (GLYPHMINT_PNG ? " .png" : "");
+
 const std::string BRIDGE_USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
@@ -36,6 +47,9 @@ const std::string BRIDGE_USAGE =
     "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
     "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
 #endif
+    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
+    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
+    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
 #if GLYPHMINT_PNG
     "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
     "    draws the font as PNG (written only): a sheet of every glyph, or\n"

@@ -20,6 +20,11 @@ namespace glyphmint_test {
 // glyphmint-bridge's usage text, as this build prints it.
 extern const std::string BRIDGE_USAGE;
 
+// The extensions glyphmint-bridge names when a file's type is wrong: those
+// it reads, and those it writes.
+extern const std::string BRIDGE_READS;
+extern const std::string BRIDGE_WRITES;
+
 // A fresh folder below the system's temporary folder, removed with its content.
 class temp_dir {
   public:

@@ -103,16 +103,20 @@ TEST(TextWriter, WholeFileLayout) {
         "XXX\n"
         "endchar\n"
         "endfont\n";
-    check_cli_case({"whole file", {"in.fnt", "-o", "out.txt"}, {{"in.fnt", font}}, 0, "done.\n",
+    check_cli_case({"whole file",
+                    {"in.fnt", "-o", "out.txt"},
+                    {{"in.fnt", font}},
+                    0,
+                    "done.\n",
                     {{"out.txt", text}}});
 }
 
 struct text_case {
     std::string name;
-    std::string font;                  // the binary source
-    std::vector<std::string> header;   // lines that differ from DEFAULT_HEADER
-    std::string blocks;                // every character block, in order
-    std::string warnings = {};         // on standard error before "done."
+    std::string font;                 // the binary source
+    std::vector<std::string> header;  // lines that differ from DEFAULT_HEADER
+    std::string blocks;               // every character block, in order
+    std::string warnings = {};        // on standard error before "done."
 };
 
 std::vector<std::uint16_t> entries_for(std::uint16_t first, std::uint16_t last,
@@ -257,7 +261,10 @@ TEST(TextWriter, GoldenCases) {
          "char 'D'\n\n\nendchar\n"},
     };
     for (const text_case& c : cases) {
-        check_cli_case({c.name, {"in.fnt", "-o", "out.txt"}, {{"in.fnt", c.font}}, 0,
+        check_cli_case({c.name,
+                        {"in.fnt", "-o", "out.txt"},
+                        {{"in.fnt", c.font}},
+                        0,
                         c.warnings + "done.\n",
                         {{"out.txt", header_with(c.header) + c.blocks + "endfont\n"}}});
     }
@@ -291,8 +298,12 @@ TEST(TextWriter, DestinationWriteFailure) {
         GTEST_SKIP() << "no /dev/full here";
     }
     const cli_case cases[] = {
-        {"small font", {"in.fnt", "-o", "x.txt"}, {{"in.fnt", fnt_bytes().build()}}, 1,
-         "fclose\naborted.\n", {}},
+        {"small font",
+         {"in.fnt", "-o", "x.txt"},
+         {{"in.fnt", fnt_bytes().build()}},
+         1,
+         "fclose\naborted.\n",
+         {}},
         {"small font with a warning first",
          {"in.fnt", "-o", "x.txt"},
          {{"in.fnt", fnt_bytes().entries({0, 8, 16, 24, 40}).build()}},

@@ -8,10 +8,24 @@
 # the number of conversions compared and exits non-zero on the first
 # difference, showing it.
 #
-# Usage: tools/bridge-differential.sh OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
+# With --beyond-old, a conversion that the old binary refuses, or in which it
+# widens a cell or gives a glyph of advance 0 a blank column (warnings that
+# only those conversions print), or an FNT it writes with a form of no rows
+# (its cells then have no columns either), is counted apart instead of
+# compared: for a new bridge that reads more GDOS files and keeps such glyphs
+# and their advances as they are.
+#
+# Usage: tools/bridge-differential.sh [--beyond-old] OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
+# Environment: BDF_TO ("txt fnt c" by default; add bdf when both bridges
+#   convert BDF to BDF) the types every BDF input is converted to.
 set -euo pipefail
 
-[ $# -ge 2 ] || { echo "usage: $0 OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]" >&2; exit 2; }
+beyond_old=false
+if [ "${1:-}" = --beyond-old ]; then
+    beyond_old=true
+    shift
+fi
+[ $# -ge 2 ] || { echo "usage: $0 [--beyond-old] OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]" >&2; exit 2; }
 old=$(realpath "$1")
 new=$(realpath "$2")
 shift 2
@@ -20,6 +34,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-bridge-diff.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 compared=0
+beyond=0
 # compare SOURCE_FILE SOURCE_TYPE DESTINATION_TYPE
 compare() {
     local input=$1 source_type=$2 destination_type=$3 side dir bin part
@@ -40,6 +55,13 @@ compare() {
             rm -f "$work/$side.out"
         fi
     done
+    if $beyond_old && { [ "$(cat "$work/old.status")" != 0 ] ||
+                        grep -q 'widened\|blank column' "$work/old.err" ||
+                        { [ "$destination_type" = fnt ] &&
+                          [ "$(od -An -tx1 -j82 -N2 "$work/old.out" | tr -d ' ')" = 0000 ]; }; }; then
+        beyond=$((beyond + 1))
+        return
+    fi
     for part in status err out; do
         if [ -f "$work/old.$part" ] || [ -f "$work/new.$part" ]; then
             if ! cmp -s "$work/old.$part" "$work/new.$part"; then
@@ -78,8 +100,12 @@ if command -v pcf2bdf >/dev/null && [ -d /usr/share/fonts/X11/misc ]; then
 fi
 for input in "${bdf_inputs[@]}"; do
     [ -f "$input" ] || continue
-    for destination_type in txt fnt c; do
+    for destination_type in ${BDF_TO:-txt fnt c}; do
         compare "$input" bdf "$destination_type"
     done
 done
-echo "bridge differential: $compared conversions identical"
+if $beyond_old; then
+    echo "bridge differential: $compared conversions identical, $beyond beyond the old bridge"
+else
+    echo "bridge differential: $compared conversions identical"
+fi

@@ -1,0 +1,48 @@
+// The input as a GDOS font file for the bridge's reader: chains of sections,
+// horizontal offset tables and compressed forms. Whatever it accepts must
+// hold one glyph per code in ascending order, each inside its section's form,
+// and forms of exactly the size their headers give.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "gdos_reader.h"
+#include "glyphmint.h"
+
+using namespace glyphmint;
+using namespace glyphmint_fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string input = scratch_path("gdos-in", "fnt");
+
+    write_bytes(input, data, size);
+    gdos_font font;
+    try {
+        font = read_gdos_font(input.c_str());
+    } catch (const fatal_error&) {
+        return 0;
+    }
+    expect(!font.sections.empty(), "a font without sections");
+    std::size_t form_bytes = 0;
+    for (const gdos_section& s : font.sections) {
+        const font_record& f = s.fields;
+        expect(f.first_ade <= f.last_ade && f.last_ade <= 255, "a section's code range");
+        expect(f.dat_table.size() == std::size_t{f.form_width} * f.form_height,
+               "a form of another size than its header's");
+        form_bytes += f.dat_table.size();
+    }
+    expect(form_bytes <= GDOS_MAX_FORM_BYTES, "forms past the limit");
+    int previous = -1;
+    for (const gdos_glyph& g : font.glyphs) {
+        expect(static_cast<int>(g.code) > previous, "codes out of order or twice");
+        previous = g.code;
+        expect(g.section < font.sections.size(), "a glyph of no section");
+        const font_record& f = font.sections[g.section].fields;
+        expect(g.code >= f.first_ade && g.code <= f.last_ade, "a glyph outside its section");
+        expect(std::size_t{g.column} + g.width <= std::size_t{f.form_width} * 8,
+               "a glyph past its form");
+    }
+    return 0;
+}
