@@ -34,6 +34,11 @@ struct bitmap_glyph {
     // For a glyph without a code, the code another encoding gives it (BDF's
     // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE.
     std::int32_t other_code = NO_CODE;
+    // The further characters a console font's table gives the glyph after
+    // unicode: single code points, then sequences (a base character and the
+    // combining ones drawn with it); empty for other formats.
+    std::u32string more_unicode;
+    std::vector<std::u32string> unicode_sequences;
     std::int32_t advance = 0;  // pixels, 0 or more
     std::int32_t x = 0;
     std::int32_t y = 0;

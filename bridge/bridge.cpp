@@ -9,16 +9,23 @@
 #include <utility>
 #include <vector>
 
+#include <charconv>
+#include <string_view>
+
 #include "bdf_reader.h"
 #include "bdf_writer.h"
 #include "bridge_options.h"
 #include "character_mapping.h"
+#include "code_points.h"
 #include "failure.h"
 #include "fnt_file.h"
+#include "freetype_font.h"
 #include "gdos_model.h"
 #include "gdos_reader.h"
 #include "gdos_writer.h"
 #include "glyphmint.h"
+#include "psf_file.h"
+#include "psf_model.h"
 #include "read_back.h"
 #include "record_model.h"
 #include "specimen.h"
@@ -32,11 +39,16 @@ const char USAGE[] =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
+    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n"
+    "    C is written only; --psf1 writes PSF version 1.\n"
     "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
     "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+#if GLYPHMINT_FREETYPE
+    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
+    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
+    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
+#endif
     "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
     "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
     "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
@@ -46,6 +58,39 @@ const char USAGE[] =
     "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
 #endif
     ;
+
+// Whether format is the row named name.
+bool is_format(const file_format<bitmap_font>* format, std::string_view name) {
+    return format != nullptr && std::string_view(format->name) == name;
+}
+
+bitmap_font read_psf(const char* filename) {
+    return font_from_psf(read_psf_file(filename), filename);
+}
+
+void write_psf(const bitmap_font& font, const char* filename) {
+    write_psf_file(psf_from_font(font, filename), bridge_options_in_use().psf1 ? 1 : 2, filename);
+}
+
+// A size as --size takes it: a whole number of pixels from 1 to
+// FREETYPE_MAX_SIZE in decimal digits alone.
+bool parse_size(std::string_view text, int& pixels) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, pixels);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           pixels >= 1 && pixels <= FREETYPE_MAX_SIZE;
+}
+
+#if GLYPHMINT_FREETYPE
+bitmap_font read_through_freetype(const char* filename) {
+    const std::optional<std::string_view>& size = bridge_options_in_use().size;
+    int pixels = 0;
+    if (size) {
+        parse_size(*size, pixels);
+    }
+    return read_freetype_font(filename, pixels);
+}
+#endif
 
 // A glyphmint reader as a reader of the model; none for none.
 template <font_record (*read)(const char*)>
@@ -184,6 +229,17 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     gdos_row("HPH", ".hph", ".HPH"),
     gdos_row("X20", ".x20", ".X20"),
     gdos_row("TJL", ".tjl", ".TJL"),
+    {"PSF", ".psf", ".PSF", read_psf, write_psf},
+    {"PSF", ".psfu", ".PSFU", read_psf, write_psf},
+    {"gzipped PSF", ".psf.gz", ".PSF.GZ", read_psf, nullptr},
+    {"gzipped PSF", ".psfu.gz", ".PSFU.GZ", read_psf, nullptr},
+#if GLYPHMINT_FREETYPE
+    {"PCF", ".pcf", ".PCF", read_through_freetype, nullptr},
+    {"gzipped PCF", ".pcf.gz", ".PCF.GZ", read_through_freetype, nullptr},
+    {"FON", ".fon", ".FON", read_through_freetype, nullptr},
+    {"TTF", ".ttf", ".TTF", read_through_freetype, nullptr},
+    {"OTF", ".otf", ".OTF", read_through_freetype, nullptr},
+#endif
 #if GLYPHMINT_PNG
     {"PNG", ".png", ".PNG", nullptr, write_png},
 #endif
@@ -259,17 +315,36 @@ void convert(const char* source, const char* destination) {
     // characters; a Unicode font is given the set's codes first.
     if (to_picture) {
         if (!from_gdos && set != nullptr) {
+            if (coded_apart_from_unicode(font)) {
+                font = one_glyph_per_code_point(font);
+            }
             about_source(source, [&] { decode_characters(font, set); });
         }
         about_source(source, [&] { to.write(font, destination); });
         return;
     }
 #endif
+    // A FON file's codes are its own, as a GDOS font's are: a set names
+    // their characters.
+    const bool from_codes = from_gdos || (set != nullptr && is_format(&from, "FON"));
+    const bool to_psf = is_format(&to, "PSF");
     about_source(source, [&] {
-        if (from_gdos && !to_gdos && set != nullptr) {
+        if (from_codes && to_psf && set != nullptr) {
+            // A console font keeps the codes as its places, the set's
+            // characters in its table.
+            give_characters(font, *set);
+        } else if (from_codes && !to_gdos && set != nullptr) {
             encode_characters(font, *set);
-        } else if (!from_gdos && to_gdos) {
+        } else if (!from_codes && to_gdos) {
+            // Each character of a console font's table may choose its glyph.
+            if (set != nullptr && coded_apart_from_unicode(font)) {
+                font = one_glyph_per_code_point(font);
+            }
             decode_characters(font, set);
+        } else if (is_format(&to, "BDF") && coded_apart_from_unicode(font)) {
+            // BDF codes glyphs by Unicode: a console font's glyphs go there
+            // under their code points, not under their places.
+            font = coded_by_unicode(std::move(font));
         }
     });
     about_source(source, [&] { to.write(font, destination); });
@@ -293,8 +368,10 @@ int run_bridge(int argc, const char* const* argv) {
     bridge_options options;
     bridge_arguments rest;
     int scale = 0;
+    int size = 0;
     if (!take_bridge_options(argc, argv, options, rest) ||
-        (options.scale && !parse_scale(*options.scale, scale))) {
+        (options.scale && !parse_scale(*options.scale, scale)) ||
+        (options.size && !parse_size(*options.size, size))) {
         std::fputs(USAGE, stderr);
         return 1;
     }

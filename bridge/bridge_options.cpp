@@ -19,6 +19,7 @@ constexpr option_row OPTIONS[] = {
     {"--scale", nullptr, &bridge_options::scale},
     {"--sample", nullptr, &bridge_options::sample},
     {"--size", nullptr, &bridge_options::size},
+    {"--psf1", &bridge_options::psf1, nullptr},
 };
 
 const option_row* option_named(std::string_view arg) {

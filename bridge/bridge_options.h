@@ -18,6 +18,7 @@ struct bridge_options {
     std::optional<std::string_view> scale;    // --scale N: the pixel size of pictures, as given
     std::optional<std::string_view> sample;   // --sample TEXT: a picture of TEXT set in the font
     std::optional<std::string_view> size;  // --size PX: the pixel size outline fonts are drawn at
+    bool psf1 = false;                     // --psf1: PSF written as version 1
 
     bool operator==(const bridge_options&) const = default;
 };

@@ -71,6 +71,7 @@ run_harness() {
         text_reader) options+=(-dict=fuzz/text_font.dict -max_len=8192) ;;
         scanners) options+=(-dict=fuzz/text_font.dict) ;;
         bdf_reader) options+=(-dict=fuzz/bdf.dict -max_len=16384) ;;
+        psf_reader | freetype_reader) options+=(-max_len=16384) ;;
     esac
     if [ "$JOBS" -gt 1 ]; then
         options+=(-fork="$JOBS")

@@ -203,6 +203,18 @@ const std::string BASE_TXT = txt_font(txt_header(), {{"'A'", A_ROWS}, {"'g'", G_
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BridgeCase,
     testing::Values(cli_case{"no arguments", {}, {}, 1, USAGE, {}},
+                    cli_case{"--size not a number of pixels",
+                             {"in.ttf", "-o", "out.txt", "--size", "12px"},
+                             {{"in.ttf", "x"}},
+                             1,
+                             USAGE,
+                             {{"out.txt", std::nullopt}}},
+                    cli_case{"--size 0",
+                             {"--size", "0", "in.ttf", "-o", "out.txt"},
+                             {{"in.ttf", "x"}},
+                             1,
+                             USAGE,
+                             {{"out.txt", std::nullopt}}},
                     cli_case{"two arguments", {"in.bdf", "-o"}, {}, 1, USAGE, {}},
                     cli_case{
                         "four arguments", {"in.bdf", "-o", "a.txt", "b.txt"}, {}, 1, USAGE, {}},

@@ -22,21 +22,31 @@ extern char** environ;
 
 namespace glyphmint_test {
 
-const std::string BRIDGE_READS = ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl";
+const std::string BRIDGE_READS =
+    ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
+#if GLYPHMINT_FREETYPE
+    " .pcf .pcf.gz .fon .ttf .otf"
+#endif
+    ;
 const std::string BRIDGE_WRITES = std::string(
                                       ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
-                                      ".hph .x20 .tjl") +
+                                      ".hph .x20 .tjl .psf .psfu") +
                                   (GLYPHMINT_PNG ? " .png" : "");
 
 const std::string BRIDGE_USAGE =
     "Usage: \n"
     "  glyphmint-bridge <from> -o <to>\n"
     "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, TXT, FNT, C.\n"
+    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
     "    the file types are inferred from the file extensions.\n"
-    "    C is written only.\n"
+    "    C is written only; --psf1 writes PSF version 1.\n"
     "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
     "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+#if GLYPHMINT_FREETYPE
+    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
+    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
+    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
+#endif
     "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
     "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
     "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"

@@ -9,12 +9,12 @@ cd "$(dirname "$0")/.."
 
 build=${GLYPHMINT_MINGW_BUILD:-build-mingw}
 
-bash tools/ensure-packages.sh g++-mingw-w64-x86-64
+bash tools/ensure-packages.sh g++-mingw-w64-x86-64 libz-mingw-w64-dev
 
 echo "== cross-build for Windows in $build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGLYPHMINT_WERROR=ON \
-    -DGLYPHMINT_PNG=OFF >/dev/null
+    -DGLYPHMINT_PNG=OFF -DGLYPHMINT_FREETYPE=OFF >/dev/null
 cmake --build "$build" --parallel "${GLYPHMINT_JOBS:-$(nproc)}"
 
 exe="$build/glyphmint.exe"

@@ -1,0 +1,88 @@
+#include "code_points.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+namespace glyphmint {
+
+namespace {
+
+// Sets a text property, replacing every earlier one of that name.
+void set_text_property(bitmap_font& font, std::string_view name, std::string_view text) {
+    std::erase_if(font.properties, [name](const font_property& p) { return p.name == name; });
+    add_text_property(font, name, text);
+}
+
+}  // namespace
+
+bool labelled_unicode(const bitmap_font& font) {
+    const font_property* registry = find_property(font, "CHARSET_REGISTRY");
+    return registry != nullptr && registry->is_text && registry->text == "ISO10646";
+}
+
+bool coded_apart_from_unicode(const bitmap_font& font) {
+    return std::any_of(font.glyphs.begin(), font.glyphs.end(), [](const bitmap_glyph& g) {
+        return g.unicode != NO_CODE && g.unicode != g.code;
+    });
+}
+
+std::int32_t code_point_of(const bitmap_font& font, const bitmap_glyph& glyph) {
+    if (glyph.unicode != NO_CODE) {
+        return glyph.unicode;
+    }
+    return labelled_unicode(font) ? glyph.code : NO_CODE;
+}
+
+bitmap_font coded_by_unicode(bitmap_font font) {
+    std::unordered_set<std::int32_t> taken;
+    for (bitmap_glyph& g : font.glyphs) {
+        const bool own = g.unicode != NO_CODE && taken.insert(g.unicode).second;
+        g.other_code = own ? NO_CODE : g.code;
+        g.code = own ? g.unicode : NO_CODE;
+    }
+    set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property(font, "CHARSET_ENCODING", "1");
+    return font;
+}
+
+void give_characters(bitmap_font& font, const character_set& set) {
+    for (bitmap_glyph& g : font.glyphs) {
+        if (g.code < 0 || g.code > 255) {
+            continue;
+        }
+        const std::span<const char32_t> points = set.code_points(static_cast<unsigned>(g.code));
+        g.unicode = points.empty() ? NO_CODE : static_cast<std::int32_t>(points.front());
+        g.more_unicode.assign(points.begin() + (points.empty() ? 0 : 1), points.end());
+    }
+}
+
+bitmap_font one_glyph_per_code_point(const bitmap_font& font) {
+    bitmap_font out = font;
+    out.glyphs.clear();
+    std::unordered_set<std::int32_t> taken;
+    const auto take = [&](const bitmap_glyph& g, std::int32_t point) {
+        if (point == NO_CODE || !taken.insert(point).second) {
+            return;
+        }
+        bitmap_glyph copy = g;
+        copy.code = point;
+        copy.unicode = point;
+        copy.other_code = NO_CODE;
+        copy.more_unicode.clear();
+        copy.unicode_sequences.clear();
+        out.glyphs.push_back(std::move(copy));
+    };
+    for (const bitmap_glyph& g : font.glyphs) {
+        take(g, g.unicode);
+        for (const char32_t point : g.more_unicode) {
+            take(g, static_cast<std::int32_t>(point));
+        }
+    }
+    set_text_property(out, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property(out, "CHARSET_ENCODING", "1");
+    return out;
+}
+
+}  // namespace glyphmint

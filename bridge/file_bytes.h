@@ -1,0 +1,34 @@
+#pragma once
+// A whole input file in memory, inflated when it is gzip-compressed (as
+// console and X11 fonts are shipped). Whatever the input, no more than the
+// caller's limit is ever held, and every failure ends in fatal() with a
+// message that names the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace glyphmint {
+
+// Largest font file the bridge reads, before or after inflating.
+inline constexpr std::size_t FONT_FILE_LIMIT = 16 * 1024 * 1024;
+
+// Whether bytes begin as a gzip member does (1F 8B).
+bool is_gzip(std::span<const std::uint8_t> bytes);
+
+// The inflated content of the gzip members in bytes, one after another.
+// Throws fatal_error "NAME: ..." on damaged or truncated data, or when
+// the content would exceed limit bytes (and for any gzip data in a build
+// without zlib).
+std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char* name,
+                                 std::size_t limit = FONT_FILE_LIMIT);
+
+// The file's bytes, inflated when they are gzip data. Throws fatal_error
+// "fopen" (in detail "cannot open NAME: REASON") when the file cannot be
+// opened, "cannot read NAME: REASON" when it cannot be read, "NAME: ..." when
+// it is larger than limit or holds damaged gzip data.
+std::vector<std::uint8_t> read_file_bytes(const char* filename,
+                                          std::size_t limit = FONT_FILE_LIMIT);
+
+}  // namespace glyphmint

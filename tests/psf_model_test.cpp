@@ -1,0 +1,141 @@
+// Between PSF fonts and the bridge's model: a PSF comes back whole with its
+// table, a model's glyphs are placed in one cell by code or in order, and a
+// proportional font is set in cells of its widest advance with one warning.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap_font.h"
+#include "failure.h"
+#include "psf_model.h"
+
+namespace glyphmint {
+namespace {
+
+// A glyph of a box given as rows of '#' and '.'.
+bitmap_glyph glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
+                   const std::vector<std::string>& rows) {
+    bitmap_glyph g;
+    g.code = code;
+    g.advance = advance;
+    g.x = x;
+    g.y = y;
+    g.height = static_cast<std::int32_t>(rows.size());
+    g.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
+    const std::size_t row_bytes = glyph_row_bytes(g.width);
+    g.bits.assign(row_bytes * rows.size(), 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c] == '#') {
+                g.bits[r * row_bytes + c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+            }
+        }
+    }
+    return g;
+}
+
+// Glyph g of a PSF as rows of '#' and '.'.
+std::vector<std::string> rows_of(const psf_font& psf, std::size_t g) {
+    std::vector<std::string> rows;
+    for (std::uint32_t y = 0; y < psf.height; ++y) {
+        std::string row;
+        for (std::uint32_t x = 0; x < psf.width; ++x) {
+            row += psf.pixel(g, x, y) ? '#' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+psf_font three_glyph_psf() {
+    psf_font psf;
+    psf.width = 3;
+    psf.height = 4;
+    psf.bitmaps = {0xE0, 0xA0, 0xE0, 0x00, 0x40, 0x40, 0x40, 0x00, 0x00, 0x00, 0x00, 0x20};
+    psf.table = {{U"0\u00D8", {U"0\u0338"}}, {U"", {U"l\u0301"}}, {}};
+    return psf;
+}
+
+TEST(PsfModel, PsfComesBackWithItsWholeTable) {
+    const psf_font psf = three_glyph_psf();
+    const bitmap_font font = font_from_psf(psf, "dir/Cell-3x4.psfu.gz");
+    EXPECT_EQ(font.name, "Cell-3x4");
+    EXPECT_EQ(font.metrics.ascent, 3);
+    EXPECT_EQ(font.metrics.descent, 1);
+    ASSERT_EQ(font.glyphs.size(), 3u);
+    EXPECT_EQ(font.glyphs[0].code, 0);
+    EXPECT_EQ(font.glyphs[0].unicode, U'0');
+    EXPECT_EQ(font.glyphs[0].more_unicode, U"\u00D8");
+    EXPECT_EQ(font.glyphs[1].unicode, NO_CODE);
+    EXPECT_EQ(font.glyphs[1].unicode_sequences, std::vector<std::u32string>{U"l\u0301"});
+    EXPECT_EQ(font.glyphs[2].y, -1);
+    EXPECT_EQ(font.glyphs[2].advance, 3);
+
+    // Codes below 512: placed by code in 256 cells, the rest blank.
+    const psf_font again = psf_from_font(font, "out.psf");
+    EXPECT_EQ(again.glyph_count(), 256u);
+    EXPECT_EQ(again.width, 3u);
+    EXPECT_EQ(again.height, 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.bitmaps.begin(), again.bitmaps.begin() + 12),
+              psf.bitmaps);
+    EXPECT_EQ(std::vector<psf_entry>(again.table.begin(), again.table.begin() + 3), psf.table);
+    EXPECT_EQ(again.table[3], psf_entry{});
+}
+
+TEST(PsfModel, CodesPast511KeepTheModelsOrder) {
+    psf_font psf = three_glyph_psf();
+    bitmap_font font = font_from_psf(psf, "f.psf");
+    font.glyphs[1].code = 0x2500;
+    const psf_font again = psf_from_font(font, "out.psf");
+    EXPECT_EQ(again.glyph_count(), 3u);
+    EXPECT_EQ(again, psf);
+}
+
+TEST(PsfModel, ProportionalFontTakesCellsOfItsWidestAdvanceWithOneWarning) {
+    bitmap_font font;
+    font.metrics.ascent = 2;
+    font.metrics.descent = 1;
+    font.glyphs = {glyph(65, 2, 0, -1, {"#.", ".#", "##"}),
+                   // Ink from one column left of the pen to past the advance.
+                   glyph(66, 3, -1, 0, {"#...#", "....."}),
+                   // Ink two rows above the ascent.
+                   glyph(300, 1, 0, 3, {"#"})};
+    font.glyphs[0].unicode = 0x41;
+    testing::internal::CaptureStderr();
+    const psf_font psf = psf_from_font(font, "out.psf");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "out.psf: the spacing becomes fixed, every glyph in a cell 5 pixels wide\n");
+    EXPECT_EQ(psf.glyph_count(), 301u);
+    // Rows 3 down to -1 above the baseline; the pen at column 1.
+    EXPECT_EQ(rows_of(psf, 65),
+              (std::vector<std::string>{".....", ".....", ".#...", "..#..", ".##.."}));
+    EXPECT_EQ(rows_of(psf, 66),
+              (std::vector<std::string>{".....", ".....", "#...#", ".....", "....."}));
+    EXPECT_EQ(rows_of(psf, 300),
+              (std::vector<std::string>{".#...", ".....", ".....", ".....", "....."}));
+    ASSERT_TRUE(psf.has_table());
+    EXPECT_EQ(psf.table[65].singles, U"A");
+    EXPECT_EQ(psf.table[66], psf_entry{});
+}
+
+TEST(PsfModel, Refusals) {
+    const auto failure = [](const bitmap_font& font) {
+        try {
+            psf_from_font(font, "out.psf");
+        } catch (const fatal_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no error)");
+    };
+    bitmap_font empty;
+    EXPECT_EQ(failure(empty), "out.psf: a PSF font needs at least one glyph");
+    bitmap_font far;
+    far.glyphs = {glyph(1, 1, 0, 0, {"#"}), glyph(2, 1, 0, 2000000000, {"#"})};
+    EXPECT_EQ(failure(far), "out.psf: 256 glyphs of 1x2000000001 pixels would pass 16777216 bytes");
+}
+
+}  // namespace
+}  // namespace glyphmint
