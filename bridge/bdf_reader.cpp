@@ -114,7 +114,7 @@ class bdf_lines {
 
     // Never returns: "NAME line N: " and the message ("NAME: " before the
     // first line).
-    [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(const char* format, ...) const {
+    [[noreturn]] GLYPHMINT_PRINTF(2, 3) void fail(const char* format, ...) const {
         char what[256];
         std::va_list args;
         va_start(args, format);

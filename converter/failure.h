@@ -14,6 +14,17 @@
 #include <string>
 #include <vector>
 
+// The printf-style functions below are checked as printf is. On Windows the
+// build asks for the C library's C99 printf (__USE_MINGW_ANSI_STDIO), whose
+// formats, %zu among them, are GNU's rather than the system library's.
+#if defined(__MINGW32__)
+#define GLYPHMINT_PRINTF(format_at, arguments_at) \
+    __attribute__((format(gnu_printf, format_at, arguments_at)))
+#else
+#define GLYPHMINT_PRINTF(format_at, arguments_at) \
+    __attribute__((format(printf, format_at, arguments_at)))
+#endif
+
 namespace glyphmint {
 
 // Thrown by fatal(); what() is the message without "\naborted.\n". A message
@@ -63,18 +74,18 @@ class syntax_error : public std::runtime_error {
 
 // Never returns: throws fatal_error with the printf-style message, the
 // reserve given back first.
-[[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal(const char* format, ...) GLYPHMINT_PRINTF(1, 2);
 
 // Never returns: throws fatal_error with message, glyphmint's text, and the
 // printf-style detailed form, which does not name the file; the caller that
 // knows the file puts it in front ("font.fnt: ...").
 [[noreturn]] void fatal_detailed(const char* message, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    GLYPHMINT_PRINTF(2, 3);
 
 // Never returns: throws fatal_error with the printf-style message as both
 // forms, which does not name the file; as fatal_detailed, the caller that
 // knows the file puts it in front.
-[[noreturn]] void fatal_in_file(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal_in_file(const char* format, ...) GLYPHMINT_PRINTF(1, 2);
 
 // Never returns: throws fatal_error with message, glyphmint's text, and the
 // detailed form "cannot ACTION PATH: REASON", the reason the system's text
@@ -87,16 +98,15 @@ std::string system_failure(const char* action, const char* path, int error);
 
 // Prints a printf-style warning to standard error; the format carries its own
 // line end.
-void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warn(const char* format, ...) GLYPHMINT_PRINTF(1, 2);
 
 // Appends what printf prints for format and its arguments, of any length:
 // the formatter behind append_format().
-void append_vformat(std::string& out, const char* format, std::va_list args)
-    __attribute__((format(printf, 2, 0)));
+void append_vformat(std::string& out, const char* format, std::va_list args) GLYPHMINT_PRINTF(2, 0);
 
 // Appends what printf would print for format and its arguments, of any
 // length.
-void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void append_format(std::string& out, const char* format, ...) GLYPHMINT_PRINTF(2, 3);
 
 // The message of a run that ran out of memory.
 inline constexpr char OUT_OF_MEMORY[] = "memory";

@@ -40,8 +40,9 @@ void seek_to(std::FILE* stream, std::uint32_t offset, const char* filename, cons
     if (std::ferror(stream) != 0) {
         fatal_system(message, "read", filename, errno);
     }
-    fatal_detailed(message, "the file ends inside its %s, %zu of its %zu bytes there", what, got,
-                   size);
+    // %llu rather than %zu, which the Windows C library's printf may not know.
+    fatal_detailed(message, "the file ends inside its %s, %llu of its %llu bytes there", what,
+                   static_cast<unsigned long long>(got), static_cast<unsigned long long>(size));
 }
 
 void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size, const char* filename,
