@@ -28,7 +28,7 @@
 #include "psf_model.h"
 #include "read_back.h"
 #include "record_model.h"
-#include "specimen.h"
+#include "font_picture.h"
 #include "text_writer.h"
 
 namespace glyphmint {

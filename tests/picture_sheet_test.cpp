@@ -20,7 +20,7 @@
 #include "random_fonts.h"
 #include "raster.h"
 #include "record_model.h"
-#include "specimen.h"
+#include "font_picture.h"
 #include "test_support.h"
 #include "text_reader.h"
 #include "text_writer.h"

@@ -1,4 +1,4 @@
-#include "specimen.h"
+#include "font_picture.h"
 
 #include <algorithm>
 #include <map>
