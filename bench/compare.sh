@@ -8,18 +8,20 @@
 # and, to show what replacing the destination costs, floor (b) replacing: the
 # same through a new file that is renamed over the destination, as glyphmint
 # replaces a regular file. The commands of every conversion are timed in
-# rounds, each round
-# timing every conversion in turn, so a drift of the machine's speed reaches
-# all of them alike. Prints the median times, the ratios of the medians and
-# the peak resident memory as a Markdown table.
+# rounds, each round timing every conversion in turn, so a drift of the
+# machine's speed reaches all of them alike. Prints the median times, the
+# ratios of the medians and the peak resident memory, beside the memory goal
+# (twice the larger of source and output, plus 2 MiB), as a Markdown table.
 #
 # The fonts: the generated largest ones and cells39.fnt, a middle one (X11's
 # 10x20, through pcf2bdf, when xfonts-base and pcf2bdf are installed or can
 # be) and a small real one (examples/fixed8x13.txt), each through all of
 # glyphmint's conversions, and glyphmint-bridge's conversions of the same
-# fonts to BDF and of their BDF back. The last column is the ratio the goal
-# is set on: against floor (b) for the largest fonts, against floor (b)
-# replacing for the others.
+# fonts: to BDF and of their BDF back, of their BDF to PSF and of that PSF
+# back to BDF and FNT, of their BDF to a little-endian FNT (--little-endian)
+# and of that FNT back to BDF, and the small one's BDF to a PNG sheet. The
+# last column is the ratio the goal is set on: against floor (b) for the
+# largest fonts, against floor (b) replacing for the others.
 #
 # Usage: bench/compare.sh [path/to/glyphmint]
 #   Without an argument, builds a Release glyphmint (and the in-process
@@ -29,7 +31,8 @@
 #   start of each round, default 2), BUILD_DIR (where to build when no binary
 #   is given), TIMER=shell (time with a shell loop even where hyperfine is
 #   installed), BASELINE and BASELINE_BRIDGE (older programs to time beside
-#   them), BRIDGE (glyphmint-bridge, if not beside glyphmint).
+#   them; a conversion an older program cannot make is timed without it),
+#   BRIDGE (glyphmint-bridge, if not beside glyphmint).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -153,6 +156,14 @@ conversions="$(all_types largest.fnt) $(all_types largest.txt) $(all_types cells
 # BDF side is the bridge's.
 bridge=${BRIDGE:-$(dirname "$bin")/bridge/glyphmint-bridge}
 [ -x "$bridge" ] || bridge=
+# bridge_formats <name> <its BDF>: the BDF to PSF and that PSF (<name>.psf) to
+# BDF and FNT; the BDF to a little-endian FNT and that FNT (<name>-le.fnt) to
+# BDF. A destination "le.fnt" is a FNT written with --little-endian.
+bridge_formats() {
+    "$bridge" "$fonts/$2" -o "$fonts/$1.psf" 2>/dev/null
+    "$bridge" --little-endian "$fonts/$2" -o "$fonts/$1-le.fnt" 2>/dev/null
+    conversions="$conversions $2:psf $1.psf:bdf $1.psf:fnt $2:le.fnt $1-le.fnt:bdf"
+}
 if [ -n "$bridge" ]; then
     for font in largest.fnt largest.txt cells39.fnt; do
         "$bridge" "$fonts/$font" -o "$fonts/${font/./-}.bdf" 2>/dev/null
@@ -160,6 +171,7 @@ if [ -n "$bridge" ]; then
     conversions="$conversions largest.fnt:bdf largest.txt:bdf cells39.fnt:bdf"
     conversions="$conversions $(all_types largest-fnt.bdf)"
     conversions="$conversions largest-txt.bdf:fnt largest-txt.bdf:txt cells39-fnt.bdf:fnt"
+    bridge_formats largest largest-fnt.bdf
 
     # The middle font: X11's 10x20 as BDF, and the bridge's FNT and TXT of it
     # (the characters 0 to 255; the bridge says it skips the others).
@@ -173,6 +185,7 @@ if [ -n "$bridge" ]; then
         "$bridge" "$fonts/10x20.bdf" -o "$fonts/10x20.txt" 2>/dev/null; then
         conversions="$conversions $(all_types 10x20.fnt) $(all_types 10x20.txt)"
         conversions="$conversions $(all_types 10x20.bdf) 10x20.fnt:bdf"
+        bridge_formats 10x20 10x20.bdf
     else
         echo "compare.sh: no pcf2bdf or no X11 10x20 font; the middle font is left out" >&2
     fi
@@ -184,12 +197,21 @@ conversions="$conversions $(all_types fixed8x13.txt) $(all_types fixed8x13.fnt)"
 if [ -n "$bridge" ]; then
     "$bridge" "$fonts/fixed8x13.txt" -o "$fonts/fixed8x13.bdf" 2>/dev/null
     conversions="$conversions fixed8x13.txt:bdf $(all_types fixed8x13.bdf)"
+    bridge_formats fixed8x13 fixed8x13.bdf
+    # One sheet, where the bridge has its PNG writer.
+    "$bridge" "$fonts/fixed8x13.bdf" -o "$work/sheet.png" 2>/dev/null &&
+        conversions="$conversions fixed8x13.bdf:png"
 fi
 
-is_bridge() { [[ ${1%%:*} == *.bdf || ${1##*:} == bdf ]]; }
+# A conversion with a side that is not glyphmint's (FNT, TXT, C), or that
+# writes a little-endian FNT, is the bridge's.
+is_bridge() { [[ ! ${1%%:*} =~ \.(fnt|txt)$ || ! ${1##*:} =~ ^(fnt|txt|c)$ ]]; }
+# options_of <conversion>: the options its command line takes.
+options_of() { [[ ${1##*:} != le.fnt ]] || echo --little-endian; }
 program_of() { if is_bridge "$1"; then echo "$bridge"; else echo "$bin"; fi; }
 baseline_of() { if is_bridge "$1"; then echo "$baseline_bridge"; else echo "$baseline"; fi; }
-with_baseline() { [ -n "$(baseline_of "$1")" ]; }
+declare -A baseline_cannot
+with_baseline() { [ -n "$(baseline_of "$1")" ] && [ -z "${baseline_cannot[$1]:-}" ]; }
 any_baseline=
 [ -n "$baseline$baseline_bridge" ] && any_baseline=1
 # The goal's floor: floor (b) for the largest fonts, else floor (b) replacing.
@@ -203,16 +225,29 @@ for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
     to=${conversion##*:}
     out=$work/out.$to
-    "$(program_of "$conversion")" "$source" -o "$out" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+    # shellcheck disable=SC2046 # the options are words
+    "$(program_of "$conversion")" $(options_of "$conversion") "$source" -o "$out" 2>"$work/stderr" ||
+        { cat "$work/stderr"; exit 1; }
     [ "$(tail -n 1 "$work/stderr")" = "done." ] || { cat "$work/stderr"; exit 1; }
     size_of[$conversion]=$(stat -c %s "$out")
     if with_baseline "$conversion"; then
-        "$(baseline_of "$conversion")" "$source" -o "$work/base_out.$to" 2>/dev/null
+        # shellcheck disable=SC2046
+        if ! "$(baseline_of "$conversion")" $(options_of "$conversion") "$source" \
+            -o "$work/base_out.$to" 2>/dev/null; then
+            baseline_cannot[$conversion]=1
+            continue
+        fi
         # The C output names its own path in its second line.
         skip=1
         [ "$to" = c ] && skip=3
         cmp -s <(tail -n +$skip "$out") <(tail -n +$skip "$work/base_out.$to") ||
-            { echo "baseline output differs for $conversion" >&2; exit 1; }
+            if is_bridge "$conversion"; then
+                # The bridge's output may change between versions: noted.
+                echo "compare.sh: the baseline bridge writes other bytes for $conversion" >&2
+            else
+                echo "baseline output differs for $conversion" >&2
+                exit 1
+            fi
     fi
 done
 
@@ -221,23 +256,24 @@ for ((round = 1; round <= rounds; round++)); do
         source=$fonts/${conversion%%:*}
         to=${conversion##*:}
         tag=$work/times.${conversion/:/.}
-        commands=("$(q "$(program_of "$conversion")") $(q "$source") -o $(q "$work/out.$to")"
+        options=$(options_of "$conversion")
+        commands=("$(q "$(program_of "$conversion")") ${options:+$options }$(q "$source") -o $(q "$work/out.$to")"
                   "cp $(q "$source") $(q "$work/copy")"
                   "$(q "$floor_bin") $(q "$source") $(q "$work/floor.$to") ${size_of[$conversion]}"
                   "$(q "$floor_bin") $(q "$source") $(q "$work/replaced.$to") ${size_of[$conversion]} replace")
         with_baseline "$conversion" &&
-            commands+=("$(q "$(baseline_of "$conversion")") $(q "$source") -o $(q "$work/base_out.$to")")
+            commands+=("$(q "$(baseline_of "$conversion")") ${options:+$options }$(q "$source") -o $(q "$work/base_out.$to")")
         time_round "$tag" "${commands[@]}"
     done
 done
 
 echo
 if [ -n "$any_baseline" ]; then
-    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | baseline ms | baseline goal ratio | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | baseline ms | baseline goal ratio | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 else
-    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | peak RSS KiB | floor (b) peak RSS KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 fi
 for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
@@ -250,9 +286,14 @@ for conversion in $conversions; do
     t_replace=$(median_ms "$tag.4")
     t_goal=$t_replace
     is_largest "$(basename "$source")" && t_goal=$t_floor
-    m_conv=$(peak_kb "$(program_of "$conversion")" "$source" -o "$work/out.$to")
+    # shellcheck disable=SC2046
+    m_conv=$(peak_kb "$(program_of "$conversion")" $(options_of "$conversion") "$source" -o "$work/out.$to")
     m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
+    # The memory goal: twice the larger of source and output, plus 2 MiB.
+    m_goal=$(awk -v n="$(stat -c %s "$source")" -v m="${size_of[$conversion]}" \
+        'BEGIN { printf "%d", 2 * (n > m ? n : m) / 1024 + 2048 }')
     name="${from^^}→${to^^}"
+    [ "$to" = le.fnt ] && name="${from^^}→FNT (little-endian)"
     is_bridge "$conversion" && name="$name (bridge)"
     row=$(printf '| %s | %s | %d | %d | %s | %s | %s | %s | %s | %s | %s | %s |' \
         "$name" "$(basename "$source")" "$(stat -c %s "$source")" \
@@ -260,13 +301,14 @@ for conversion in $conversions; do
         "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")" \
         "$t_replace" "$(ratio "$t_conv" "$t_replace")" "$(ratio "$t_conv" "$t_goal")")
     if [ -n "$any_baseline" ] && ! with_baseline "$conversion"; then
-        row="$row n/a | n/a | $m_conv | n/a | $m_floor |"
+        row="$row n/a | n/a | $m_conv | n/a | $m_floor | $m_goal |"
     elif [ -n "$any_baseline" ]; then
         t_base=$(median_ms "$tag.5")
-        m_base=$(peak_kb "$(baseline_of "$conversion")" "$source" -o "$work/base_out.$to")
-        row="$row $t_base | $(ratio "$t_base" "$t_goal") | $m_conv | $m_base | $m_floor |"
+        # shellcheck disable=SC2046
+        m_base=$(peak_kb "$(baseline_of "$conversion")" $(options_of "$conversion") "$source" -o "$work/base_out.$to")
+        row="$row $t_base | $(ratio "$t_base" "$t_goal") | $m_conv | $m_base | $m_floor | $m_goal |"
     else
-        row="$row $m_conv | $m_floor |"
+        row="$row $m_conv | $m_floor | $m_goal |"
     fi
     echo "$row"
 done
