@@ -294,7 +294,10 @@ inline void copy_bits(const std::uint8_t* in, std::size_t in_bytes, std::size_t 
     const auto shift = static_cast<unsigned>(from % 8);
     std::size_t k = 0;
     if (shift == 0) {
-        std::memcpy(out, first, whole);
+        // A glyph without ink has no bits and no storage for them.
+        if (whole != 0) {
+            std::memcpy(out, first, whole);
+        }
         k = whole;
     }
     for (; k + 7 <= whole && static_cast<std::size_t>(first - in) + k + 8 <= in_bytes; k += 7) {
