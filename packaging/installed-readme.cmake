@@ -73,6 +73,13 @@ example fonts, made with `cp -r ${DOCDIR}/examples .`.
 
 ${tail}")
 
+# The real fonts a few examples read beside the source tree are the
+# reader's own, in the current folder.
+string(REPLACE "the
+commands read them from `../shared/fonts`, beside the source tree, and CI's
+README walk skips them where that folder is absent:" "the
+commands read them from the current folder:" text "${text}")
+string(REPLACE "../shared/fonts/" "" text "${text}")
 string(REPLACE "./build/bridge/glyphmint-bridge" "glyphmint-bridge" text "${text}")
 string(REPLACE "./build/glyphmint" "glyphmint" text "${text}")
 string(REPLACE " build/" " " text "${text}")
@@ -85,7 +92,7 @@ string(REPLACE "[docs/text-format.md]" "[text-format.md]" text "${text}")
 string(REGEX REPLACE "\\[docs/([a-z-]+)\\.1\\]\\(docs/[a-z-]+\\.1\\)" "`\\1(1)` (`man \\1`)"
        text "${text}")
 
-foreach(leftover "./build" "](docs/" "](LICENSE)")
+foreach(leftover "./build" "](docs/" "](LICENSE)" "../shared/fonts")
   string(FIND "${text}" "${leftover}" found)
   if(NOT found EQUAL -1)
     message(FATAL_ERROR "installed-readme: \"${leftover}\" is left in the installed README")

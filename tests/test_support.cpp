@@ -35,25 +35,35 @@ const std::string BRIDGE_WRITES = std::string(
 
 const std::string BRIDGE_USAGE =
     "Usage: \n"
-    "  glyphmint-bridge <from> -o <to>\n"
-    "  glyphmint-bridge -o <to> <from>\n"
-    "    converts a font between any two of the types BDF, PSF, TXT, FNT, C.\n"
-    "    the file types are inferred from the file extensions.\n"
-    "    C is written only; --psf1 writes PSF version 1.\n"
-    "  --charset SET, anywhere on the line: the characters of a GDOS font's codes\n"
-    "    between GDOS and BDF: system, desktop, cp437, latin1 or a table's path.\n"
+    "  glyphmint-bridge [options] <from> -o <to>\n"
+    "  glyphmint-bridge [options] -o <to> <from>\n"
+    "    converts a font between any two of these types, inferred from the file\n"
+    "    extensions (all lower or all upper case):\n"
+    "      BDF  .bdf\n"
+    "      TXT  .txt\n"
+    "      FNT  .fnt, and the GDOS device types .vga .ega .cga .b30 .eps .elq\n"
+    "           .elo .hph .x20 .tjl, read and written as FNT\n"
+    "      C    .c, written only\n"
+    "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n"
 #if GLYPHMINT_FREETYPE
-    "  glyphmint-bridge [--size PX] <from> -o <to>\n"
-    "    reads PCF, FON, TTF and OTF (read only): an outline font drawn PX\n"
-    "    pixels per em (1 to 1024), or the face PX pixels high of a FON file.\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
 #endif
-    "  glyphmint-bridge [--little-endian] <from> -o <to>.fnt\n"
-    "    writes FNT (and the device types .vga .ega .cga .b30 .eps .elq .elo\n"
-    "    .hph .x20 .tjl, read as FNT) little-endian; the option anywhere.\n"
 #if GLYPHMINT_PNG
-    "  glyphmint-bridge [--scale N] [--sample TEXT] <from> -o <to>.png\n"
-    "    draws the font as PNG (written only): a sheet of every glyph, or\n"
-    "    TEXT set in it; each pixel N x N (1 to 64), the options anywhere.\n"
+    "      PNG  .png, written only: a sheet of every glyph, or a sample text\n"
+#endif
+    "  options, anywhere on the line, each at most once:\n"
+    "    --charset SET    the characters of a GDOS font's codes, between a GDOS\n"
+    "                     type and the others: system, desktop, cp437, latin1,\n"
+    "                     or the path of a table\n"
+    "    --little-endian  writes FNT and the device types little-endian\n"
+    "    --psf1           writes PSF version 1\n"
+#if GLYPHMINT_FREETYPE
+    "    --size PX        draws an outline font PX pixels per em, or takes the\n"
+    "                     face of a FON file PX pixels high (1 to 1024)\n"
+#endif
+#if GLYPHMINT_PNG
+    "    --scale N        draws each pixel of the font N x N in a PNG (1 to 64)\n"
+    "    --sample TEXT    draws TEXT set in the font instead of the sheet\n"
 #endif
     ;
 
