@@ -28,14 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 const std::string OLD_BYTES = "the font that was here before\n";
 
 // The 5 x 5 fixture as FNT, TXT or BDF, by the name's extension.

@@ -277,14 +277,6 @@ outcome run_with_fault(const std::vector<std::string>& args, const fs::path& fol
     return result;
 }
 
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 const std::string OLD_BYTES = "the font that was here before\n";
 
 struct conversion {

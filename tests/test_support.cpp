@@ -22,6 +22,14 @@ extern char** environ;
 
 namespace glyphmint_test {
 
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
 #if GLYPHMINT_FREETYPE

@@ -20,6 +20,9 @@ namespace glyphmint_test {
 // glyphmint-bridge's usage text, as this build prints it.
 extern const std::string BRIDGE_USAGE;
 
+// The names of the entries in a folder: what a conversion left on disk.
+std::set<std::string> names_in(const std::filesystem::path& folder);
+
 // The extensions glyphmint-bridge names when a file's type is wrong: those
 // it reads, and those it writes.
 extern const std::string BRIDGE_READS;
