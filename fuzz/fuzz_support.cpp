@@ -111,7 +111,6 @@ void check_packing(const glyphmint::font_record& font, unsigned widest) {
         }
         expect(font.off_table[c] == t, "character not packed");
         expect(font.width_table[c] <= widest, "character wider than the reader takes");
-        expect(font.form_height == 0 || font.width_table[c] > 0, "character of width 0");
         t += font.width_table[c];
     }
     expect(font.off_table[std::size_t{font.last_ade} + 1] == t, "wrong end entry");

@@ -36,9 +36,10 @@ inline void expect(bool ok, const char* what) {
 void check_invariants(const glyphmint::font_record& font);
 
 // How both text-like readers pack the form: present characters side by side
-// from column 0 in code order, none wider than widest, none of width 0 where
-// the form has rows, the end entry and form_width just past the last, and no
-// pixel set after it.
+// from column 0 in code order, none wider than widest, the end entry and
+// form_width just past the last, and no pixel set after it. A character may
+// be 0 columns wide even where the form has rows: a text row that begins
+// with a NUL byte has no cells.
 void check_packing(const glyphmint::font_record& font, unsigned widest);
 
 // Writes font in all three forms to the given paths; a writer that refuses a

@@ -22,10 +22,19 @@ using namespace glyphmint_fuzz;
 namespace {
 
 // Whether the text the writer makes reads back to the same record: the form
-// has rows (so, as check_packing shows, every character is at least one
-// column wide) and the name line fits the line limit.
+// has rows, every present character is at least one column wide (the writer
+// draws a character of width 0 as empty lines, which end the input), and the
+// name line fits the line limit.
 bool reads_back_exactly(const font_record& font) {
-    return font.form_height != 0 && name_line_length(font) <= std::size_t{MAX_ROW_CELLS};
+    if (font.form_height == 0 || name_line_length(font) > std::size_t{MAX_ROW_CELLS}) {
+        return false;
+    }
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (font.off_table[c] != OFF_ABSENT && font.width_table[c] == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace

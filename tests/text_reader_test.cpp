@@ -418,6 +418,14 @@ TEST(TextReader, AcceptedForms) {
                    .replace("endfont", std::string("endfont\0!", 9))
                    .text(),
                base),
+        // A row that begins with a NUL byte has no cells: a character of
+        // width 0, which the text form draws as empty lines.
+        to_txt("rows that begin with a nul byte",
+               txt_font()
+                   .replace("X.X", std::string("\0X.X", 4))
+                   .replace(".X.", std::string("\0.X.", 4))
+                   .text(),
+               txt_font().replace("X.X", "").replace(".X.", "").text()),
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
