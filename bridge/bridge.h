@@ -2,9 +2,9 @@
 // The glyphmint-bridge entry: glyphmint's command-line shape, converting
 // between any two formats of the bridge's table (glyphmint's own and those
 // beyond them: BDF, PSF, the FreeType formats in, PNG out) through the
-// bridge's font model. Failures travel
-// up as glyphmint's exceptions; run_bridge() alone turns them into text on
-// standard error and an exit status.
+// bridge's font model. Failures travel up as glyphmint's exceptions;
+// run_bridge() alone turns them into text on standard error and an exit
+// status.
 
 #include <span>
 
