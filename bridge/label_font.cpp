@@ -1,6 +1,9 @@
 #include "label_font.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "failure.h"
 
 extern "C" {
 #include "fontdef.h"
@@ -41,13 +44,21 @@ unsigned width_of(unsigned code) {
     return 0;
 }
 
-// Pixel (column, row) of the form, which is held as big-endian 16-bit words.
-bool form_pixel(unsigned column, unsigned row) {
-    const font_head& f = font();
-    const std::size_t at = std::size_t{row} * f.form_width + column / 8;
-    const unsigned word = f.dat_table[at / 2];
-    const unsigned byte = at % 2 == 0 ? word >> 8 : word & 0xFFu;
-    return (byte & (0x80u >> column % 8)) != 0;
+// The form, held as 16-bit words with the first pixel in the high byte, as
+// bytes: form_width bytes a row, most significant bit first, as
+// draw_bitmap() reads bitmaps.
+const std::vector<std::uint8_t>& form_bytes() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        const font_head& f = font();
+        std::vector<std::uint8_t> form =
+            alloc_zeroed(std::size_t{f.form_width} * std::size_t{f.form_height});
+        for (std::size_t at = 0; at < form.size(); ++at) {
+            const unsigned word = f.dat_table[at / 2];
+            form[at] = static_cast<std::uint8_t>(at % 2 == 0 ? word >> 8 : word & 0xFFu);
+        }
+        return form;
+    }();
+    return bytes;
 }
 
 }  // namespace
@@ -71,19 +82,15 @@ std::int64_t label_width(std::string_view text) {
 void draw_label(raster& picture, std::string_view text, std::int64_t left, std::int64_t top,
                 int scale) {
     const font_head& f = font();
+    const std::vector<std::uint8_t>& form = form_bytes();
     std::int64_t pen = left;
     for (const char c : text) {
         const unsigned code = drawn_code(c);
-        const unsigned off = f.off_table[code - f.first_ade];
         const unsigned width = width_of(code);
-        for (unsigned row = 0; row < f.form_height; ++row) {
-            for (unsigned k = 0; k < width; ++k) {
-                if (form_pixel(off + k, row)) {
-                    picture.fill(pen + std::int64_t{k} * scale, top + std::int64_t{row} * scale,
-                                 scale, scale, INK);
-                }
-            }
-        }
+        const bitmap_ref character{form.data(), std::size_t{f.form_width} * 8,
+                                   f.off_table[code - f.first_ade], static_cast<int>(width),
+                                   f.form_height};
+        draw_bitmap(picture, character, pen, top, scale);
         pen += std::int64_t{width} * scale;
     }
 }

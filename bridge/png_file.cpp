@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -48,10 +49,44 @@ void on_write(png_structp png, png_bytep data, std::size_t size) {
 
 void on_flush(png_structp) {}
 
+// True when every pixel is INK or PAPER, as in a text sample: such a
+// picture is written with one bit a pixel, eight times fewer bytes to filter
+// and compress than one byte a pixel.
+bool black_and_white(const raster& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* row = picture.row(y);
+        const std::uint8_t* end = row + picture.width();
+        if (std::find_if(row, end, [](std::uint8_t shade) {
+                return shade != INK && shade != PAPER;
+            }) != end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows of a black and white picture at one bit a pixel, first pixel in
+// the most significant bit, 1 for paper (white) as in a grey PNG; each row
+// row_bytes long.
+std::vector<std::uint8_t> one_bit_rows(const raster& picture, std::size_t row_bytes) {
+    std::vector<std::uint8_t> bits =
+        alloc_zeroed(row_bytes * static_cast<std::size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* row = picture.row(y);
+        std::uint8_t* out = bits.data() + static_cast<std::size_t>(y) * row_bytes;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (row[x] == PAPER) {
+                out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (0x80u >> (x % 8)));
+            }
+        }
+    }
+    return bits;
+}
+
 // The library reports failures by a long jump back into this function, so
 // nothing here has a destructor to skip: every buffer belongs to the caller.
 // Returns false with state.message set on failure.
-bool encode(const raster& picture, png_text* texts, int text_count, png_bytep* rows,
+bool encode(const raster& picture, int bit_depth, png_text* texts, int text_count, png_bytep* rows,
             encoder_state& state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
     if (png == nullptr) {
@@ -70,9 +105,19 @@ bool encode(const raster& picture, png_text* texts, int text_count, png_bytep* r
     }
     png_set_write_fn(png, &state, on_write, on_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-                 static_cast<png_uint_32>(picture.height()), 8, PNG_COLOR_TYPE_GRAY,
+                 static_cast<png_uint_32>(picture.height()), bit_depth, PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
+    // A picture of a font is mostly long runs of paper, and a font pixel
+    // drawn at scale s repeats its row s times: the Up filter makes a
+    // repeated row zeros, and zlib's fast level 2 packs the runs. The
+    // library's choice of filter for each row and the higher levels cost
+    // many times as much for a file a third or so smaller. Rows of one bit
+    // a pixel are left unfiltered, which packs them best. zlib's hash table
+    // at memory level 4 (2K entries, not 32K) costs less to slide along the
+    // rows and packs these pictures within 1% as well.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, bit_depth == 1 ? PNG_FILTER_NONE : PNG_FILTER_UP);
+    png_set_compression_level(png, 2);
+    png_set_compression_mem_level(png, 4);
     if (text_count > 0) {
         png_set_text(png, info, texts, text_count);
     }
@@ -115,14 +160,23 @@ void write_png_file(const raster& picture, const std::vector<png_text_entry>& te
     }
     // The library takes rows as writable pointers; it only reads them.
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height()));
+    const bool one_bit = black_and_white(picture);
+    const std::size_t row_bytes = (static_cast<std::size_t>(picture.width()) + 7) / 8;
+    std::vector<std::uint8_t> bits;
+    if (one_bit) {
+        bits = one_bit_rows(picture, row_bytes);
+    }
     for (int y = 0; y < picture.height(); ++y) {
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(picture.row(y));
+        rows[static_cast<std::size_t>(y)] =
+            one_bit ? bits.data() + static_cast<std::size_t>(y) * row_bytes
+                    : const_cast<png_bytep>(picture.row(y));
     }
 
     std::vector<std::uint8_t> bytes;
     encoder_state state;
     state.out = &bytes;
-    if (!encode(picture, chunks.data(), static_cast<int>(chunks.size()), rows.data(), state)) {
+    if (!encode(picture, one_bit ? 1 : 8, chunks.data(), static_cast<int>(chunks.size()),
+                rows.data(), state)) {
         fatal("cannot write %s: %s", filename, state.message);
     }
     output_file file(filename, "wb");

@@ -1,7 +1,8 @@
 #pragma once
-// A picture written as a PNG file: 8-bit grey, not interlaced, with text
-// chunks that say what it shows and which program made it. The file holds no
-// time stamp, so the same picture and texts always give the same bytes.
+// A picture written as a PNG file: grey, one bit a pixel when it holds only
+// black and white and else eight, not interlaced, with text chunks that say
+// what it shows and which program made it. The file holds no time stamp, so
+// the same picture and texts always give the same bytes.
 
 #include <string>
 #include <vector>

@@ -1,10 +1,11 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
-#include "font_record.h"
 #include "failure.h"
+#include "font_record.h"
 
 namespace glyphmint {
 
@@ -43,14 +44,39 @@ void raster::fill(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h
 
 void draw_bitmap(raster& picture, const bitmap_ref& bitmap, std::int64_t left, std::int64_t top,
                  int scale) {
+    const auto width = static_cast<std::size_t>(std::max(bitmap.width, 0));
     for (int y = 0; y < bitmap.height; ++y) {
         const std::size_t row_start = bitmap.first + static_cast<std::size_t>(y) * bitmap.stride;
-        for (int x = 0; x < bitmap.width; ++x) {
-            if (get_bit(bitmap.bits, row_start + static_cast<std::size_t>(x)) != 0) {
-                picture.fill(left + std::int64_t{x} * scale, top + std::int64_t{y} * scale, scale,
-                             scale, INK);
+        const std::int64_t row_top = top + std::int64_t{y} * scale;
+        // Each run of ink in the row is one block, scale rows tall: the
+        // row is read eight pixels at a time, and a run that goes on into
+        // the next eight is carried over.
+        std::size_t run_start = 0;
+        std::size_t run_end = 0;
+        const auto draw_run = [&] {
+            if (run_end > run_start) {
+                picture.fill(left + static_cast<std::int64_t>(run_start) * scale, row_top,
+                             static_cast<std::int64_t>(run_end - run_start) * scale, scale, INK);
+            }
+        };
+        for (std::size_t x = 0; x < width; x += 8) {
+            unsigned eight =
+                get_bits8(bitmap.bits, row_start + x, std::min<std::size_t>(8, width - x));
+            while (eight != 0) {
+                const auto lead =
+                    static_cast<unsigned>(std::countl_zero(static_cast<std::uint8_t>(eight)));
+                const auto ink = static_cast<unsigned>(
+                    std::countl_one(static_cast<std::uint8_t>(eight << lead)));
+                const std::size_t start = x + lead;
+                if (start != run_end) {
+                    draw_run();
+                    run_start = start;
+                }
+                run_end = start + ink;
+                eight &= 0xFFu >> (lead + ink);
             }
         }
+        draw_run();
     }
 }
 

@@ -94,6 +94,25 @@ TEST(Raster, DrawsABitmapFromItsFirstBitAtAScale) {
     EXPECT_EQ(picture.lost(), 2u * 4u);
 }
 
+// Runs of ink that reach across the bytes of a row, and one cut off by the
+// picture's right edge, drawn at a scale.
+TEST(Raster, DrawsRunsAcrossBytesAndCountsWhatFallsOutside) {
+    // One row of 20 bits from bit 3 on: XXXXXXXXXX.X.......XX (bits 3 to 23).
+    const std::vector<std::uint8_t> bits = {0b0001'1111, 0b1111'1010, 0b0000'0011};
+    const bitmap_ref bitmap{bits.data(), 24, 3, 21, 1};
+    raster picture(22, 2);
+    glyphmint::draw_bitmap(picture, bitmap, 1, 0, 1);
+    EXPECT_EQ(picture.lost(), 0u);
+    EXPECT_EQ(rows_of(picture),
+              (std::vector<std::string>{".XXXXXXXXXX.X.......XX", "......................"}));
+    raster narrow(12, 4);
+    glyphmint::draw_bitmap(narrow, bitmap, 0, 0, 2);
+    // 14 of the 26 columns of ink fall outside, in two rows.
+    EXPECT_EQ(narrow.lost(), 2u * 14u);
+    EXPECT_EQ(rows_of(narrow), (std::vector<std::string>{"XXXXXXXXXXXX", "XXXXXXXXXXXX",
+                                                         "............", "............"}));
+}
+
 TEST(PngFile, DecodesToTheSamePixelsAndTexts) {
     raster picture(256, 3);
     for (int x = 0; x < 256; ++x) {
@@ -127,6 +146,37 @@ TEST(PngFile, DecodesToTheSamePixelsAndTexts) {
         picture, {{"Title", "Caf\xE9 font\x01 \x85"}, {"Software", "glyphmint-bridge"}},
         again.c_str());
     EXPECT_EQ(read_file(path), read_file(again));
+}
+
+// A picture of only ink and paper is written 1 bit a pixel, one with any
+// other shade 8 bits; both decode to the pixels drawn, whatever the width.
+TEST(PngFile, WritesBlackAndWhiteOneBitAPixel) {
+    struct depth_case {
+        std::string name;
+        int width;
+        std::uint8_t shade;
+        int bit_depth;
+    };
+    for (const depth_case& c : std::vector<depth_case>{{"black and white, 13 wide", 13, INK, 1},
+                                                       {"black and white, 16 wide", 16, INK, 1},
+                                                       {"one grey pixel", 13, 0x80, 8}}) {
+        SCOPED_TRACE(c.name);
+        raster picture(c.width, 4);
+        picture.fill(0, 0, 3, 1, INK);
+        picture.fill(c.width - 2, 1, 2, 2, INK);
+        picture.fill(5, 3, 1, 1, c.shade);
+        const temp_dir dir;
+        const std::string path = (dir / "out.png").string();
+        glyphmint::write_png_file(picture, {}, path.c_str());
+        const std::optional<grey_picture> decoded = decode_png(path);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->bit_depth, c.bit_depth);
+        EXPECT_EQ(decoded->color_type, 0);
+        ASSERT_EQ(decoded->width, c.width);
+        ASSERT_EQ(decoded->height, 4);
+        EXPECT_EQ(decoded->pixels,
+                  std::vector<std::uint8_t>(picture.row(0), picture.row(0) + 4 * c.width));
+    }
 }
 
 TEST(PngFile, LeavesNothingWhenTheFolderIsMissing) {

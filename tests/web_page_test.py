@@ -63,8 +63,9 @@ class Checks:
 
 
 def png_pixels(data):
-    """The pixels of a non-interlaced 8-bit PNG of grey, RGB or RGBA, as
-    (width, height, grey bytes); None when a pixel is not a grey, opaque one."""
+    """The pixels of a non-interlaced PNG of 8-bit grey, RGB or RGBA or of
+    1-bit grey, as (width, height, grey bytes); None when a pixel is not a
+    grey, opaque one."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
     pos, chunks = 8, {}
     idat = b""
@@ -81,10 +82,12 @@ def png_pixels(data):
     width = int.from_bytes(header[0:4], "big")
     height = int.from_bytes(header[4:8], "big")
     depth, colour, interlace = header[8], header[9], header[12]
-    assert depth == 8 and interlace == 0 and colour in (0, 2, 6), "unexpected PNG form"
+    one_bit = depth == 1 and colour == 0
+    assert (depth == 8 or one_bit) and interlace == 0 and colour in (0, 2, 6), \
+        "unexpected PNG form"
     channels = {0: 1, 2: 3, 6: 4}[colour]
     raw = zlib.decompress(idat)
-    stride = width * channels
+    stride = (width + 7) // 8 if one_bit else width * channels
     rows, previous, pos = [], bytearray(stride), 0
     for _ in range(height):
         kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
@@ -106,6 +109,9 @@ def png_pixels(data):
                 line[i] = (line[i] + guess) & 0xFF
         rows.append(bytes(line))
         previous = line
+    if one_bit:
+        rows = [bytes(0xFF if row[x // 8] & (0x80 >> x % 8) else 0 for x in range(width))
+                for row in rows]
     pixels = b"".join(rows)
     if channels == 1:
         return width, height, pixels
