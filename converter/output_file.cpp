@@ -140,12 +140,18 @@ void unwatch_temp() {}
 constexpr int MAX_LINKS = 40;
 
 // The path a chain of symbolic links starting at path ends in (path itself
-// when it is no link); "" when the chain is too long or cannot be read.
-std::string end_of_links(const std::string& path) {
+// when it is no link); "" when the chain is too long or cannot be read. st is
+// what that path's lstat found, which is what its stat would find, as it is no
+// link; error is 0 then, or the errno of a path that cannot be looked at.
+std::string end_of_links(const std::string& path, struct stat& st, int& error) {
     std::string at = path;
     for (int links = 0; links <= MAX_LINKS; ++links) {
-        struct stat st {};
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (lstat(at.c_str(), &st) != 0) {
+            error = errno;
+            return at;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            error = 0;
             return at;
         }
         std::string text(PATH_MAX, '\0');
@@ -161,11 +167,12 @@ std::string end_of_links(const std::string& path) {
 
 replacement plan_replacement(const char* filename) {
     replacement plan;
-    plan.target = end_of_links(filename);
+    int error = 0;
+    plan.target = end_of_links(filename, plan.old, error);
     if (plan.target.empty()) {
         return plan;
     }
-    if (stat(plan.target.c_str(), &plan.old) == 0) {
+    if (error == 0) {
         if (!S_ISREG(plan.old.st_mode) || plan.old.st_nlink != 1) {
             return plan;
         }
@@ -177,7 +184,7 @@ replacement plan_replacement(const char* filename) {
         }
         ::close(probe);
         plan.existed = true;
-    } else if (errno != ENOENT) {
+    } else if (error != ENOENT) {
         return plan;
     }
     plan.possible = true;
@@ -253,12 +260,15 @@ void remove_temp(int folder, const std::string& temp) {
 // A signal that ends the process while the temporary file exists would leave
 // it behind. While there is one, every signal whose default action ends the
 // process first removes it and is then handled as it would have been; one
-// that was being ignored stays ignored. The faults (SIGSEGV, SIGBUS, SIGILL,
-// SIGFPE, SIGABRT, ...) are watched too: the handler does no more than one
-// unlinkat of a name that must still read as a temporary file's, so memory
-// that a fault has damaged can't make it remove anything else, and a fault
-// the processor raised is taken again by the previous action once the
-// handler returns, as the failing instruction runs again.
+// that was being ignored stays ignored. Once the file is gone the handler
+// stays where it is and hands the signal straight back to the default action:
+// putting each action back after every file would cost as many system calls
+// again (one a signal), more than the rest of a small conversion's set-up,
+// and the next temporary file of the process finds it in place. The faults (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGABRT, ...) are watched too: the handler does no more than one unlinkat of a
+// name that must still read as a temporary file's, so memory that a fault has damaged can't make it
+// remove anything else, and a fault the processor raised is taken again by the previous action once
+// the handler returns, as the failing instruction runs again.
 constexpr int ENDING_SIGNALS[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,   SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
@@ -316,7 +326,6 @@ void for_each_ending_signal(function watch) {
 }
 
 struct sigaction previous_actions[SIGNAL_SLOTS];
-bool replaced[SIGNAL_SLOTS];
 char watched_name[64];
 int watched_folder = -1;
 volatile std::sig_atomic_t watching = 0;
@@ -377,6 +386,8 @@ class signals_held {
     sigset_t before_{};
 };
 
+// Called with the ending signals held, so that none finds a handler half
+// set up.
 void watch_temp(int folder, const std::string& name) {
     if (name.size() >= sizeof watched_name) {
         return;
@@ -384,31 +395,33 @@ void watch_temp(int folder, const std::string& name) {
     std::memcpy(watched_name, name.c_str(), name.size() + 1);
     watched_folder = folder;
     watching = 1;
-    for_each_ending_signal([](int n) {
-        struct sigaction action {};
-        action.sa_sigaction = remove_watched;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
+    struct sigaction action {};
+    action.sa_sigaction = remove_watched;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for_each_ending_signal([&](int n) {
+        // One call installs the handler and tells what it replaced.
+        struct sigaction before {};
+        if (sigaction(n, &action, &before) != 0) {
+            return;
+        }
+        const bool handled = (before.sa_flags & SA_SIGINFO) != 0;
+        if (handled && before.sa_sigaction == remove_watched) {
+            return;
+        }
+        if (!handled && before.sa_handler == SIG_DFL) {
+            previous_actions[n] = before;
+            return;
+        }
         // Only a signal left to its default action ends the process; one
-        // that the program hosting the conversion handles itself (a test
-        // runner's or a fuzzer's timer, say) is left to that handler.
-        replaced[n] = sigaction(n, nullptr, &previous_actions[n]) == 0 &&
-                      (previous_actions[n].sa_flags & SA_SIGINFO) == 0 &&
-                      previous_actions[n].sa_handler == SIG_DFL &&
-                      sigaction(n, &action, nullptr) == 0;
+        // that is ignored, or that the program hosting the conversion
+        // handles itself (a test runner's or a fuzzer's timer, say), is
+        // given back to that action.
+        sigaction(n, &before, nullptr);
     });
 }
 
 void unwatch_temp() {
-    if (watching == 0) {
-        return;
-    }
-    for_each_ending_signal([](int n) {
-        if (replaced[n]) {
-            sigaction(n, &previous_actions[n], nullptr);
-            replaced[n] = false;
-        }
-    });
     watching = 0;
 }
 

@@ -23,6 +23,10 @@ class output_file {
     // temporary file cannot be made for any reason but the folder's
     // permissions (no room, no inode, no descriptor): nothing is touched.
     // Each failure's detailed form names filename, what failed and why.
+    // While the temporary file exists, a signal left to its default action
+    // that would end the process removes it first; the handler then stays
+    // installed for the process's next file, and with none it hands the
+    // signal on to the default action.
     output_file(const char* filename, const char* mode);
 
     // A file that was not closed (a failure is unwinding past it) is closed;

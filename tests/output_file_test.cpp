@@ -461,5 +461,37 @@ TEST(Destination, SignalsHandledByTheHostAreLeftToIt) {
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"font.fnt"});
 }
 
+// The handler a first file installed serves the process's next file as well,
+// and once no file is open it leaves an ending signal to its default action:
+// either way the process ends by the signal, and only the finished file is
+// left.
+TEST(Destination, EndingSignalsAfterTheFirstFile) {
+    for (const bool second_open : {true, false}) {
+        SCOPED_TRACE(second_open ? "a second file open" : "no file open");
+        const temp_dir dir;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            {
+                glyphmint::output_file first((dir / "first.fnt").c_str(), "wb");
+                first.write("first");
+                first.close();
+            }
+            if (second_open) {
+                glyphmint::output_file second((dir / "second.fnt").c_str(), "wb");
+                second.write("second");
+                ::raise(SIGTERM);
+            } else {
+                ::raise(SIGTERM);
+            }
+            ::_exit(0);
+        }
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM);
+        EXPECT_EQ(read_file(dir / "first.fnt"), "first");
+        EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"first.fnt"});
+    }
+}
+
 }  // namespace
 }  // namespace glyphmint_test
