@@ -325,7 +325,6 @@ void for_each_ending_signal(function watch) {
 #endif
 }
 
-struct sigaction previous_actions[SIGNAL_SLOTS];
 char watched_name[64];
 int watched_folder = -1;
 volatile std::sig_atomic_t watching = 0;
@@ -362,7 +361,11 @@ void remove_watched(int signal_number, siginfo_t* info, void*) {
     if (watching != 0 && watched_name_intact()) {
         unlinkat(watched_folder, watched_name, 0);
     }
-    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    // The handler replaced the default action alone, and puts it back.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
     if (!is_repeated_fault(signal_number) || info == nullptr || info->si_code <= 0) {
         raise(signal_number);
     }
@@ -406,11 +409,7 @@ void watch_temp(int folder, const std::string& name) {
             return;
         }
         const bool handled = (before.sa_flags & SA_SIGINFO) != 0;
-        if (handled && before.sa_sigaction == remove_watched) {
-            return;
-        }
-        if (!handled && before.sa_handler == SIG_DFL) {
-            previous_actions[n] = before;
+        if (handled ? before.sa_sigaction == remove_watched : before.sa_handler == SIG_DFL) {
             return;
         }
         // Only a signal left to its default action ends the process; one
