@@ -261,14 +261,16 @@ void remove_temp(int folder, const std::string& temp) {
 // it behind. While there is one, every signal whose default action ends the
 // process first removes it and is then handled as it would have been; one
 // that was being ignored stays ignored. Once the file is gone the handler
-// stays where it is and hands the signal straight back to the default action:
-// putting each action back after every file would cost as many system calls
-// again (one a signal), more than the rest of a small conversion's set-up,
-// and the next temporary file of the process finds it in place. The faults (SIGSEGV, SIGBUS,
-// SIGILL, SIGFPE, SIGABRT, ...) are watched too: the handler does no more than one unlinkat of a
-// name that must still read as a temporary file's, so memory that a fault has damaged can't make it
-// remove anything else, and a fault the processor raised is taken again by the previous action once
-// the handler returns, as the failing instruction runs again.
+// stays where it is and hands the signal straight back to the default
+// action: putting each action back after every file would cost as many
+// system calls again (one a signal), more than the rest of a small
+// conversion's set-up, and the process's next temporary file finds it in
+// place. The faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, ...) are
+// watched too: the handler does no more than one unlinkat of a name that
+// must still read as a temporary file's, so memory that a fault has damaged
+// can't make it remove anything else, and a fault the processor raised is
+// taken again by the default action once the handler returns, as the failing
+// instruction runs again.
 constexpr int ENDING_SIGNALS[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,   SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
