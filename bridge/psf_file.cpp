@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -67,14 +68,38 @@ const char* plural(std::size_t n) {
 void take_bitmaps(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
                   std::size_t count) {
     const std::size_t size = count * font.glyph_bytes();
-    font.bitmaps = alloc_zeroed(size);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, font.bitmaps.begin());
-    const unsigned spare = static_cast<unsigned>(font.row_bytes() * 8 - font.width);
-    if (spare != 0) {
-        const auto keep = static_cast<std::uint8_t>(0xFF << spare);
-        for (std::size_t i = font.row_bytes() - 1; i < size; i += font.row_bytes()) {
-            font.bitmaps[i] &= keep;
+    const std::uint8_t* const from = bytes.data() + at;
+    try {
+        font.bitmaps.reserve(size);
+    } catch (const std::bad_alloc&) {
+        fatal("%s", OUT_OF_MEMORY);
+    }
+    font.bitmaps.assign(from, from + size);
+    const std::size_t row_bytes = font.row_bytes();
+    const unsigned spare = static_cast<unsigned>(row_bytes * 8 - font.width);
+    if (spare == 0) {
+        return;
+    }
+    const auto keep = static_cast<std::uint8_t>(0xFF << spare);
+    std::uint8_t* const bits = font.bitmaps.data();
+    std::size_t i = 0;
+    if (row_bytes < 8) {
+        // Rows shorter than a word: row_bytes * 8 bytes hold whole rows and
+        // whole words, and are masked a block at a time.
+        const std::size_t block = row_bytes * 8;
+        std::uint8_t mask[64];
+        for (std::size_t b = 0; b < block; ++b) {
+            mask[b] = b % row_bytes == row_bytes - 1 ? keep : 0xFF;
         }
+        for (; i + block <= size; i += block) {
+            for (std::size_t b = 0; b < block; ++b) {
+                bits[i + b] &= mask[b];
+            }
+        }
+    }
+    // The rest, from the last byte of the row that i lies in.
+    for (i += row_bytes - 1 - i % row_bytes; i < size; i += row_bytes) {
+        bits[i] &= keep;
     }
 }
 
