@@ -181,16 +181,14 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     // A box inside the cell of the metrics and advances cannot widen it, so
     // its ink need not be found: the whole box is copied. Any other glyph
     // has its ink found, and only the ink's rows and columns are copied.
-    std::vector<box_part> parts(font.glyphs.size());
     const cell_sides metric_cell{left, right, above, below};
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const bitmap_glyph& g = font.glyphs[i];
+    std::vector<box_part> ink_parts;  // of the glyphs outside it, in order
+    for (const bitmap_glyph& g : font.glyphs) {
         if (inside(g, metric_cell)) {
-            parts[i] = {g.width > 0 && g.height > 0, 0, g.height - 1, 0, g.width - 1};
             continue;
         }
         const ink_extent ink = ink_of(g);
-        parts[i] = {ink.any, ink.top, ink.bottom, ink.left, ink.right};
+        ink_parts.push_back({ink.any, ink.top, ink.bottom, ink.left, ink.right});
         const ink_place place = place_of(g, ink);
         if (place.any) {
             left = std::min(left, place.left);
@@ -226,6 +224,7 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
     std::vector<psf_entry> table(count);
     bool any_character = false;
     const bool unicode_codes = labelled_unicode(font);
+    std::size_t next_ink = 0;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         const bitmap_glyph& g = font.glyphs[i];
         const std::size_t at = by_code ? static_cast<std::size_t>(g.code) : i;
@@ -241,8 +240,11 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
             entry.sequences = g.unicode_sequences;
         }
         any_character = any_character || !entry.singles.empty() || !entry.sequences.empty();
-        if (parts[i].any) {
-            place_box(g, parts[i], g.x - left, above, psf.row_bytes(),
+        const box_part part = inside(g, metric_cell) ? box_part{g.width > 0 && g.height > 0, 0,
+                                                                g.height - 1, 0, g.width - 1}
+                                                     : ink_parts[next_ink++];
+        if (part.any) {
+            place_box(g, part, g.x - left, above, psf.row_bytes(),
                       psf.bitmaps.data() + at * psf.glyph_bytes());
         }
     }
