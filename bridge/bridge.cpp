@@ -75,7 +75,7 @@ bool is_format(const file_format<bitmap_font>* format, std::string_view name) {
 }
 
 bitmap_font read_psf(const char* filename) {
-    return font_from_psf(read_psf_file(filename), filename);
+    return read_psf_font(filename);
 }
 
 void write_psf(const bitmap_font& font, const char* filename) {

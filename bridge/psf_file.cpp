@@ -132,12 +132,39 @@ void make_table(psf_font& font, std::size_t count) {
     }
 }
 
-// Reads the PSF1 table from at; returns where it ends.
-std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
-                            std::size_t count, const char* name) {
-    make_table(font, count);
+// Where a table's entries go: into the font's own table, or, one after
+// another through one entry of its own, to a sink.
+class entry_target {
+  public:
+    entry_target(psf_font& font, std::size_t count, psf_table_sink* sink)
+        : font_(font), sink_(sink) {
+        if (sink == nullptr) {
+            make_table(font, count);
+        }
+    }
+
+    // The entry of glyph g, to be filled; done(g) hands it on.
+    psf_entry& entry(std::size_t g) { return sink_ != nullptr ? scratch_ : font_.table[g]; }
+
+    void done(std::size_t g) {
+        if (sink_ != nullptr) {
+            sink_->take(g, scratch_);
+            scratch_.singles.clear();
+            scratch_.sequences.clear();
+        }
+    }
+
+  private:
+    psf_font& font_;
+    psf_table_sink* sink_;
+    psf_entry scratch_;
+};
+
+// Reads the PSF1 table from at into target; returns where it ends.
+std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> bytes,
+                            std::size_t at, std::size_t count, const char* name) {
     for (std::size_t g = 0; g < count; ++g) {
-        psf_entry& entry = font.table[g];
+        psf_entry& entry = target.entry(g);
         std::u32string* sequence = nullptr;
         for (;;) {
             if (bytes.size() - at < 2) {
@@ -160,6 +187,7 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
             }
             (sequence != nullptr ? *sequence : entry.singles).push_back(word);
         }
+        target.done(g);
     }
     return at;
 }
@@ -212,12 +240,11 @@ char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const c
     return c;
 }
 
-// Reads the PSF2 table from at; returns where it ends.
-std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
-                            std::size_t count, const char* name) {
-    make_table(font, count);
+// Reads the PSF2 table from at into target; returns where it ends.
+std::size_t read_psf2_table(entry_target& target, std::span<const std::uint8_t> bytes,
+                            std::size_t at, std::size_t count, const char* name) {
     for (std::size_t g = 0; g < count; ++g) {
-        psf_entry& entry = font.table[g];
+        psf_entry& entry = target.entry(g);
         std::u32string* sequence = nullptr;
         for (;;) {
             if (at == bytes.size()) {
@@ -237,12 +264,13 @@ std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes,
             const char32_t c = take_utf8(bytes, at, name, g);
             (sequence != nullptr ? *sequence : entry.singles).push_back(c);
         }
+        target.done(g);
     }
     return at;
 }
 
 psf_font parse_psf1(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
-                    const char* name, std::size_t& end) {
+                    psf_table_sink* sink, const char* name, std::size_t& end) {
     if (bytes.size() < PSF1_HEADER) {
         fatal("%s: the PSF1 header is cut short", name);
     }
@@ -265,14 +293,15 @@ psf_font parse_psf1(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     take_bitmaps(font, bytes, PSF1_HEADER, count, owned);
     end = PSF1_HEADER + count * font.glyph_bytes();
     if ((mode & (PSF1_TABLE | PSF1_SEQUENCES)) != 0) {
-        end = read_psf1_table(font, bytes, end, count, name);
+        entry_target target(font, count, sink);
+        end = read_psf1_table(target, bytes, end, count, name);
     }
     cut_bitmaps(font, count);
     return font;
 }
 
 psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
-                    const char* name, std::size_t& end) {
+                    psf_table_sink* sink, const char* name, std::size_t& end) {
     if (bytes.size() < PSF2_HEADER) {
         fatal("%s: the PSF2 header is cut short", name);
     }
@@ -313,7 +342,8 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     take_bitmaps(font, bytes, header_size, count, owned);
     end = header_size + static_cast<std::size_t>(count) * char_size;
     if ((flags & PSF2_TABLE) != 0) {
-        end = read_psf2_table(font, bytes, end, count, name);
+        entry_target target(font, count, sink);
+        end = read_psf2_table(target, bytes, end, count, name);
     }
     cut_bitmaps(font, count);
     return font;
@@ -469,15 +499,15 @@ std::vector<std::uint8_t> table_of(const psf_font& font, int version) {
 namespace {
 
 // parse_psf, of bytes that owned holds when it is not null: its storage then
-// becomes the bitmaps.
+// becomes the bitmaps. With a sink, the table's entries go to it.
 psf_font parse_psf_bytes(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
-                         const char* name) {
+                         psf_table_sink* sink, const char* name) {
     std::size_t end = 0;
     psf_font font;
     if (bytes.size() >= 2 && bytes[0] == PSF1_MAGIC[0] && bytes[1] == PSF1_MAGIC[1]) {
-        font = parse_psf1(bytes, owned, name, end);
+        font = parse_psf1(bytes, owned, sink, name, end);
     } else if (bytes.size() >= 4 && std::equal(PSF2_MAGIC, PSF2_MAGIC + 4, bytes.begin())) {
-        font = parse_psf2(bytes, owned, name, end);
+        font = parse_psf2(bytes, owned, sink, name, end);
     } else {
         fatal("%s: not a PSF font", name);
     }
@@ -492,14 +522,20 @@ psf_font parse_psf_bytes(std::span<const std::uint8_t> bytes, std::vector<std::u
 }  // namespace
 
 psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
-    return parse_psf_bytes(bytes, nullptr, name);
+    return parse_psf_bytes(bytes, nullptr, nullptr, name);
 }
 
 psf_font read_psf_file(const char* filename) {
     std::vector<std::uint8_t> bytes = read_file_bytes(filename);
     // The span stays good: the storage moves into the font, not elsewhere.
     const std::span<const std::uint8_t> view(bytes);
-    return parse_psf_bytes(view, &bytes, filename);
+    return parse_psf_bytes(view, &bytes, nullptr, filename);
+}
+
+psf_font read_psf_file(const char* filename, psf_table_sink& sink) {
+    std::vector<std::uint8_t> bytes = read_file_bytes(filename);
+    const std::span<const std::uint8_t> view(bytes);
+    return parse_psf_bytes(view, &bytes, &sink, filename);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "code_points.h"
 #include "failure.h"
@@ -107,7 +109,10 @@ void place_box(const bitmap_glyph& g, const box_part& part, std::int64_t shift, 
 
 }  // namespace
 
-bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
+namespace {
+
+// The model of a PSF font's cells, its glyphs without characters.
+bitmap_font cells_from_psf(const psf_font& psf, const char* filename) {
     bitmap_font font;
     font.source = filename;
     font.name = stem_of(filename);
@@ -133,21 +138,68 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
         g.height = height;
         const auto from = psf.bitmaps.begin() + static_cast<std::ptrdiff_t>(i * psf.glyph_bytes());
         g.bits.assign(from, from + static_cast<std::ptrdiff_t>(psf.glyph_bytes()));
-        if (psf.has_table()) {
-            const psf_entry& entry = psf.table[i];
-            // Most entries hold one character and no sequence: nothing is
-            // copied then.
-            if (!entry.singles.empty()) {
-                g.unicode = static_cast<std::int32_t>(entry.singles.front());
-                if (entry.singles.size() > 1) {
-                    g.more_unicode.assign(entry.singles, 1);
-                }
-            }
-            if (!entry.sequences.empty()) {
-                g.unicode_sequences = entry.sequences;
-            }
+    }
+    return font;
+}
+
+// Gives the glyph the characters of its table entry. Most entries hold one
+// character and no sequence: nothing is copied then.
+void give_entry(bitmap_glyph& g, const psf_entry& entry) {
+    if (!entry.singles.empty()) {
+        g.unicode = static_cast<std::int32_t>(entry.singles.front());
+        if (entry.singles.size() > 1) {
+            g.more_unicode.assign(entry.singles, 1);
         }
     }
+    if (!entry.sequences.empty()) {
+        g.unicode_sequences = entry.sequences;
+    }
+}
+
+// A PSF table's entries as read_psf_font keeps them: each glyph's first
+// character, and the few entries that hold more apart.
+class entry_keeper : public psf_table_sink {
+  public:
+    void take(std::size_t g, const psf_entry& entry) override {
+        firsts_.push_back(entry.singles.empty() ? NO_CODE
+                                                : static_cast<std::int32_t>(entry.singles.front()));
+        if (entry.singles.size() > 1 || !entry.sequences.empty()) {
+            fuller_.emplace_back(g, entry);
+        }
+    }
+
+    // Gives the glyphs (one for each entry taken) their characters.
+    void give(std::vector<bitmap_glyph>& glyphs) const {
+        for (std::size_t g = 0; g < firsts_.size(); ++g) {
+            glyphs[g].unicode = firsts_[g];
+        }
+        for (const auto& [g, entry] : fuller_) {
+            give_entry(glyphs[g], entry);
+        }
+    }
+
+  private:
+    std::vector<std::int32_t> firsts_;
+    std::vector<std::pair<std::size_t, psf_entry>> fuller_;
+};
+
+}  // namespace
+
+bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
+    bitmap_font font = cells_from_psf(psf, filename);
+    if (psf.has_table()) {
+        for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+            give_entry(font.glyphs[i], psf.table[i]);
+        }
+    }
+    return font;
+}
+
+bitmap_font read_psf_font(const char* filename) {
+    entry_keeper entries;
+    const psf_font psf = read_psf_file(filename, entries);
+    bitmap_font font = cells_from_psf(psf, filename);
+    entries.give(font.glyphs);
     return font;
 }
 
