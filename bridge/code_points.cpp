@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glyphmint {
@@ -78,31 +79,36 @@ void give_characters(bitmap_font& font, const character_set& set) {
     }
 }
 
-bitmap_font one_glyph_per_code_point(const bitmap_font& font) {
-    bitmap_font out = font;
-    out.glyphs.clear();
+bitmap_font one_glyph_per_code_point(bitmap_font font) {
+    std::vector<bitmap_glyph> glyphs = std::move(font.glyphs);
+    font.glyphs.clear();
+    font.glyphs.reserve(glyphs.size());
     code_point_set taken;
-    const auto take = [&](const bitmap_glyph& g, std::int32_t point) {
-        if (point == NO_CODE || !taken.insert(point)) {
-            return;
-        }
-        bitmap_glyph copy = g;
-        copy.code = point;
-        copy.unicode = point;
-        copy.other_code = NO_CODE;
-        copy.more_unicode.clear();
-        copy.unicode_sequences.clear();
-        out.glyphs.push_back(std::move(copy));
-    };
-    for (const bitmap_glyph& g : font.glyphs) {
-        take(g, g.unicode);
+    std::vector<std::int32_t> points;
+    for (bitmap_glyph& g : glyphs) {
+        points.clear();
+        const auto take = [&](std::int32_t point) {
+            if (point != NO_CODE && taken.insert(point)) {
+                points.push_back(point);
+            }
+        };
+        take(g.unicode);
         for (const char32_t point : g.more_unicode) {
-            take(g, static_cast<std::int32_t>(point));
+            take(static_cast<std::int32_t>(point));
+        }
+        g.other_code = NO_CODE;
+        g.more_unicode.clear();
+        g.unicode_sequences.clear();
+        // A copy for each code point but the last, which takes the glyph.
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            font.glyphs.push_back(i + 1 < points.size() ? g : std::move(g));
+            font.glyphs.back().code = points[i];
+            font.glyphs.back().unicode = points[i];
         }
     }
-    set_text_property(out, "CHARSET_REGISTRY", "ISO10646");
-    set_text_property(out, "CHARSET_ENCODING", "1");
-    return out;
+    set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property(font, "CHARSET_ENCODING", "1");
+    return font;
 }
 
 }  // namespace glyphmint

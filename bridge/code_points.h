@@ -45,6 +45,6 @@ void give_characters(bitmap_font& font, const character_set& set);
 // more_unicode), the first glyph that carries one taking it, coded by it and
 // labelled ISO10646-1: so a set can find a console font's glyph by any
 // character of its table entry.
-bitmap_font one_glyph_per_code_point(const bitmap_font& font);
+bitmap_font one_glyph_per_code_point(bitmap_font font);
 
 }  // namespace glyphmint
