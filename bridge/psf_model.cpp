@@ -68,10 +68,10 @@ struct box_part {
     std::int32_t top = 0, bottom = 0, left = 0, right = 0;
 };
 
-// ORs the part of the glyph's box into its cell, which has row_bytes bytes a
-// row: box pixel (c, r) goes to cell column shift + c and to cell row
-// above - (y + height - r), counted from the top. Rows go whole when they
-// line up, else through copy_bits, each cell byte written once.
+// Copies the part of the glyph's box into its cell, blank before, which has
+// row_bytes bytes a row and takes no other glyph: box pixel (c, r) goes to
+// cell column shift + c and to cell row above - (y + height - r), counted
+// from the top. Rows go whole when they line up, else through copy_bits.
 void place_box(const bitmap_glyph& g, const box_part& part, std::int64_t shift, std::int64_t above,
                std::size_t row_bytes, std::uint8_t* cell) {
     const std::size_t box_row = glyph_row_bytes(g.width);
@@ -106,10 +106,6 @@ void place_box(const bitmap_glyph& g, const box_part& part, std::int64_t shift, 
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The model of a PSF font's cells, its glyphs without characters.
 bitmap_font cells_from_psf(const psf_font& psf, const char* filename) {
