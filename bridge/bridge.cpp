@@ -75,7 +75,7 @@ bool is_format(const file_format<bitmap_font>* format, std::string_view name) {
 }
 
 bitmap_font read_psf(const char* filename) {
-    return font_from_psf(read_psf_file(filename), filename);
+    return read_psf_font(filename);
 }
 
 void write_psf(const bitmap_font& font, const char* filename) {
@@ -326,7 +326,7 @@ void convert(const char* source, const char* destination) {
     if (to_picture) {
         if (!from_gdos && set != nullptr) {
             if (coded_apart_from_unicode(font)) {
-                font = one_glyph_per_code_point(font);
+                font = one_glyph_per_code_point(std::move(font));
             }
             about_source(source, [&] { decode_characters(font, set); });
         }
@@ -348,7 +348,7 @@ void convert(const char* source, const char* destination) {
         } else if (!from_codes && to_gdos) {
             // Each character of a console font's table may choose its glyph.
             if (set != nullptr && coded_apart_from_unicode(font)) {
-                font = one_glyph_per_code_point(font);
+                font = one_glyph_per_code_point(std::move(font));
             }
             decode_characters(font, set);
         } else if (is_format(&to, "BDF") && coded_apart_from_unicode(font)) {

@@ -23,6 +23,15 @@ bool coded_apart_from_unicode(const bitmap_font& font);
 // ISO10646, else NO_CODE.
 std::int32_t code_point_of(const bitmap_font& font, const bitmap_glyph& glyph);
 
+// The same for a glyph of a font whose labelled_unicode() is labelled: for
+// going through all of a font's glyphs without looking up its label for each.
+constexpr std::int32_t code_point_of(bool labelled, const bitmap_glyph& glyph) {
+    if (glyph.unicode != NO_CODE) {
+        return glyph.unicode;
+    }
+    return labelled ? glyph.code : NO_CODE;
+}
+
 // The font with each glyph's code its code point, labelled ISO10646-1; a
 // glyph without one, or whose code point an earlier glyph took, gets
 // NO_CODE and its old code as other_code.
@@ -36,6 +45,6 @@ void give_characters(bitmap_font& font, const character_set& set);
 // more_unicode), the first glyph that carries one taking it, coded by it and
 // labelled ISO10646-1: so a set can find a console font's glyph by any
 // character of its table entry.
-bitmap_font one_glyph_per_code_point(const bitmap_font& font);
+bitmap_font one_glyph_per_code_point(bitmap_font font);
 
 }  // namespace glyphmint

@@ -4,8 +4,13 @@
 #include <zlib.h>
 #endif
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -63,6 +68,19 @@ bool grow(std::vector<std::uint8_t>& out, std::size_t limit) {
         fatal("memory");
     }
     return true;
+}
+
+// The length of the open file when it is a regular one, else 0.
+std::uintmax_t regular_file_size([[maybe_unused]] std::FILE* file) {
+#if defined(_WIN32)
+    return 0;
+#else
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        return 0;
+    }
+    return static_cast<std::uintmax_t>(status.st_size);
+#endif
 }
 
 }  // namespace
@@ -135,6 +153,15 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
     const std::size_t cap = limit + 1;
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;
+    // Room for all of a regular file and one byte more (which finds its
+    // end) is made at once, not a block at a time.
+    if (const std::uintmax_t size = regular_file_size(file.get()); size != 0) {
+        try {
+            bytes.resize(size < cap ? static_cast<std::size_t>(size) + 1 : cap);
+        } catch (const std::bad_alloc&) {
+            fatal("memory");
+        }
+    }
     for (;;) {
         if (filled == bytes.size() && !grow(bytes, cap)) {
             break;

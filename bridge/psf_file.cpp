@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -43,11 +44,6 @@ std::uint32_t u32_le(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void put_u16_le(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
 void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) {
         out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
@@ -62,20 +58,69 @@ const char* plural(std::size_t n) {
     return n == 1 ? "" : "s";
 }
 
-// The glyph bitmaps: count glyphs of glyph_bytes each from bytes[at], which
-// the caller has checked are there; the bits past the width are cleared.
-void take_bitmaps(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
-                  std::size_t count) {
-    const std::size_t size = count * font.glyph_bytes();
-    font.bitmaps = alloc_zeroed(size);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, font.bitmaps.begin());
-    const unsigned spare = static_cast<unsigned>(font.row_bytes() * 8 - font.width);
-    if (spare != 0) {
-        const auto keep = static_cast<std::uint8_t>(0xFF << spare);
-        for (std::size_t i = font.row_bytes() - 1; i < size; i += font.row_bytes()) {
-            font.bitmaps[i] &= keep;
+// Clears the bits past the width in size bytes of rows of row_bytes bytes,
+// of which spare bits (1 to 7) at the end of each row lie past the width.
+void clear_spare_bits(std::uint8_t* bits, std::size_t size, std::size_t row_bytes, unsigned spare) {
+    const auto keep = static_cast<std::uint8_t>(0xFF << spare);
+    std::size_t i = 0;
+    if (row_bytes < 8) {
+        // Short rows: a block of row_bytes words holds whole rows, so words
+        // are masked a block at a time; a few blocks at once, for speed.
+        const std::size_t repeat = (15 + row_bytes) / row_bytes;
+        const std::size_t block = row_bytes * repeat;  // words
+        std::uint64_t masks[32];
+        for (std::size_t w = 0; w < block; ++w) {
+            std::uint8_t mask[8];
+            for (std::size_t b = 0; b < 8; ++b) {
+                mask[b] = (8 * w + b) % row_bytes == row_bytes - 1 ? keep : 0xFF;
+            }
+            std::memcpy(&masks[w], mask, 8);
+        }
+        for (; i + 8 * block <= size; i += 8 * block) {
+            for (std::size_t w = 0; w < block; ++w) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bits + i + 8 * w, 8);
+                word &= masks[w];
+                std::memcpy(bits + i + 8 * w, &word, 8);
+            }
         }
     }
+    // The rest, from the last byte of the row that i lies in.
+    for (i += row_bytes - 1 - i % row_bytes; i < size; i += row_bytes) {
+        bits[i] &= keep;
+    }
+}
+
+// The glyph bitmaps: count glyphs of glyph_bytes each from bytes[at], which
+// the caller has checked are there; the bits past the width are cleared.
+// When owned holds bytes, its storage becomes the bitmaps: the glyphs move
+// to its front and the rest stays where it was (the table is read from
+// there), and the caller cuts the bitmaps to their size once it has read
+// all it needs (cut_bitmaps).
+void take_bitmaps(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
+                  std::size_t count, std::vector<std::uint8_t>* owned) {
+    const std::size_t size = count * font.glyph_bytes();
+    if (owned != nullptr) {
+        std::memmove(owned->data(), owned->data() + at, size);
+        font.bitmaps = std::move(*owned);
+    } else {
+        const std::uint8_t* const from = bytes.data() + at;
+        try {
+            font.bitmaps.reserve(size);
+        } catch (const std::bad_alloc&) {
+            fatal("%s", OUT_OF_MEMORY);
+        }
+        font.bitmaps.assign(from, from + size);
+    }
+    const unsigned spare = static_cast<unsigned>(font.row_bytes() * 8 - font.width);
+    if (spare != 0) {
+        clear_spare_bits(font.bitmaps.data(), size, font.row_bytes(), spare);
+    }
+}
+
+// The bitmaps of count glyphs alone, once take_bitmaps has taken them.
+void cut_bitmaps(psf_font& font, std::size_t count) {
+    font.bitmaps.resize(count * font.glyph_bytes());
 }
 
 // Room for one entry per glyph, allocated once the glyph count is checked.
@@ -87,12 +132,39 @@ void make_table(psf_font& font, std::size_t count) {
     }
 }
 
-// Reads the PSF1 table from at; returns where it ends.
-std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
-                            std::size_t count, const char* name) {
-    make_table(font, count);
+// Where a table's entries go: into the font's own table, or, one after
+// another through one entry of its own, to a sink.
+class entry_target {
+  public:
+    entry_target(psf_font& font, std::size_t count, psf_table_sink* sink)
+        : font_(font), sink_(sink) {
+        if (sink == nullptr) {
+            make_table(font, count);
+        }
+    }
+
+    // The entry of glyph g, to be filled; done(g) hands it on.
+    psf_entry& entry(std::size_t g) { return sink_ != nullptr ? scratch_ : font_.table[g]; }
+
+    void done(std::size_t g) {
+        if (sink_ != nullptr) {
+            sink_->take(g, scratch_);
+            scratch_.singles.clear();
+            scratch_.sequences.clear();
+        }
+    }
+
+  private:
+    psf_font& font_;
+    psf_table_sink* sink_;
+    psf_entry scratch_;
+};
+
+// Reads the PSF1 table from at into target; returns where it ends.
+std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> bytes,
+                            std::size_t at, std::size_t count, const char* name) {
     for (std::size_t g = 0; g < count; ++g) {
-        psf_entry& entry = font.table[g];
+        psf_entry& entry = target.entry(g);
         std::u32string* sequence = nullptr;
         for (;;) {
             if (bytes.size() - at < 2) {
@@ -115,6 +187,7 @@ std::size_t read_psf1_table(psf_font& font, std::span<const std::uint8_t> bytes,
             }
             (sequence != nullptr ? *sequence : entry.singles).push_back(word);
         }
+        target.done(g);
     }
     return at;
 }
@@ -167,12 +240,11 @@ char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const c
     return c;
 }
 
-// Reads the PSF2 table from at; returns where it ends.
-std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes, std::size_t at,
-                            std::size_t count, const char* name) {
-    make_table(font, count);
+// Reads the PSF2 table from at into target; returns where it ends.
+std::size_t read_psf2_table(entry_target& target, std::span<const std::uint8_t> bytes,
+                            std::size_t at, std::size_t count, const char* name) {
     for (std::size_t g = 0; g < count; ++g) {
-        psf_entry& entry = font.table[g];
+        psf_entry& entry = target.entry(g);
         std::u32string* sequence = nullptr;
         for (;;) {
             if (at == bytes.size()) {
@@ -192,11 +264,13 @@ std::size_t read_psf2_table(psf_font& font, std::span<const std::uint8_t> bytes,
             const char32_t c = take_utf8(bytes, at, name, g);
             (sequence != nullptr ? *sequence : entry.singles).push_back(c);
         }
+        target.done(g);
     }
     return at;
 }
 
-psf_font parse_psf1(std::span<const std::uint8_t> bytes, const char* name, std::size_t& end) {
+psf_font parse_psf1(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
+                    psf_table_sink* sink, const char* name, std::size_t& end) {
     if (bytes.size() < PSF1_HEADER) {
         fatal("%s: the PSF1 header is cut short", name);
     }
@@ -216,15 +290,18 @@ psf_font parse_psf1(std::span<const std::uint8_t> bytes, const char* name, std::
         fatal("%s: %s glyphs of %u bytes do not fit in the file", name,
               std::to_string(count).c_str(), static_cast<unsigned>(font.glyph_bytes()));
     }
-    take_bitmaps(font, bytes, PSF1_HEADER, count);
+    take_bitmaps(font, bytes, PSF1_HEADER, count, owned);
     end = PSF1_HEADER + count * font.glyph_bytes();
     if ((mode & (PSF1_TABLE | PSF1_SEQUENCES)) != 0) {
-        end = read_psf1_table(font, bytes, end, count, name);
+        entry_target target(font, count, sink);
+        end = read_psf1_table(target, bytes, end, count, name);
     }
+    cut_bitmaps(font, count);
     return font;
 }
 
-psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::size_t& end) {
+psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
+                    psf_table_sink* sink, const char* name, std::size_t& end) {
     if (bytes.size() < PSF2_HEADER) {
         fatal("%s: the PSF2 header is cut short", name);
     }
@@ -262,30 +339,44 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, const char* name, std::
         fatal("%s: %u glyphs of %u bytes do not fit in the file", name,
               static_cast<unsigned>(count), static_cast<unsigned>(char_size));
     }
-    take_bitmaps(font, bytes, header_size, count);
+    take_bitmaps(font, bytes, header_size, count, owned);
     end = header_size + static_cast<std::size_t>(count) * char_size;
     if ((flags & PSF2_TABLE) != 0) {
-        end = read_psf2_table(font, bytes, end, count, name);
+        entry_target target(font, count, sink);
+        end = read_psf2_table(target, bytes, end, count, name);
     }
+    cut_bitmaps(font, count);
     return font;
 }
 
-void append_utf8(std::vector<std::uint8_t>& out, char32_t c) {
+// Bytes of c in UTF-8.
+std::size_t utf8_length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Stores c in UTF-8 at out, which moves past it.
+void put_utf8(std::uint8_t*& out, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(c));
+        *out++ = static_cast<std::uint8_t>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<std::uint8_t>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
     }
+}
+
+// Stores v at out as two bytes, least significant first; out moves past them.
+void put_u16_le(std::uint8_t*& out, std::uint16_t v) {
+    *out++ = static_cast<std::uint8_t>(v & 0xFF);
+    *out++ = static_cast<std::uint8_t>(v >> 8);
 }
 
 // Every code point of the table, singles and sequences, passed to check.
@@ -324,7 +415,21 @@ void check_font(const psf_font& font, const char* name) {
     });
 }
 
-std::vector<std::uint8_t> psf2_bytes(const psf_font& font) {
+// The header of the font as a file of version 1 or 2.
+std::vector<std::uint8_t> header_of(const psf_font& font, int version) {
+    if (version == 1) {
+        unsigned mode = font.glyph_count() == 512 ? PSF1_512 : 0;
+        if (font.has_table()) {
+            mode |= PSF1_TABLE;
+            for (const psf_entry& entry : font.table) {
+                if (!entry.sequences.empty()) {
+                    mode |= PSF1_SEQUENCES;
+                }
+            }
+        }
+        return {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(mode),
+                static_cast<std::uint8_t>(font.height)};
+    }
     std::vector<std::uint8_t> out(PSF2_MAGIC, PSF2_MAGIC + 4);
     put_u32_le(out, 0);
     put_u32_le(out, static_cast<std::uint32_t>(PSF2_HEADER));
@@ -333,60 +438,76 @@ std::vector<std::uint8_t> psf2_bytes(const psf_font& font) {
     put_u32_le(out, static_cast<std::uint32_t>(font.glyph_bytes()));
     put_u32_le(out, font.height);
     put_u32_le(out, font.width);
-    out.insert(out.end(), font.bitmaps.begin(), font.bitmaps.end());
-    for (const psf_entry& entry : font.table) {
-        for (const char32_t c : entry.singles) {
-            append_utf8(out, c);
-        }
-        for (const std::u32string& sequence : entry.sequences) {
-            out.push_back(PSF2_SEQUENCE);
-            for (const char32_t c : sequence) {
-                append_utf8(out, c);
-            }
-        }
-        out.push_back(PSF2_END);
-    }
     return out;
 }
 
-std::vector<std::uint8_t> psf1_bytes(const psf_font& font) {
-    unsigned mode = font.glyph_count() == 512 ? PSF1_512 : 0;
-    if (font.has_table()) {
-        mode |= PSF1_TABLE;
-        for (const psf_entry& entry : font.table) {
-            if (!entry.sequences.empty()) {
-                mode |= PSF1_SEQUENCES;
-            }
-        }
-    }
-    std::vector<std::uint8_t> out = {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(mode),
-                                     static_cast<std::uint8_t>(font.height)};
-    out.resize(PSF1_HEADER + font.bitmaps.size());
-    std::copy(font.bitmaps.begin(), font.bitmaps.end(), out.begin() + PSF1_HEADER);
+// The table as a file of version 1 (16-bit words) or 2 (UTF-8) holds it.
+std::vector<std::uint8_t> table_of(const psf_font& font, int version) {
+    // Its size first, so that it is written once into room made once.
+    std::size_t size = 0;
     for (const psf_entry& entry : font.table) {
+        if (version == 1) {
+            size += 2 * (entry.singles.size() + 1);
+            for (const std::u32string& sequence : entry.sequences) {
+                size += 2 * (sequence.size() + 1);
+            }
+            continue;
+        }
         for (const char32_t c : entry.singles) {
-            put_u16_le(out, static_cast<std::uint16_t>(c));
+            size += utf8_length(c);
         }
         for (const std::u32string& sequence : entry.sequences) {
-            put_u16_le(out, PSF1_SEQUENCE);
+            ++size;
             for (const char32_t c : sequence) {
-                put_u16_le(out, static_cast<std::uint16_t>(c));
+                size += utf8_length(c);
             }
         }
-        put_u16_le(out, PSF1_END);
+        ++size;
+    }
+    std::vector<std::uint8_t> out(size);
+    std::uint8_t* at = out.data();
+    for (const psf_entry& entry : font.table) {
+        if (version == 1) {
+            for (const char32_t c : entry.singles) {
+                put_u16_le(at, static_cast<std::uint16_t>(c));
+            }
+            for (const std::u32string& sequence : entry.sequences) {
+                put_u16_le(at, PSF1_SEQUENCE);
+                for (const char32_t c : sequence) {
+                    put_u16_le(at, static_cast<std::uint16_t>(c));
+                }
+            }
+            put_u16_le(at, PSF1_END);
+            continue;
+        }
+        for (const char32_t c : entry.singles) {
+            put_utf8(at, c);
+        }
+        for (const std::u32string& sequence : entry.sequences) {
+            *at++ = PSF2_SEQUENCE;
+            for (const char32_t c : sequence) {
+                put_utf8(at, c);
+            }
+        }
+        *at++ = PSF2_END;
     }
     return out;
 }
 
 }  // namespace
 
-psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
+namespace {
+
+// parse_psf, of bytes that owned holds when it is not null: its storage then
+// becomes the bitmaps. With a sink, the table's entries go to it.
+psf_font parse_psf_bytes(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* owned,
+                         psf_table_sink* sink, const char* name) {
     std::size_t end = 0;
     psf_font font;
     if (bytes.size() >= 2 && bytes[0] == PSF1_MAGIC[0] && bytes[1] == PSF1_MAGIC[1]) {
-        font = parse_psf1(bytes, name, end);
+        font = parse_psf1(bytes, owned, sink, name, end);
     } else if (bytes.size() >= 4 && std::equal(PSF2_MAGIC, PSF2_MAGIC + 4, bytes.begin())) {
-        font = parse_psf2(bytes, name, end);
+        font = parse_psf2(bytes, owned, sink, name, end);
     } else {
         fatal("%s: not a PSF font", name);
     }
@@ -398,8 +519,23 @@ psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
     return font;
 }
 
+}  // namespace
+
+psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name) {
+    return parse_psf_bytes(bytes, nullptr, nullptr, name);
+}
+
 psf_font read_psf_file(const char* filename) {
-    return parse_psf(read_file_bytes(filename), filename);
+    std::vector<std::uint8_t> bytes = read_file_bytes(filename);
+    // The span stays good: the storage moves into the font, not elsewhere.
+    const std::span<const std::uint8_t> view(bytes);
+    return parse_psf_bytes(view, &bytes, nullptr, filename);
+}
+
+psf_font read_psf_file(const char* filename, psf_table_sink& sink) {
+    std::vector<std::uint8_t> bytes = read_file_bytes(filename);
+    const std::span<const std::uint8_t> view(bytes);
+    return parse_psf_bytes(view, &bytes, &sink, filename);
 }
 
 namespace {
@@ -427,10 +563,14 @@ bool fits_psf1(const psf_font& font) {
     return cells_fit_psf1(font) && !beyond_psf1(font);
 }
 
-std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name) {
+namespace {
+
+// Throws fatal_error "NAME: ..." when the font is no PSF font, or the
+// version cannot hold it.
+void check_for(const psf_font& font, int version, const char* name) {
     check_font(font, name);
     if (version != 1) {
-        return psf2_bytes(font);
+        return;
     }
     if (!cells_fit_psf1(font)) {
         fatal("%s: PSF1 holds 256 or 512 glyphs 8 pixels wide, not %s of %ux%u pixels", name,
@@ -441,13 +581,30 @@ std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const cha
         fatal("%s: PSF1 holds code points below U+FFFE, not U+%04X of glyph %s", name,
               static_cast<unsigned>(beyond->second), std::to_string(beyond->first).c_str());
     }
-    return psf1_bytes(font);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name) {
+    check_for(font, version, name);
+    version = version == 1 ? 1 : 2;
+    std::vector<std::uint8_t> out = header_of(font, version);
+    out.insert(out.end(), font.bitmaps.begin(), font.bitmaps.end());
+    const std::vector<std::uint8_t> table = table_of(font, version);
+    out.insert(out.end(), table.begin(), table.end());
+    return out;
 }
 
 void write_psf_file(const psf_font& font, int version, const char* filename) {
-    const std::vector<std::uint8_t> bytes = psf_bytes(font, version, filename);
+    check_for(font, version, filename);
+    version = version == 1 ? 1 : 2;
+    // The parts go out one after another, the bitmaps from where they are.
+    const std::vector<std::uint8_t> header = header_of(font, version);
+    const std::vector<std::uint8_t> table = table_of(font, version);
     output_file file(filename, "wb");
-    file.write(bytes.data(), bytes.size());
+    file.write(header.data(), header.size());
+    file.write(font.bitmaps.data(), font.bitmaps.size());
+    file.write(table.data(), table.size());
     file.close();
 }
 

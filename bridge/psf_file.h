@@ -56,6 +56,19 @@ psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name);
 // read_file_bytes do.
 psf_font read_psf_file(const char* filename);
 
+// Takes the entries of a PSF file's table, glyph after glyph, for a reader
+// that keeps them its own way.
+class psf_table_sink {
+  public:
+    virtual ~psf_table_sink() = default;
+    // The entry of glyph g, for g = 0, 1, ... in turn; good during the call.
+    virtual void take(std::size_t g, const psf_entry& entry) = 0;
+};
+
+// read_psf_file, but the table's entries go to sink, and the font's table
+// stays empty.
+psf_font read_psf_file(const char* filename, psf_table_sink& sink);
+
 // Whether the font can be written as PSF1: 8 wide, 256 or 512 glyphs, and
 // a table with code points below U+FFFE only.
 bool fits_psf1(const psf_font& font);

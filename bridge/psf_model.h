@@ -22,6 +22,10 @@ constexpr std::int32_t psf_descent(std::uint32_t height) {
 // extensions.
 bitmap_font font_from_psf(const psf_font& psf, const char* filename);
 
+// font_from_psf(read_psf_file(filename), filename), without holding the
+// table twice; throws as both do, in that order.
+bitmap_font read_psf_font(const char* filename);
+
 // The PSF font of a model, to be written to filename. Every glyph takes a
 // cell as wide as the widest advance (widened to hold ink outside it, the pen
 // at the left) and as tall as the metrics and the ink ask, with one warning

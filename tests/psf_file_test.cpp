@@ -390,5 +390,35 @@ TEST(PsfFile, ReadsPlainAndGzipFilesAndWrites) {
     EXPECT_THROW(read_psf_file(missing.c_str()), fatal_error);
 }
 
+// A file read takes its bitmaps in the file's own storage: the bits past the
+// width are cleared there as in bytes parsed, for rows of one to nine bytes,
+// and the table goes whole to a sink.
+TEST(PsfFile, FileReadsAsItsBytesParse) {
+    const temp_dir dir;
+    for (const std::uint32_t width : {1u, 3u, 10u, 17u, 30u, 41u, 63u, 65u, 71u}) {
+        psf2_fields f;
+        f.width = width;
+        f.height = 7;
+        f.char_size = (width + 7) / 8 * 7;
+        const bytes font = with_table(f, TABLE3);
+        const auto path = dir / ("w" + std::to_string(width) + ".psf");
+        glyphmint_test::write_file(path, std::string(font.begin(), font.end()));
+        const psf_font parsed = parse_psf(font, "f.psf");
+        EXPECT_EQ(read_psf_file(path.c_str()), parsed) << width;
+
+        struct keeper : psf_table_sink {
+            std::vector<psf_entry> entries;
+            void take(std::size_t g, const psf_entry& entry) override {
+                EXPECT_EQ(g, entries.size());
+                entries.push_back(entry);
+            }
+        } sink;
+        const psf_font apart = read_psf_file(path.c_str(), sink);
+        EXPECT_FALSE(apart.has_table());
+        EXPECT_EQ(apart.bitmaps, parsed.bitmaps) << width;
+        EXPECT_EQ(sink.entries, parsed.table) << width;
+    }
+}
+
 }  // namespace
 }  // namespace glyphmint

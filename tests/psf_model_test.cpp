@@ -11,6 +11,7 @@
 #include "bitmap_font.h"
 #include "failure.h"
 #include "psf_model.h"
+#include "test_support.h"
 
 namespace glyphmint {
 namespace {
@@ -119,6 +120,48 @@ TEST(PsfModel, ProportionalFontTakesCellsOfItsWidestAdvanceWithOneWarning) {
     ASSERT_TRUE(psf.has_table());
     EXPECT_EQ(psf.table[65].singles, U"A");
     EXPECT_EQ(psf.table[66], psf_entry{});
+}
+
+// Boxes wider than a byte, at every kind of distance from the cell's left
+// edge: whole bytes, bits within a byte, and a box that begins inside the
+// cell's first byte of it; each box whole in the cell, and with blank
+// columns that reach out of it.
+TEST(PsfModel, WideBoxesGoToTheirColumns) {
+    const std::vector<std::string> ink = {"#.#.#..##.#...###..#", "...................#",
+                                          "##################.."};
+    for (const std::size_t blank : {0u, 5u}) {
+        for (const std::int32_t x : {0, 3, 8, 13, 20}) {
+            std::vector<std::string> box;
+            for (const std::string& row : ink) {
+                box.push_back(std::string(blank, '.') + row);
+            }
+            bitmap_font font;
+            font.metrics.ascent = 3;
+            font.glyphs = {glyph(0, 40, 0, 0, {"#"}),
+                           glyph(1, 40, x - static_cast<std::int32_t>(blank), 0, box)};
+            const psf_font psf = psf_from_font(font, "out.psf");
+            ASSERT_EQ(psf.width, 40u);
+            std::vector<std::string> expected;
+            for (const std::string& row : ink) {
+                expected.push_back(std::string(static_cast<std::size_t>(x), '.') + row +
+                                   std::string(static_cast<std::size_t>(20 - x), '.'));
+            }
+            EXPECT_EQ(rows_of(psf, 1), expected) << x << " " << blank;
+        }
+    }
+}
+
+// A file read straight into the model makes the model font_from_psf makes of
+// the file read.
+TEST(PsfModel, FileReadsIntoTheModelAsThroughThePsf) {
+    glyphmint_test::temp_dir dir;
+    psf_font psf = three_glyph_psf();
+    psf.table[2].singles = U"xyz";
+    const auto path = dir / "three.psf";
+    const std::vector<std::uint8_t> bytes = psf_bytes(psf, 2, "three.psf");
+    glyphmint_test::write_file(path, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(read_psf_font(path.c_str()),
+              font_from_psf(read_psf_file(path.c_str()), path.c_str()));
 }
 
 TEST(PsfModel, Refusals) {
