@@ -404,25 +404,41 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     return v;
 }();
 
+// The byte two hex digits give, by the digits' bytes (the first in the low
+// eight bits of the index), or -1 where either is not a digit. Of its 128 KiB
+// a file touches the few lines that its digits index.
+constexpr std::array<std::int16_t, 65536> HEX_PAIR = [] {
+    std::array<std::int16_t, 65536> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const int hi = HEX_VALUE[i & 0xFF];
+        const int lo = HEX_VALUE[i >> 8];
+        v[i] = static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
+    }
+    return v;
+}();
+
+// The two digits at p through HEX_PAIR.
+inline int hex_pair(const char* p) {
+    return HEX_PAIR[static_cast<unsigned char>(p[0]) |
+                    static_cast<std::size_t>(static_cast<unsigned char>(p[1])) << 8];
+}
+
 // The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
-// bytes they give in its low half, at once, on a little-endian host: each byte
-// of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
-// (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
-// bound, with no carry into the next byte); false if any is not a digit.
+// bytes they give in its low half, at once, on a little-endian host; faults
+// gets a bit set if any byte is not a digit. Each byte of the word is
+// range-checked against '0'..'9' and, case folded, 'A'..'F' (a byte below
+// 0x80 plus a bias sets its top bit exactly when it reaches the bound, with
+// no carry into the next byte); a digit's value is its low four bits, plus
+// nine for a letter (bit 6 set).
 template <typename word>
-bool hex_word_to_bytes(word x, word& bytes) {
+[[gnu::always_inline]] inline word hex_word_to_bytes(word x, word& faults) {
     constexpr word ONES = static_cast<word>(~word{0} / 0xFF);
     constexpr word TOPS = 0x80 * ONES;
-    if ((x & TOPS) != 0) {
-        return false;
-    }
-    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES);
     const word upper = x & (0xDF * ONES);
-    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
-    if ((digit | letter) != TOPS) {
-        return false;
-    }
-    const word nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES);
+    faults |= (x | ~(digit | letter)) & TOPS;
+    const word nibbles = (x & (0x0F * ONES)) + ((x >> 6) & ONES) * 9;
     // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
     constexpr word LOW_BYTES = static_cast<word>(~word{0} / 0xFFFF * 0x00FF);
     word pairs = ((nibbles << 4) | (nibbles >> 8)) & LOW_BYTES;
@@ -432,8 +448,7 @@ bool hex_word_to_bytes(word x, word& bytes) {
     } else {
         pairs = (pairs | (pairs >> 8)) & 0xFFFFu;
     }
-    bytes = pairs;
-    return true;
+    return pairs;
 }
 
 // The row_bytes bytes that the 2 * row_bytes hex digits at digits give;
@@ -445,23 +460,23 @@ bool hex_word_to_bytes(word x, word& bytes) {
     std::size_t j = 0;
     bool good = true;
     if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t faults = 0;
         for (; j + 4 <= row_bytes; j += 4) {
             std::uint64_t x = 0;
             std::memcpy(&x, digits + 2 * j, 8);
-            std::uint64_t bytes = 0;
-            good = hex_word_to_bytes(x, bytes) && good;
-            const auto four = static_cast<std::uint32_t>(bytes);
+            const auto four = static_cast<std::uint32_t>(hex_word_to_bytes(x, faults));
             std::memcpy(row + j, &four, 4);
         }
         if (j + 2 <= row_bytes) {
             std::uint32_t x = 0;
             std::memcpy(&x, digits + 2 * j, 4);
-            std::uint32_t bytes = 0;
-            good = hex_word_to_bytes(x, bytes) && good;
-            const auto two = static_cast<std::uint16_t>(bytes);
+            std::uint32_t few_faults = 0;
+            const auto two = static_cast<std::uint16_t>(hex_word_to_bytes(x, few_faults));
+            faults |= few_faults;
             std::memcpy(row + j, &two, 2);
             j += 2;
         }
+        good = faults == 0;
     }
     int bad = 0;
     for (; j < row_bytes; ++j) {
@@ -509,13 +524,12 @@ std::int32_t clamp32(std::int64_t v) {
 // are exactly their 2 * row_bytes hex digits and a line end, LF or CR LF as
 // the first of them has it, decoded into row and on, r counting them up to
 // h; returns where the first other row starts. rb is row_bytes where it is
-// known at compile time (1 to 3: a digit at a time through HEX_VALUE), else
+// known at compile time (1 to 3: two digits at a time through HEX_PAIR), else
 // 0. Each row's last byte is masked with pad_mask.
 template <std::size_t rb>
-[[gnu::always_inline]] inline const char* plain_rows(const char* p, const char* end,
-                                                     std::size_t row_bytes, std::uint8_t pad_mask,
-                                                     std::uint8_t* row, std::int64_t& r,
-                                                     std::int64_t h) {
+const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
+                          std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
+                          std::int64_t h) {
     if constexpr (rb != 0) {
         row_bytes = rb;
     }
@@ -535,28 +549,26 @@ template <std::size_t rb>
         line_end = '\r' | '\n' << 8;
         end_mask = 0xFFFF;
     }
-    std::int64_t n = std::min<std::int64_t>(h - r, (end - p) / static_cast<std::ptrdiff_t>(stride));
-    for (; n > 0; --n, ++r, p += stride, row += row_bytes) {
+    const std::int64_t n =
+        std::min<std::int64_t>(h - r, (end - p) / static_cast<std::ptrdiff_t>(stride));
+    std::int64_t k = 0;
+    for (; k < n; ++k, p += stride, row += row_bytes) {
         const unsigned ends = static_cast<unsigned char>(p[digit_count]) |
                               static_cast<unsigned>(static_cast<unsigned char>(p[digit_count + 1]))
                                   << 8;
-        if (((ends & end_mask) ^ line_end) != 0) {
-            break;
-        }
         if constexpr (rb != 0) {
-            int bad = 0;
+            // A pair's value is below 256, a fault's is negative.
+            int values = 0;
             for (std::size_t j = 0; j < rb; ++j) {
-                const int hi = HEX_VALUE[static_cast<unsigned char>(p[2 * j])];
-                const int lo = HEX_VALUE[static_cast<unsigned char>(p[2 * j + 1])];
-                bad |= hi | lo;
-                row[j] = static_cast<std::uint8_t>(hi << 4 | lo);
+                const int byte = hex_pair(p + 2 * j);
+                values |= byte;
+                row[j] = static_cast<std::uint8_t>(byte & (j + 1 == rb ? pad_mask : 0xFF));
             }
-            if (bad < 0) {
+            if ((((ends & end_mask) ^ line_end) | static_cast<unsigned>(values >> 8)) != 0) {
                 break;
             }
-            row[rb - 1] &= pad_mask;
         } else {
-            if (!hex_to_row(p, row_bytes, row)) {
+            if (((ends & end_mask) ^ line_end) != 0 || !hex_to_row(p, row_bytes, row)) {
                 break;
             }
             if (row_bytes != 0) {
@@ -564,7 +576,25 @@ template <std::size_t rb>
             }
         }
     }
+    r += k;
     return p;
+}
+
+// plain_rows_of for any row_bytes, each loop compiled on its own: inlined
+// into a reader of many branches it loses its registers.
+[[gnu::noinline]] const char* plain_rows(const char* p, const char* end, std::size_t row_bytes,
+                                         std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
+                                         std::int64_t h) {
+    switch (row_bytes) {
+        case 1:
+            return plain_rows_of<1>(p, end, row_bytes, pad_mask, row, r, h);
+        case 2:
+            return plain_rows_of<2>(p, end, row_bytes, pad_mask, row, r, h);
+        case 3:
+            return plain_rows_of<3>(p, end, row_bytes, pad_mask, row, r, h);
+        default:
+            return plain_rows_of<0>(p, end, row_bytes, pad_mask, row, r, h);
+    }
 }
 
 // Reads the rows of one glyph (the BITMAP line has been read). A glyph that
@@ -590,20 +620,7 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
             const char* const end = begin + buffered.size();
             const std::int64_t first = r;
             const char* p = begin;
-            switch (row_bytes) {
-                case 1:
-                    p = plain_rows<1>(p, end, row_bytes, pad_mask, row, r, h);
-                    break;
-                case 2:
-                    p = plain_rows<2>(p, end, row_bytes, pad_mask, row, r, h);
-                    break;
-                case 3:
-                    p = plain_rows<3>(p, end, row_bytes, pad_mask, row, r, h);
-                    break;
-                default:
-                    p = plain_rows<0>(p, end, row_bytes, pad_mask, row, r, h);
-                    break;
-            }
+            p = plain_rows(p, end, row_bytes, pad_mask, row, r, h);
             lines.skip(static_cast<std::size_t>(p - begin), r - first);
             if (r == h) {
                 break;
@@ -655,6 +672,18 @@ struct bdf_state {
     std::optional<std::int64_t> font_ascent;
     std::optional<std::int64_t> font_descent;
     std::array<bool, HIGHEST_CODE + 1> seen{};  // codes 0 to 255 met so far
+    // The lines after ENCODING up to BITMAP of the last plain glyph that
+    // began with ENCODING, and what they gave: in most fonts the next
+    // glyph's are the same bytes.
+    struct {
+        std::array<char, 96> bytes{};
+        std::size_t size = 0;    // 0: none yet
+        std::int64_t lines = 0;  // BITMAP not counted
+        bool has_advance = false;
+        std::int64_t advance = 0;
+        bool has_box = false;
+        std::array<std::int64_t, 4> box{};
+    } tail;
 };
 
 // The eight bytes of a keyword line's start as load_little64 gives them,
@@ -674,21 +703,22 @@ constexpr std::uint64_t low_bytes(std::size_t n) {
 // A number as a plain glyph line has it: an optional '-' and one to nine
 // digits, then the byte stop; p moves past stop. False (p anywhere) for
 // anything else, which take_integer may still take.
-bool plain_number(const char*& p, const char* end, char stop, std::int64_t& value) {
+[[gnu::always_inline]] inline bool plain_number(const char*& at, const char* end, char stop,
+                                                std::int64_t& value) {
+    const char* p = at;
     const bool negative = p < end && *p == '-';
-    if (negative) {
-        ++p;
-    }
+    p += negative ? 1 : 0;
     const char* const digits = p;
+    const char* const limit = std::min(end, digits + 10);
     std::int64_t v = 0;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+    while (p < limit && static_cast<unsigned char>(*p - '0') < 10) {
         v = v * 10 + (*p - '0');
         ++p;
     }
     if (p == digits || p - digits > 9 || p == end || *p != stop) {
         return false;
     }
-    ++p;
+    at = p + 1;
     value = negative ? -v : v;
     return true;
 }
@@ -705,8 +735,8 @@ constexpr std::ptrdiff_t PLAIN_LINE = 128;
 // model holds, with no fault. Reads it as read_glyph would and returns true;
 // returns false, having changed nothing, for any other, which read_glyph
 // then reads line by line.
-bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
-                      const std::optional<std::int64_t>& font_dwidth) {
+[[gnu::noinline]] bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
+                                        const std::optional<std::int64_t>& font_dwidth) {
     static constexpr std::uint64_t ENCODING = line_start("ENCODING");
     static constexpr std::uint64_t SWIDTH = line_start("SWIDTH ");
     static constexpr std::uint64_t DWIDTH = line_start("DWIDTH ");
@@ -724,7 +754,8 @@ bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     bool has_advance = false;
     std::array<std::int64_t, 4> box{};
     bool has_box = false;
-    std::int64_t line_count = 1;  // the BITMAP line
+    std::int64_t line_count = 1;       // the BITMAP line
+    const char* tail_start = nullptr;  // after a first line of ENCODING
     for (;; ++line_count) {
         if (end - p < 8) {
             return false;
@@ -747,6 +778,23 @@ bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             has_code = true;
             if (code == NO_CODE && alternative >= 0 && alternative <= MAX_CODE) {
                 other_code = alternative;
+            }
+            if (line_count == 1) {
+                const auto& tail = state.tail;
+                if (tail.size != 0 && static_cast<std::size_t>(end - p) >= tail.size &&
+                    std::memcmp(p, tail.bytes.data(), tail.size) == 0) {
+                    // The same lines give the same.
+                    p += tail.size;
+                    line_count += 1 + tail.lines;
+                    has_advance = tail.has_advance;
+                    if (has_advance) {
+                        advance = tail.advance;
+                    }
+                    has_box = tail.has_box;
+                    box = tail.box;
+                    break;
+                }
+                tail_start = p;
             }
         } else if ((x & low_bytes(7)) == SWIDTH) {
             // Its numbers carry nothing the model holds.
@@ -775,6 +823,17 @@ bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             has_box = true;
         } else if ((x & low_bytes(7)) == BITMAP) {
             p += 7;
+            auto& tail = state.tail;
+            if (tail_start != nullptr &&
+                static_cast<std::size_t>(p - tail_start) <= tail.bytes.size()) {
+                tail.size = static_cast<std::size_t>(p - tail_start);
+                std::memcpy(tail.bytes.data(), tail_start, tail.size);
+                tail.lines = line_count - 2;
+                tail.has_advance = has_advance;
+                tail.advance = advance.value_or(0);
+                tail.has_box = has_box;
+                tail.box = box;
+            }
             break;
         } else {
             return false;
@@ -800,20 +859,7 @@ bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     glyph.bits.resize(row_bytes * static_cast<std::size_t>(h));
     std::int64_t r = 0;
     std::uint8_t* const row = glyph.bits.data();
-    switch (row_bytes) {
-        case 1:
-            p = plain_rows<1>(p, end, row_bytes, pad_mask, row, r, h);
-            break;
-        case 2:
-            p = plain_rows<2>(p, end, row_bytes, pad_mask, row, r, h);
-            break;
-        case 3:
-            p = plain_rows<3>(p, end, row_bytes, pad_mask, row, r, h);
-            break;
-        default:
-            p = plain_rows<0>(p, end, row_bytes, pad_mask, row, r, h);
-            break;
-    }
+    p = plain_rows(p, end, row_bytes, pad_mask, row, r, h);
     if (r != h || end - p < 8 || load_little64(p) != ENDCHAR) {
         glyphs.pop_back();
         return false;
