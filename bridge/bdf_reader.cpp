@@ -407,15 +407,20 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
 // The byte two hex digits give, by the digits' bytes (the first in the low
 // eight bits of the index), or -1 where either is not a digit. Of its 128 KiB
 // a file touches the few lines that its digits index.
-constexpr std::array<std::int16_t, 65536> HEX_PAIR = [] {
-    std::array<std::int16_t, 65536> v{};
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const int hi = HEX_VALUE[i & 0xFF];
-        const int lo = HEX_VALUE[i >> 8];
-        v[i] = static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
-    }
-    return v;
-}();
+constexpr std::int16_t hex_pair_value(std::size_t index) {
+    const int hi = HEX_VALUE[index & 0xFF];
+    const int lo = HEX_VALUE[index >> 8];
+    return static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
+}
+
+// Built as one initializer, which compilers evaluate in far fewer steps than
+// a loop of 65536 stores.
+template <std::size_t... index>
+constexpr std::array<std::int16_t, sizeof...(index)> hex_pairs(std::index_sequence<index...>) {
+    return {{hex_pair_value(index)...}};
+}
+
+constexpr std::array<std::int16_t, 65536> HEX_PAIR = hex_pairs(std::make_index_sequence<65536>());
 
 // The two digits at p through HEX_PAIR.
 inline int hex_pair(const char* p) {
