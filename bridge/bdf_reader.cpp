@@ -404,30 +404,6 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
     return v;
 }();
 
-// The byte two hex digits give, by the digits' bytes (the first in the low
-// eight bits of the index), or -1 where either is not a digit. Of its 128 KiB
-// a file touches the few lines that its digits index.
-constexpr std::int16_t hex_pair_value(std::size_t index) {
-    const int hi = HEX_VALUE[index & 0xFF];
-    const int lo = HEX_VALUE[index >> 8];
-    return static_cast<std::int16_t>(hi < 0 || lo < 0 ? -1 : hi << 4 | lo);
-}
-
-// Built as one initializer, which compilers evaluate in far fewer steps than
-// a loop of 65536 stores.
-template <std::size_t... index>
-constexpr std::array<std::int16_t, sizeof...(index)> hex_pairs(std::index_sequence<index...>) {
-    return {{hex_pair_value(index)...}};
-}
-
-constexpr std::array<std::int16_t, 65536> HEX_PAIR = hex_pairs(std::make_index_sequence<65536>());
-
-// The two digits at p through HEX_PAIR.
-inline int hex_pair(const char* p) {
-    return HEX_PAIR[static_cast<unsigned char>(p[0]) |
-                    static_cast<std::size_t>(static_cast<unsigned char>(p[1])) << 8];
-}
-
 // The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
 // bytes they give in its low half, at once, on a little-endian host; faults
 // gets a bit set if any byte is not a digit. Each byte of the word is
@@ -529,7 +505,7 @@ std::int32_t clamp32(std::int64_t v) {
 // are exactly their 2 * row_bytes hex digits and a line end, LF or CR LF as
 // the first of them has it, decoded into row and on, r counting them up to
 // h; returns where the first other row starts. rb is row_bytes where it is
-// known at compile time (1 to 3: two digits at a time through HEX_PAIR), else
+// known at compile time (1 to 3: a digit at a time through HEX_VALUE), else
 // 0. Each row's last byte is masked with pad_mask.
 template <std::size_t rb>
 const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
@@ -562,14 +538,16 @@ const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
                               static_cast<unsigned>(static_cast<unsigned char>(p[digit_count + 1]))
                                   << 8;
         if constexpr (rb != 0) {
-            // A pair's value is below 256, a fault's is negative.
+            // A digit's value is below 16, a fault's is negative.
             int values = 0;
             for (std::size_t j = 0; j < rb; ++j) {
-                const int byte = hex_pair(p + 2 * j);
-                values |= byte;
-                row[j] = static_cast<std::uint8_t>(byte & (j + 1 == rb ? pad_mask : 0xFF));
+                const int hi = HEX_VALUE[static_cast<unsigned char>(p[2 * j])];
+                const int lo = HEX_VALUE[static_cast<unsigned char>(p[2 * j + 1])];
+                values |= hi | lo;
+                row[j] =
+                    static_cast<std::uint8_t>((hi << 4 | lo) & (j + 1 == rb ? pad_mask : 0xFF));
             }
-            if ((((ends & end_mask) ^ line_end) | static_cast<unsigned>(values >> 8)) != 0) {
+            if ((((ends & end_mask) ^ line_end) | static_cast<unsigned>(values >> 4)) != 0) {
                 break;
             }
         } else {
