@@ -63,8 +63,18 @@ char* put_text(char* p, std::string_view text) {
     return p + text.size();
 }
 
-// v in decimal at p (at most 20 bytes); returns where it ends.
+// v in decimal at p (at most 20 bytes); returns where it ends. Numbers
+// below 100, most of a font's, go without to_chars.
 char* put_number(char* p, std::int64_t v) {
+    if (v >= 0 && v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v >= 10 && v < 100) {
+        p[0] = static_cast<char>('0' + v / 10);
+        p[1] = static_cast<char>('0' + v % 10);
+        return p + 2;
+    }
     return std::to_chars(p, p + 20, v).ptr;
 }
 
@@ -122,6 +132,26 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
     p = put_text(p, "BITMAP\n");
     const std::size_t row_bytes = glyph_row_bytes(g.width);
     const auto left = static_cast<std::size_t>(ink.left);
+    if (row_bytes <= 2) {
+        // The box moved to the row's first bit: no ink lies outside it.
+        for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
+             ++r) {
+            const std::uint8_t* row = g.bits.data() + r * row_bytes;
+            const unsigned bits =
+                ((unsigned{row[0]} << 8 | (row_bytes == 2 ? unsigned{row[1]} : 0u)) << left) &
+                0xFFFFu;
+            std::memcpy(p, HEX_TEXT[bits >> 8].data(), 2);
+            p += 2;
+            if (hex_bytes == 2) {
+                std::memcpy(p, HEX_TEXT[bits & 0xFF].data(), 2);
+                p += 2;
+            }
+            *p++ = '\n';
+        }
+        p = put_text(p, "ENDCHAR\n");
+        out.resize(static_cast<std::size_t>(p - out.data()));
+        return;
+    }
     for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
          ++r) {
         // A box that starts on a byte has its bytes in the row as they are:
