@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "character_mapping.h"
 #include "failure.h"
 #include "font_record.h"
 #include "record_model.h"
@@ -655,6 +656,10 @@ struct bdf_state {
     std::optional<std::int64_t> font_ascent;
     std::optional<std::int64_t> font_descent;
     std::array<bool, HIGHEST_CODE + 1> seen{};  // codes 0 to 255 met so far
+    bdf_glyphs keep = bdf_glyphs::ALL;
+    // Whether a plain glyph of a code past 255 is only checked and counted.
+    bool past_gdos_dropped = false;
+    std::vector<std::uint8_t> dropped_rows;  // where such a glyph's rows go
     // The lines after ENCODING up to BITMAP of the last plain glyph that
     // began with ENCODING, and what they gave: in most fonts the next
     // glyph's are the same bytes.
@@ -837,6 +842,20 @@ constexpr std::ptrdiff_t PLAIN_LINE = 128;
         return false;
     }
     const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
+    if (state.past_gdos_dropped && code > HIGHEST_CODE) {
+        std::vector<std::uint8_t>& rows = state.dropped_rows;
+        if (rows.size() < row_bytes * static_cast<std::size_t>(h)) {
+            rows.resize(row_bytes * static_cast<std::size_t>(h));
+        }
+        std::int64_t r = 0;
+        p = plain_rows(p, end, row_bytes, pad_mask, rows.data(), r, h);
+        if (r != h || end - p < 8 || load_little64(p) != ENDCHAR) {
+            return false;
+        }
+        ++state.font.glyphs_not_held;
+        lines.skip(static_cast<std::size_t>(p + 8 - begin), line_count + h + 1);
+        return true;
+    }
     std::vector<bitmap_glyph>& glyphs = state.font.glyphs;
     bitmap_glyph& glyph = glyphs.emplace_back();
     glyph.bits.resize(row_bytes * static_cast<std::size_t>(h));
@@ -952,7 +971,8 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                     std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
                     WIDEST_PACKED_CELL);
             }
-            if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
+            if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE ||
+                (state.past_gdos_dropped && *code > HIGHEST_CODE)) {
                 ++state.font.glyphs_not_held;
                 read_bitmap(lines, nullptr, w, h);
                 return;
@@ -1075,8 +1095,13 @@ void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
 }  // namespace
 
 bitmap_font read_bdf_font(const char* filename) {
+    return read_bdf_font(filename, bdf_glyphs::ALL);
+}
+
+bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
     bdf_lines lines(filename);
     bdf_state state;
+    state.keep = keep;
     bitmap_font& font = state.font;
     font.source = filename;
     std::optional<std::int64_t> chars;
@@ -1119,6 +1144,8 @@ bitmap_font read_bdf_font(const char* filename) {
             }
             read_properties(lines, state, integer_value(lines, keyword, rest));
             properties_read = true;
+            state.past_gdos_dropped = state.keep == bdf_glyphs::GDOS_CODES &&
+                                      find_property(font, CHARSET_PROPERTY) == nullptr;
         } else if (keyword == "CHARS") {
             if (chars) {
                 lines.fail("a second CHARS");

@@ -2,7 +2,8 @@
 // stands in its buffer, and any other line by line: a font of thousands of
 // glyphs (past many of the reader's blocks), written plainly, with CR LF line
 // ends, and with every line made one the plain form does not take, reads as
-// the same model every way, its lines counted alike.
+// the same model every way, its lines counted alike; read for a GDOS form it
+// checks but does not keep the glyphs no such form takes.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "bdf_reader.h"
 #include "bitmap_font.h"
 #include "failure.h"
+#include "font_record.h"
 #include "test_support.h"
 
 namespace glyphmint {
@@ -128,6 +130,50 @@ TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
             ASSERT_EQ(b.height, a.height) << "glyph " << g;
             ASSERT_EQ(b.bits, a.bits) << "glyph " << g;
         }
+    }
+}
+
+// Read for a GDOS form, a font keeps its glyphs of codes up to 255 and those
+// without a code and only counts the others, in every form; a fault in one
+// of those others fails as it does in a font read whole.
+TEST(BdfReader, GlyphsPastGdosCodesAreCheckedAndCounted) {
+    const temp_dir dir;
+    for (const form how : {form::PLAIN, form::CR_LF, form::LINE_BY_LINE}) {
+        const std::string text = generated_bdf(how);
+        const std::string path = (dir / "font.bdf").string();
+        write_file(path, text);
+        const bitmap_font whole = read_bdf_font(path.c_str());
+        const bitmap_font gdos = read_bdf_font(path.c_str(), bdf_glyphs::GDOS_CODES);
+        std::vector<bitmap_glyph> kept;
+        for (const bitmap_glyph& g : whole.glyphs) {
+            if (g.code <= static_cast<std::int32_t>(HIGHEST_CODE)) {
+                kept.push_back(g);
+            }
+        }
+        ASSERT_EQ(gdos.glyphs.size(), kept.size());
+        for (std::size_t g = 0; g < kept.size(); ++g) {
+            ASSERT_TRUE(gdos.glyphs[g] == kept[g])
+                << "glyph " << g << ": " << gdos.glyphs[g].name << " / " << kept[g].name;
+        }
+        EXPECT_EQ(gdos.glyphs_not_held,
+                  static_cast<std::int64_t>(whole.glyphs.size() - kept.size()));
+        EXPECT_EQ(gdos.properties, whole.properties);
+
+        // A fault in the last row of glyph 2000 (code 3000).
+        std::string faulty = text;
+        const std::size_t at = faulty.find("ENDCHAR", faulty.find("STARTCHAR glyph2000"));
+        faulty[at - 2 - (how == form::CR_LF ? 1 : 0)] = 'G';
+        write_file(path, faulty);
+        std::string messages[2];
+        for (const bdf_glyphs keep : {bdf_glyphs::ALL, bdf_glyphs::GDOS_CODES}) {
+            try {
+                read_bdf_font(path.c_str(), keep);
+            } catch (const fatal_error& failure) {
+                messages[keep == bdf_glyphs::ALL ? 0 : 1] = failure.detail();
+            }
+        }
+        EXPECT_NE(messages[0], "");
+        EXPECT_EQ(messages[1], messages[0]);
     }
 }
 
