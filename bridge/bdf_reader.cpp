@@ -506,8 +506,9 @@ std::int32_t clamp32(std::int64_t v) {
 // are exactly their 2 * row_bytes hex digits and a line end, LF or CR LF as
 // the first of them has it, decoded into row and on, r counting them up to
 // h; returns where the first other row starts. rb is row_bytes where it is
-// known at compile time (1 to 3: a digit at a time through HEX_VALUE), else
-// 0. Each row's last byte is masked with pad_mask.
+// known at compile time (1 to 3: a digit at a time through HEX_VALUE; more:
+// eight digits at a time with the loop unrolled), else 0. Each row's last
+// byte is masked with pad_mask.
 template <std::size_t rb>
 const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
                           std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
@@ -538,7 +539,7 @@ const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
         const unsigned ends = static_cast<unsigned char>(p[digit_count]) |
                               static_cast<unsigned>(static_cast<unsigned char>(p[digit_count + 1]))
                                   << 8;
-        if constexpr (rb != 0) {
+        if constexpr (rb != 0 && rb <= 3) {
             // A digit's value is below 16, a fault's is negative.
             int values = 0;
             for (std::size_t j = 0; j < rb; ++j) {
@@ -564,21 +565,27 @@ const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
     return p;
 }
 
+// plain_rows_of for rows of row_bytes: its loop for that width where row_bytes
+// is one of rb + 1 (1 to 16 bytes), else its loop for any width.
+template <std::size_t... rb>
+const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const char* end,
+                                std::size_t row_bytes, std::uint8_t pad_mask, std::uint8_t* row,
+                                std::int64_t& r, std::int64_t h) {
+    const char* stop = nullptr;
+    const bool known =
+        ((row_bytes == rb + 1 &&
+          (stop = plain_rows_of<rb + 1>(p, end, row_bytes, pad_mask, row, r, h), true)) ||
+         ...);
+    return known ? stop : plain_rows_of<0>(p, end, row_bytes, pad_mask, row, r, h);
+}
+
 // plain_rows_of for any row_bytes, each loop compiled on its own: inlined
 // into a reader of many branches it loses its registers.
 [[gnu::noinline]] const char* plain_rows(const char* p, const char* end, std::size_t row_bytes,
                                          std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
                                          std::int64_t h) {
-    switch (row_bytes) {
-        case 1:
-            return plain_rows_of<1>(p, end, row_bytes, pad_mask, row, r, h);
-        case 2:
-            return plain_rows_of<2>(p, end, row_bytes, pad_mask, row, r, h);
-        case 3:
-            return plain_rows_of<3>(p, end, row_bytes, pad_mask, row, r, h);
-        default:
-            return plain_rows_of<0>(p, end, row_bytes, pad_mask, row, r, h);
-    }
+    return plain_rows_by_width(std::make_index_sequence<16>(), p, end, row_bytes, pad_mask, row, r,
+                               h);
 }
 
 // Reads the rows of one glyph (the BITMAP line has been read). A glyph that
