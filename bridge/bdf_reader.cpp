@@ -7,18 +7,20 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "character_mapping.h"
 #include "failure.h"
 #include "font_record.h"
 #include "record_model.h"
-#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr std::size_t LINE_LIMIT = 65536;  // longest line the reader takes
 constexpr std::size_t READ_BLOCK = 64 * 1024;
+constexpr std::int64_t MAX_RESERVED_GLYPHS = 65536;  // glyphs room is made for at CHARS
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -41,12 +44,67 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+// Bytes the reader may look at past the end of what it read, so that words
+// and rows are examined eight bytes at a time without a check of where the
+// data ends.
+constexpr std::size_t SLACK = 16;
+
+// The eight bytes from p on as a number, the first in the low byte.
+std::uint64_t load_little64(const char* p) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        x = __builtin_bswap64(x);
+    }
+    return x;
+}
+
+// The top bit set in each byte of x that equals c; exact up to the first
+// such byte (a byte above it may be marked wrongly), which is all the callers
+// take.
+constexpr std::uint64_t bytes_equal(std::uint64_t x, char c) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    const std::uint64_t v = x ^ (ONES * static_cast<unsigned char>(c));
+    return (v - ONES) & ~v & (ONES * 0x80);
+}
+
+// Where the first blank of text lies, or its size; text lies in the reader's
+// buffer, which may be read up to SLACK bytes past the text.
+std::size_t word_end(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); i += 8) {
+        const std::uint64_t x = load_little64(text.data() + i);
+        const std::uint64_t blanks = bytes_equal(x, ' ') | bytes_equal(x, '\t');
+        if (blanks != 0) {
+            return std::min(text.size(),
+                            i + static_cast<std::size_t>(std::countr_zero(blanks)) / 8);
+        }
+    }
+    return text.size();
+}
+
+// The first LF from begin on before end, or nullptr: the first 32 bytes
+// eight at a time (most lines are short; SLACK readable bytes follow end),
+// the rest by memchr.
+const char* find_line_end(const char* begin, const char* end) {
+    const char* q = begin;
+    for (int k = 0; k < 4; ++k, q += 8) {
+        if (q >= end) {
+            return nullptr;
+        }
+        const std::uint64_t ends = bytes_equal(load_little64(q), '\n');
+        if (ends != 0) {
+            const char* found = q + std::countr_zero(ends) / 8;
+            return found < end ? found : nullptr;
+        }
+    }
+    return q < end
+               ? static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)))
+               : nullptr;
+}
+
 // The first word of text; text keeps what follows it.
 std::string_view take_word(std::string_view& text) {
-    std::size_t i = 0;
-    while (i < text.size() && !is_blank(text[i])) {
-        ++i;
-    }
+    const std::size_t i = word_end(text);
     const std::string_view word = text.substr(0, i);
     text.remove_prefix(i);
     while (!text.empty() && is_blank(text.front())) {
@@ -62,8 +120,15 @@ class bdf_lines {
     explicit bdf_lines(const char* filename)
         : file_(std::fopen(filename, "rb")),
           name_(filename),
-          // Not zeroed: only bytes that fread delivered are ever looked at.
-          buffer_(make_uninitialized_array<char>(READ_BLOCK + LINE_LIMIT)) {
+          // Zeroed by calloc, which for a block this large takes fresh pages
+          // without touching them; past the bytes fread delivered lie those
+          // of earlier reads or zeros, looked at only where a result does
+          // not depend on them.
+          buffer_(static_cast<char*>(std::calloc(READ_BLOCK + LINE_LIMIT + SLACK, 1))) {
+        if (!buffer_) {
+            release_reserve();
+            throw std::bad_alloc();
+        }
         if (!file_) {
             fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
@@ -73,7 +138,7 @@ class bdf_lines {
     bool next(std::string_view& line) {
         for (;;) {
             const char* begin = buffer_.get() + start_;
-            const auto* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
+            const char* end = find_line_end(begin, buffer_.get() + filled_);
             if (end != nullptr) {
                 ++line_no_;
                 if (static_cast<std::size_t>(end - begin) > LINE_LIMIT) {
@@ -102,8 +167,15 @@ class bdf_lines {
     }
 
     // The bytes read but not yet taken as lines, from the start of the next
-    // line on; skip() takes lines from them.
+    // line on; skip() takes lines from them. SLACK readable bytes follow them.
     std::string_view buffered() const { return {buffer_.get() + start_, filled_ - start_}; }
+
+    // The bytes of buffered() before the file's first NUL byte, if it lies
+    // among them.
+    std::string_view buffered_before_nul() const {
+        const std::size_t stop = nul_ != NO_NUL && nul_ < filled_ ? nul_ : filled_;
+        return {buffer_.get() + start_, stop > start_ ? stop - start_ : 0};
+    }
 
     // Takes the first bytes of buffered(), which make up count whole lines,
     // their line ends included.
@@ -182,7 +254,10 @@ class bdf_lines {
 
     file_ptr file_;
     std::string name_;
-    std::unique_ptr<char[]> buffer_;
+    struct free_block {
+        void operator()(char* block) const noexcept { std::free(block); }
+    };
+    std::unique_ptr<char, free_block> buffer_;
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool at_end_ = false;
@@ -194,29 +269,30 @@ class bdf_lines {
 // A decimal integer with an optional sign, at most ten digits; the text
 // moves past it and the blanks after it.
 bool take_integer(std::string_view& text, std::int64_t& value) {
-    std::size_t i = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
-    const std::size_t digits = i;
+    const char* const digits = p;
     std::int64_t v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (i - digits == 10) {
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        if (p - digits == 10) {
             return false;
         }
-        v = v * 10 + (text[i] - '0');
-        ++i;
+        v = v * 10 + (*p - '0');
+        ++p;
     }
-    if (i == digits || (i < text.size() && !is_blank(text[i]))) {
+    if (p == digits || (p < end && !is_blank(*p))) {
         return false;
     }
-    value = negative ? -v : v;
-    text.remove_prefix(i);
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
+    while (p < end && is_blank(*p)) {
+        ++p;
     }
+    value = negative ? -v : v;
+    text = std::string_view(p, static_cast<std::size_t>(end - p));
     return true;
 }
 
@@ -330,24 +406,21 @@ constexpr std::array<std::int8_t, 256> HEX_VALUE = [] {
 }();
 
 // The hex digits in the bytes of x (eight, or four in a 32-bit word) to the
-// bytes they give in its low half, at once, on a little-endian host: each byte
-// of the word is range-checked against '0'..'9' and, case folded, 'A'..'F'
-// (a byte below 0x80 plus a bias sets its top bit exactly when it reaches the
-// bound, with no carry into the next byte); false if any is not a digit.
+// bytes they give in its low half, at once, on a little-endian host; faults
+// gets a bit set if any byte is not a digit. Each byte of the word is
+// range-checked against '0'..'9' and, case folded, 'A'..'F' (a byte below
+// 0x80 plus a bias sets its top bit exactly when it reaches the bound, with
+// no carry into the next byte); a digit's value is its low four bits, plus
+// nine for a letter (bit 6 set).
 template <typename word>
-bool hex_word_to_bytes(word x, word& bytes) {
+[[gnu::always_inline]] inline word hex_word_to_bytes(word x, word& faults) {
     constexpr word ONES = static_cast<word>(~word{0} / 0xFF);
     constexpr word TOPS = 0x80 * ONES;
-    if ((x & TOPS) != 0) {
-        return false;
-    }
-    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES) & TOPS;
+    const word digit = (x + 0x50 * ONES) & ~(x + 0x46 * ONES);
     const word upper = x & (0xDF * ONES);
-    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES) & TOPS;
-    if ((digit | letter) != TOPS) {
-        return false;
-    }
-    const word nibbles = (x & (0x0F * ONES)) + (letter >> 7) * 9;
+    const word letter = (upper + 0x3F * ONES) & ~(upper + 0x39 * ONES);
+    faults |= (x | ~(digit | letter)) & TOPS;
+    const word nibbles = (x & (0x0F * ONES)) + ((x >> 6) & ONES) * 9;
     // Byte 2k takes digit 2k as its high nibble and digit 2k + 1 as its low.
     constexpr word LOW_BYTES = static_cast<word>(~word{0} / 0xFFFF * 0x00FF);
     word pairs = ((nibbles << 4) | (nibbles >> 8)) & LOW_BYTES;
@@ -357,8 +430,7 @@ bool hex_word_to_bytes(word x, word& bytes) {
     } else {
         pairs = (pairs | (pairs >> 8)) & 0xFFFFu;
     }
-    bytes = pairs;
-    return true;
+    return pairs;
 }
 
 // The row_bytes bytes that the 2 * row_bytes hex digits at digits give;
@@ -370,23 +442,23 @@ bool hex_word_to_bytes(word x, word& bytes) {
     std::size_t j = 0;
     bool good = true;
     if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t faults = 0;
         for (; j + 4 <= row_bytes; j += 4) {
             std::uint64_t x = 0;
             std::memcpy(&x, digits + 2 * j, 8);
-            std::uint64_t bytes = 0;
-            good = hex_word_to_bytes(x, bytes) && good;
-            const auto four = static_cast<std::uint32_t>(bytes);
+            const auto four = static_cast<std::uint32_t>(hex_word_to_bytes(x, faults));
             std::memcpy(row + j, &four, 4);
         }
         if (j + 2 <= row_bytes) {
             std::uint32_t x = 0;
             std::memcpy(&x, digits + 2 * j, 4);
-            std::uint32_t bytes = 0;
-            good = hex_word_to_bytes(x, bytes) && good;
-            const auto two = static_cast<std::uint16_t>(bytes);
+            std::uint32_t few_faults = 0;
+            const auto two = static_cast<std::uint16_t>(hex_word_to_bytes(x, few_faults));
+            faults |= few_faults;
             std::memcpy(row + j, &two, 2);
             j += 2;
         }
+        good = faults == 0;
     }
     int bad = 0;
     for (; j < row_bytes; ++j) {
@@ -430,13 +502,100 @@ std::int32_t clamp32(std::int64_t v) {
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+// The rows from p on (before end, with SLACK readable bytes after it) that
+// are exactly their 2 * row_bytes hex digits and a line end, LF or CR LF as
+// the first of them has it, decoded into row and on, r counting them up to
+// h; returns where the first other row starts. rb is row_bytes where it is
+// known at compile time (1 to 3: a digit at a time through HEX_VALUE; more:
+// eight digits at a time with the loop unrolled), else 0. Each row's last
+// byte is masked with pad_mask.
+template <std::size_t rb>
+const char* plain_rows_of(const char* p, const char* end, std::size_t row_bytes,
+                          std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
+                          std::int64_t h) {
+    if constexpr (rb != 0) {
+        row_bytes = rb;
+    }
+    const std::size_t digit_count = 2 * row_bytes;
+    if (r >= h || end - p <= static_cast<std::ptrdiff_t>(digit_count)) {
+        return p;
+    }
+    std::size_t stride = digit_count + 1;
+    unsigned line_end = '\n';
+    unsigned end_mask = 0xFF;
+    if (p[digit_count] != '\n') {
+        if (p[digit_count] != '\r' || end - p == static_cast<std::ptrdiff_t>(stride) ||
+            p[stride] != '\n') {
+            return p;
+        }
+        ++stride;
+        line_end = '\r' | '\n' << 8;
+        end_mask = 0xFFFF;
+    }
+    const std::int64_t n =
+        std::min<std::int64_t>(h - r, (end - p) / static_cast<std::ptrdiff_t>(stride));
+    std::int64_t k = 0;
+    for (; k < n; ++k, p += stride, row += row_bytes) {
+        const unsigned ends = static_cast<unsigned char>(p[digit_count]) |
+                              static_cast<unsigned>(static_cast<unsigned char>(p[digit_count + 1]))
+                                  << 8;
+        if constexpr (rb != 0 && rb <= 3) {
+            // A digit's value is below 16, a fault's is negative.
+            int values = 0;
+            for (std::size_t j = 0; j < rb; ++j) {
+                const int hi = HEX_VALUE[static_cast<unsigned char>(p[2 * j])];
+                const int lo = HEX_VALUE[static_cast<unsigned char>(p[2 * j + 1])];
+                values |= hi | lo;
+                row[j] =
+                    static_cast<std::uint8_t>((hi << 4 | lo) & (j + 1 == rb ? pad_mask : 0xFF));
+            }
+            if ((((ends & end_mask) ^ line_end) | static_cast<unsigned>(values >> 4)) != 0) {
+                break;
+            }
+        } else {
+            if (((ends & end_mask) ^ line_end) != 0 || !hex_to_row(p, row_bytes, row)) {
+                break;
+            }
+            if (row_bytes != 0) {
+                row[row_bytes - 1] &= pad_mask;
+            }
+        }
+    }
+    r += k;
+    return p;
+}
+
+// plain_rows_of for rows of row_bytes: its loop for that width where row_bytes
+// is one of rb + 1 (1 to 16 bytes), else its loop for any width.
+template <std::size_t... rb>
+const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const char* end,
+                                std::size_t row_bytes, std::uint8_t pad_mask, std::uint8_t* row,
+                                std::int64_t& r, std::int64_t h) {
+    const char* stop = nullptr;
+    const bool known =
+        ((row_bytes == rb + 1 &&
+          (stop = plain_rows_of<rb + 1>(p, end, row_bytes, pad_mask, row, r, h), true)) ||
+         ...);
+    return known ? stop : plain_rows_of<0>(p, end, row_bytes, pad_mask, row, r, h);
+}
+
+// plain_rows_of for any row_bytes, each loop compiled on its own: inlined
+// into a reader of many branches it loses its registers.
+[[gnu::noinline]] const char* plain_rows(const char* p, const char* end, std::size_t row_bytes,
+                                         std::uint8_t pad_mask, std::uint8_t* row, std::int64_t& r,
+                                         std::int64_t h) {
+    return plain_rows_by_width(std::make_index_sequence<16>(), p, end, row_bytes, pad_mask, row, r,
+                               h);
+}
+
 // Reads the rows of one glyph (the BITMAP line has been read). A glyph that
 // is kept stores its rows; any other is only checked.
 void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int64_t h) {
     const auto row_bytes = static_cast<std::size_t>((w + 7) / 8);
     const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
     if (keep != nullptr) {
-        keep->bits = alloc_zeroed(row_bytes * static_cast<std::size_t>(h));
+        // Every byte is written below before the glyph is kept.
+        keep->bits.resize(row_bytes * static_cast<std::size_t>(h));
     }
     const std::size_t digit_count = 2 * row_bytes;
     std::string_view line;
@@ -448,33 +607,16 @@ void read_bitmap(bdf_lines& lines, bitmap_glyph* keep, std::int64_t w, std::int6
         // row goes the whole way below.
         if (row != nullptr) {
             const std::string_view buffered = lines.buffered();
-            const char* p = buffered.data();
-            const char* const end = p + buffered.size();
+            const char* const begin = buffered.data();
+            const char* const end = begin + buffered.size();
             const std::int64_t first = r;
-            for (; r < h; ++r, row += row_bytes) {
-                if (end - p <= static_cast<std::ptrdiff_t>(digit_count)) {
-                    break;
-                }
-                std::size_t length = digit_count + 1;
-                if (p[digit_count] != '\n') {
-                    if (p[digit_count] != '\r' || end - p == static_cast<std::ptrdiff_t>(length) ||
-                        p[length] != '\n') {
-                        break;
-                    }
-                    ++length;
-                }
-                if (!hex_to_row(p, row_bytes, row)) {
-                    break;
-                }
-                if (row_bytes != 0) {
-                    row[row_bytes - 1] &= pad_mask;
-                }
-                p += length;
-            }
-            lines.skip(static_cast<std::size_t>(p - buffered.data()), r - first);
+            const char* p = begin;
+            p = plain_rows(p, end, row_bytes, pad_mask, row, r, h);
+            lines.skip(static_cast<std::size_t>(p - begin), r - first);
             if (r == h) {
                 break;
             }
+            row = keep->bits.data() + static_cast<std::size_t>(r) * row_bytes;
         }
         if (!lines.next(line)) {
             lines.fail("the file ends inside a bitmap");
@@ -521,7 +663,262 @@ struct bdf_state {
     std::optional<std::int64_t> font_ascent;
     std::optional<std::int64_t> font_descent;
     std::array<bool, HIGHEST_CODE + 1> seen{};  // codes 0 to 255 met so far
+    bdf_glyphs keep = bdf_glyphs::ALL;
+    // Whether a plain glyph of a code past 255 is only checked and counted.
+    bool past_gdos_dropped = false;
+    std::vector<std::uint8_t> dropped_rows;  // where such a glyph's rows go
+    // The lines after ENCODING up to BITMAP of the last plain glyph that
+    // began with ENCODING, and what they gave: in most fonts the next
+    // glyph's are the same bytes.
+    struct {
+        std::array<char, 96> bytes{};
+        std::size_t size = 0;    // 0: none yet
+        std::int64_t lines = 0;  // BITMAP not counted
+        bool has_advance = false;
+        std::int64_t advance = 0;
+        bool has_box = false;
+        std::array<std::int64_t, 4> box{};
+    } tail;
 };
+
+// The eight bytes of a keyword line's start as load_little64 gives them,
+// the bytes past the first `length` of text cleared.
+constexpr std::uint64_t line_start(std::string_view text) {
+    std::uint64_t x = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        x |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    return x;
+}
+
+constexpr std::uint64_t low_bytes(std::size_t n) {
+    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+// A number as a plain glyph line has it: an optional '-' and one to nine
+// digits, then the byte stop; p moves past stop. False (p anywhere) for
+// anything else, which take_integer may still take.
+[[gnu::always_inline]] inline bool plain_number(const char*& at, const char* end, char stop,
+                                                std::int64_t& value) {
+    const char* p = at;
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const digits = p;
+    const char* const limit = std::min(end, digits + 10);
+    std::int64_t v = 0;
+    while (p < limit && static_cast<unsigned char>(*p - '0') < 10) {
+        v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == digits || p - digits > 9 || p == end || *p != stop) {
+        return false;
+    }
+    at = p + 1;
+    value = negative ? -v : v;
+    return true;
+}
+
+// The longest SWIDTH line a plain glyph has.
+constexpr std::ptrdiff_t PLAIN_LINE = 128;
+
+// One glyph in the plain form nearly every file has, read where it stands
+// in the buffer: the whole glyph there, from the line after STARTCHAR to its
+// ENDCHAR; lines of ENCODING (one or two numbers), SWIDTH, DWIDTH and BBX,
+// each of the last three at most once, then BITMAP and rows that
+// plain_rows takes, every line ended by LF alone and without blanks but one
+// space between words; numbers as plain_number takes them; a glyph the
+// model holds, with no fault. Reads it as read_glyph would and returns true;
+// returns false, having changed nothing, for any other, which read_glyph
+// then reads line by line.
+[[gnu::noinline]] bool read_plain_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
+                                        const std::optional<std::int64_t>& font_dwidth) {
+    static constexpr std::uint64_t ENCODING = line_start("ENCODING");
+    static constexpr std::uint64_t SWIDTH = line_start("SWIDTH ");
+    static constexpr std::uint64_t DWIDTH = line_start("DWIDTH ");
+    static constexpr std::uint64_t BBX = line_start("BBX ");
+    static constexpr std::uint64_t BITMAP = line_start("BITMAP\n");
+    static constexpr std::uint64_t ENDCHAR = line_start("ENDCHAR\n");
+    const std::string_view buffered = lines.buffered_before_nul();
+    const char* const begin = buffered.data();
+    const char* const end = begin + buffered.size();
+    const char* p = begin;
+    std::int64_t code = 0;
+    bool has_code = false;
+    std::int64_t other_code = NO_CODE;
+    std::optional<std::int64_t> advance = font_dwidth;
+    bool has_advance = false;
+    std::array<std::int64_t, 4> box{};
+    bool has_box = false;
+    std::int64_t line_count = 1;       // the BITMAP line
+    const char* tail_start = nullptr;  // after a first line of ENCODING
+    for (;; ++line_count) {
+        if (end - p < 8) {
+            return false;
+        }
+        const std::uint64_t x = load_little64(p);
+        if (x == ENCODING) {
+            p += 8;
+            if (has_code || p == end || *p != ' ') {
+                return false;
+            }
+            ++p;
+            const char* const second = p;
+            std::int64_t alternative = NO_CODE;
+            if (!plain_number(p, end, '\n', code)) {
+                p = second;
+                if (!plain_number(p, end, ' ', code) || !plain_number(p, end, '\n', alternative)) {
+                    return false;
+                }
+            }
+            has_code = true;
+            if (code == NO_CODE && alternative >= 0 && alternative <= MAX_CODE) {
+                other_code = alternative;
+            }
+            if (line_count == 1) {
+                const auto& tail = state.tail;
+                if (tail.size != 0 && static_cast<std::size_t>(end - p) >= tail.size &&
+                    std::memcmp(p, tail.bytes.data(), tail.size) == 0) {
+                    // The same lines give the same.
+                    p += tail.size;
+                    line_count += 1 + tail.lines;
+                    has_advance = tail.has_advance;
+                    if (has_advance) {
+                        advance = tail.advance;
+                    }
+                    has_box = tail.has_box;
+                    box = tail.box;
+                    break;
+                }
+                tail_start = p;
+            }
+        } else if ((x & low_bytes(7)) == SWIDTH) {
+            // Its numbers carry nothing the model holds.
+            const char* const line_end = find_line_end(p + 7, std::min(end, p + PLAIN_LINE));
+            if (line_end == nullptr) {
+                return false;
+            }
+            p = line_end + 1;
+        } else if ((x & low_bytes(7)) == DWIDTH) {
+            p += 7;
+            std::int64_t a = 0;
+            std::int64_t ignored = 0;
+            if (has_advance || !plain_number(p, end, ' ', a) ||
+                !plain_number(p, end, '\n', ignored) || a < 0) {
+                return false;
+            }
+            has_advance = true;
+            advance = a;
+        } else if ((x & low_bytes(4)) == BBX) {
+            p += 4;
+            if (has_box || !plain_number(p, end, ' ', box[0]) ||
+                !plain_number(p, end, ' ', box[1]) || !plain_number(p, end, ' ', box[2]) ||
+                !plain_number(p, end, '\n', box[3]) || box[0] < 0 || box[1] < 0) {
+                return false;
+            }
+            has_box = true;
+        } else if ((x & low_bytes(7)) == BITMAP) {
+            p += 7;
+            auto& tail = state.tail;
+            if (tail_start != nullptr &&
+                static_cast<std::size_t>(p - tail_start) <= tail.bytes.size()) {
+                tail.size = static_cast<std::size_t>(p - tail_start);
+                std::memcpy(tail.bytes.data(), tail_start, tail.size);
+                tail.lines = line_count - 2;
+                tail.has_advance = has_advance;
+                tail.advance = advance.value_or(0);
+                tail.has_box = has_box;
+                tail.box = box;
+            }
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (!has_code || !has_box || !advance) {
+        return false;
+    }
+    const auto [w, h, x, y] = box;
+    const bool gdos_code = code >= 0 && code <= HIGHEST_CODE;
+    if ((gdos_code && (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL ||
+                       state.seen[static_cast<std::size_t>(code)])) ||
+        code < NO_CODE || code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
+        return false;
+    }
+    const auto row_bytes = static_cast<std::size_t>((w + 7) / 8);
+    if (static_cast<std::size_t>(end - p) < static_cast<std::size_t>(h) * (2 * row_bytes + 1) + 8) {
+        return false;
+    }
+    const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
+    if (state.past_gdos_dropped && code > HIGHEST_CODE) {
+        std::vector<std::uint8_t>& rows = state.dropped_rows;
+        if (rows.size() < row_bytes * static_cast<std::size_t>(h)) {
+            rows.resize(row_bytes * static_cast<std::size_t>(h));
+        }
+        std::int64_t r = 0;
+        p = plain_rows(p, end, row_bytes, pad_mask, rows.data(), r, h);
+        if (r != h || end - p < 8 || load_little64(p) != ENDCHAR) {
+            return false;
+        }
+        ++state.font.glyphs_not_held;
+        lines.skip(static_cast<std::size_t>(p + 8 - begin), line_count + h + 1);
+        return true;
+    }
+    std::vector<bitmap_glyph>& glyphs = state.font.glyphs;
+    bitmap_glyph& glyph = glyphs.emplace_back();
+    glyph.bits.resize(row_bytes * static_cast<std::size_t>(h));
+    std::int64_t r = 0;
+    std::uint8_t* const row = glyph.bits.data();
+    p = plain_rows(p, end, row_bytes, pad_mask, row, r, h);
+    if (r != h || end - p < 8 || load_little64(p) != ENDCHAR) {
+        glyphs.pop_back();
+        return false;
+    }
+    p += 8;
+    if (gdos_code) {
+        state.seen[static_cast<std::size_t>(code)] = true;
+    }
+    glyph.code = static_cast<std::int32_t>(code);
+    glyph.name = std::string(name);
+    glyph.other_code = static_cast<std::int32_t>(other_code);
+    glyph.advance = clamp32(*advance);
+    glyph.x = clamp32(x);
+    glyph.y = clamp32(y);
+    glyph.width = static_cast<std::int32_t>(w);
+    glyph.height = static_cast<std::int32_t>(h);
+    lines.skip(static_cast<std::size_t>(p - begin), line_count + h + 1);
+    return true;
+}
+
+// A STARTCHAR line at the start of the buffer in the plain form, after up
+// to eight empty lines: the
+// keyword, one space, and a name of up to PLAIN_LINE bytes that neither
+// starts nor ends with a blank (nor ends with CR), ended by LF. Takes the
+// line and gives the name as next_statement would; false, taking nothing,
+// for any other line.
+bool take_plain_startchar(bdf_lines& lines, std::string_view& name) {
+    static constexpr std::uint64_t STARTCHA = line_start("STARTCHA");
+    const std::string_view buffered = lines.buffered_before_nul();
+    const char* begin = buffered.data();
+    const char* const end = begin + buffered.size();
+    // Empty lines before it, as between the glyphs of many files.
+    std::int64_t empty = 0;
+    while (begin < end && *begin == '\n' && empty < 8) {
+        ++begin;
+        ++empty;
+    }
+    if (end - begin < 12 || load_little64(begin) != STARTCHA || begin[8] != 'R' ||
+        begin[9] != ' ' || is_blank(begin[10])) {
+        return false;
+    }
+    const char* const line_end = find_line_end(begin + 10, std::min(end, begin + PLAIN_LINE));
+    if (line_end == nullptr || line_end == begin + 10 || is_blank(line_end[-1]) ||
+        line_end[-1] == '\r') {
+        return false;
+    }
+    name = std::string_view(begin + 10, static_cast<std::size_t>(line_end - (begin + 10)));
+    lines.skip(static_cast<std::size_t>(line_end + 1 - buffered.data()), empty + 1);
+    return true;
+}
 
 // One glyph, from the line after STARTCHAR to its ENDCHAR.
 void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
@@ -530,6 +927,9 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     std::int64_t other_code = NO_CODE;
     std::optional<std::int64_t> advance = font_dwidth;
     std::optional<std::array<std::int64_t, 4>> box;
+    if (read_plain_glyph(lines, state, name, font_dwidth)) {
+        return;
+    }
     std::string_view keyword;
     std::string_view rest;
     while (next_statement(lines, keyword, rest)) {
@@ -578,12 +978,14 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
                     std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
                     WIDEST_PACKED_CELL);
             }
-            if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
+            if (*code < NO_CODE || *code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE ||
+                (state.past_gdos_dropped && *code > HIGHEST_CODE)) {
                 ++state.font.glyphs_not_held;
                 read_bitmap(lines, nullptr, w, h);
                 return;
             }
-            bitmap_glyph glyph;
+            // Built where the model keeps it; a failure drops the whole font.
+            bitmap_glyph& glyph = state.font.glyphs.emplace_back();
             glyph.code = static_cast<std::int32_t>(*code);
             glyph.name = std::string(name);
             glyph.other_code = static_cast<std::int32_t>(other_code);
@@ -593,7 +995,6 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             glyph.width = static_cast<std::int32_t>(w);
             glyph.height = static_cast<std::int32_t>(h);
             read_bitmap(lines, &glyph, w, h);
-            state.font.glyphs.push_back(std::move(glyph));
             return;
         } else if (keyword == "ENDCHAR") {
             lines.fail("ENDCHAR before BITMAP");
@@ -701,11 +1102,15 @@ void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
 }  // namespace
 
 bitmap_font read_bdf_font(const char* filename) {
+    return read_bdf_font(filename, bdf_glyphs::ALL);
+}
+
+bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
     bdf_lines lines(filename);
     bdf_state state;
+    state.keep = keep;
     bitmap_font& font = state.font;
     font.source = filename;
-    font.glyphs.reserve(256);
     std::optional<std::int64_t> chars;
     std::optional<std::int64_t> font_dwidth;
     std::int64_t glyph_count = 0;
@@ -746,17 +1151,30 @@ bitmap_font read_bdf_font(const char* filename) {
             }
             read_properties(lines, state, integer_value(lines, keyword, rest));
             properties_read = true;
+            state.past_gdos_dropped = state.keep == bdf_glyphs::GDOS_CODES &&
+                                      find_property(font, CHARSET_PROPERTY) == nullptr;
         } else if (keyword == "CHARS") {
             if (chars) {
                 lines.fail("a second CHARS");
             }
             chars = integer_value(lines, keyword, rest);
+            // Room for the glyphs CHARS announces, up to a bound: the rest,
+            // if there are more, as they come.
+            font.glyphs.reserve(
+                static_cast<std::size_t>(std::clamp<std::int64_t>(*chars, 0, MAX_RESERVED_GLYPHS)));
         } else if (keyword == "STARTCHAR") {
             if (!chars) {
                 lines.fail("STARTCHAR before CHARS");
             }
             read_glyph(lines, state, rest, font_dwidth);
             ++glyph_count;
+            // The glyphs that follow it, each from its STARTCHAR line on, as
+            // long as those lines are plain.
+            std::string_view name;
+            while (take_plain_startchar(lines, name)) {
+                read_glyph(lines, state, name, font_dwidth);
+                ++glyph_count;
+            }
         } else if (keyword == "ENDFONT") {
             if (!chars) {
                 lines.fail("ENDFONT before CHARS");

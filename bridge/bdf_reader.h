@@ -19,4 +19,17 @@ namespace glyphmint {
 // line N: ...", "NAME: ..." before the first line).
 bitmap_font read_bdf_font(const char* filename);
 
+// Which glyphs read_bdf_font keeps.
+enum class bdf_glyphs {
+    ALL,
+    // For a GDOS form without --charset, which takes no glyph of a code past
+    // 255: once the properties are read without GLYPHMINT_CHARSET (by which a
+    // font may give such glyphs GDOS codes), a glyph of such a code is read
+    // and checked as any other but only counted in glyphs_not_held.
+    GDOS_CODES,
+};
+
+// read_bdf_font, keeping the glyphs keep says.
+bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep);
+
 }  // namespace glyphmint

@@ -57,45 +57,101 @@ constexpr std::array<std::array<char, 2>, 256> HEX_TEXT = [] {
     return text;
 }();
 
-// scratch holds a row of any glyph of the font.
+// text at p; returns where it ends.
+char* put_text(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// v in decimal at p (at most 20 bytes); returns where it ends. Numbers
+// below 100, most of a font's, go without to_chars.
+char* put_number(char* p, std::int64_t v) {
+    if (v >= 0 && v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v >= 10 && v < 100) {
+        p[0] = static_cast<char>('0' + v / 10);
+        p[1] = static_cast<char>('0' + v % 10);
+        return p + 2;
+    }
+    return std::to_chars(p, p + 20, v).ptr;
+}
+
+// keyword, a space before each number, line end, at p.
+char* put_line(char* p, std::string_view keyword, std::initializer_list<std::int64_t> values) {
+    p = put_text(p, keyword);
+    for (const std::int64_t v : values) {
+        *p++ = ' ';
+        p = put_number(p, v);
+    }
+    *p++ = '\n';
+    return p;
+}
+
+// More than a glyph's lines but its name and rows take: STARTCHAR (36
+// bytes without a name), ENCODING (52), SWIDTH and DWIDTH (49 each), BBX (88)
+// with every number of 20 bytes, BITMAP and ENDCHAR (15): 289.
+constexpr std::size_t GLYPH_LINES_ROOM = 320;
+
+// scratch holds a row of any glyph of the font. The glyph's text is written
+// into room made for it at once, as large as it can be, then cut to its end.
 void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, int points,
                   int resolution, std::vector<std::uint8_t>& scratch) {
-    out += "STARTCHAR ";
+    const ink_extent ink = ink_of(g);
+    const auto box_w = ink.any ? static_cast<unsigned>(ink.right - ink.left + 1) : 0u;
+    const auto box_h = ink.any ? static_cast<unsigned>(ink.bottom - ink.top + 1) : 0u;
+    const unsigned hex_bytes = (box_w + 7) / 8;
+    const std::size_t at = out.size();
+    out.resize(at + g.name.size() + GLYPH_LINES_ROOM + std::size_t{box_h} * (2 * hex_bytes + 1));
+    char* p = put_text(out.data() + at, "STARTCHAR ");
     if (!g.name.empty()) {
-        out += g.name;
+        p = put_text(p, g.name);
     } else if (g.code != NO_CODE) {
-        out += "char";
-        append_number(out, g.code);
+        p = put_number(put_text(p, "char"), g.code);
     } else {
-        out += "glyph";
-        append_number(out, static_cast<std::int64_t>(index));
+        p = put_number(put_text(p, "glyph"), static_cast<std::int64_t>(index));
     }
-    out += '\n';
+    *p++ = '\n';
     if (g.code == NO_CODE && g.other_code != NO_CODE) {
-        append_line(out, "ENCODING", {g.code, g.other_code});
+        p = put_line(p, "ENCODING", {g.code, g.other_code});
     } else {
-        append_line(out, "ENCODING", {g.code});
+        p = put_line(p, "ENCODING", {g.code});
     }
     const std::int64_t scale = std::int64_t{points} * resolution;
-    append_line(out, "SWIDTH", {(std::int64_t{g.advance} * 72000 + scale / 2) / scale, 0});
-    append_line(out, "DWIDTH", {g.advance, 0});
-    const ink_extent ink = ink_of(g);
+    p = put_line(p, "SWIDTH", {(std::int64_t{g.advance} * 72000 + scale / 2) / scale, 0});
+    p = put_line(p, "DWIDTH", {g.advance, 0});
     if (!ink.any) {
-        out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+        p = put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
+        out.resize(static_cast<std::size_t>(p - out.data()));
         return;
     }
-    const auto box_w = static_cast<unsigned>(ink.right - ink.left + 1);
-    const auto box_h = static_cast<unsigned>(ink.bottom - ink.top + 1);
-    append_line(out, "BBX",
-                {box_w, box_h, std::int64_t{g.x} + ink.left,
-                 std::int64_t{g.y} + g.height - 1 - ink.bottom});
-    out += "BITMAP\n";
+    p = put_line(p, "BBX",
+                 {box_w, box_h, std::int64_t{g.x} + ink.left,
+                  std::int64_t{g.y} + g.height - 1 - ink.bottom});
+    p = put_text(p, "BITMAP\n");
     const std::size_t row_bytes = glyph_row_bytes(g.width);
-    const unsigned hex_bytes = (box_w + 7) / 8;
-    const std::size_t rows_at = out.size();
-    out.resize(rows_at + std::size_t{box_h} * (2 * hex_bytes + 1));
-    char* text = out.data() + rows_at;
     const auto left = static_cast<std::size_t>(ink.left);
+    if (row_bytes <= 2) {
+        // The box moved to the row's first bit: no ink lies outside it.
+        for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
+             ++r) {
+            const std::uint8_t* row = g.bits.data() + r * row_bytes;
+            const unsigned bits =
+                ((unsigned{row[0]} << 8 | (row_bytes == 2 ? unsigned{row[1]} : 0u)) << left) &
+                0xFFFFu;
+            std::memcpy(p, HEX_TEXT[bits >> 8].data(), 2);
+            p += 2;
+            if (hex_bytes == 2) {
+                std::memcpy(p, HEX_TEXT[bits & 0xFF].data(), 2);
+                p += 2;
+            }
+            *p++ = '\n';
+        }
+        p = put_text(p, "ENDCHAR\n");
+        out.resize(static_cast<std::size_t>(p - out.data()));
+        return;
+    }
     for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
          ++r) {
         // A box that starts on a byte has its bytes in the row as they are:
@@ -105,12 +161,13 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
             copy_bits(g.bits.data() + r * row_bytes, row_bytes, left, box_w, scratch.data());
             bytes = scratch.data();
         }
-        for (unsigned j = 0; j < hex_bytes; ++j, text += 2) {
-            std::memcpy(text, HEX_TEXT[bytes[j]].data(), 2);
+        for (unsigned j = 0; j < hex_bytes; ++j, p += 2) {
+            std::memcpy(p, HEX_TEXT[bytes[j]].data(), 2);
         }
-        *text++ = '\n';
+        *p++ = '\n';
     }
-    out += "ENDCHAR\n";
+    p = put_text(p, "ENDCHAR\n");
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace

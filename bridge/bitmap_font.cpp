@@ -1,11 +1,15 @@
 #include "bitmap_font.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace glyphmint {
 
-ink_extent ink_of(const bitmap_glyph& glyph) {
+namespace {
+
+// Row by row: each row's ink from its first and its last byte with any.
+ink_extent ink_row_by_row(const bitmap_glyph& glyph) {
     ink_extent ink;
     const std::size_t row_bytes = glyph_row_bytes(glyph.width);
     for (std::int32_t r = 0; r < glyph.height; ++r) {
@@ -31,6 +35,65 @@ ink_extent ink_of(const bitmap_glyph& glyph) {
             ink.right = std::max(ink.right, right);
         }
     }
+    return ink;
+}
+
+// The first and the last row of glyph (of rb bytes a row) with ink into ink
+// (its columns left as they are), and the union of all its rows' bits into
+// columns.
+template <std::size_t rb>
+void gather_ink(const bitmap_glyph& glyph, std::uint8_t* columns, ink_extent& ink) {
+    constexpr std::size_t row_bytes = rb;
+    const std::uint8_t* row = glyph.bits.data();
+    for (std::int32_t r = 0; r < glyph.height; ++r, row += row_bytes) {
+        unsigned any = 0;
+        for (std::size_t j = 0; j < row_bytes; ++j) {
+            any |= row[j];
+            columns[j] = static_cast<std::uint8_t>(columns[j] | row[j]);
+        }
+        if (any != 0) {
+            if (!ink.any) {
+                ink.any = true;
+                ink.top = r;
+            }
+            ink.bottom = r;
+        }
+    }
+}
+
+}  // namespace
+
+ink_extent ink_of(const bitmap_glyph& glyph) {
+    ink_extent ink;
+    const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+    // A narrow glyph's columns come from the union of its rows' bits,
+    // gathered in one pass with the first and the last row that has ink.
+    if (row_bytes == 0) {
+        return ink;
+    }
+    if (row_bytes > 2) {
+        // Wider rows are looked at from either end, where ink is met soon.
+        return ink_row_by_row(glyph);
+    }
+    std::array<std::uint8_t, 2> columns{};
+    if (row_bytes == 1) {
+        gather_ink<1>(glyph, columns.data(), ink);
+    } else {
+        gather_ink<2>(glyph, columns.data(), ink);
+    }
+    if (!ink.any) {
+        return ink;
+    }
+    std::size_t first = 0;
+    while (columns[first] == 0) {
+        ++first;
+    }
+    std::size_t last = row_bytes - 1;
+    while (columns[last] == 0) {
+        --last;
+    }
+    ink.left = static_cast<std::int32_t>(8 * first) + std::countl_zero(columns[first]);
+    ink.right = static_cast<std::int32_t>(8 * last) + 7 - std::countr_zero(columns[last]);
     return ink;
 }
 

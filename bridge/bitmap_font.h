@@ -81,8 +81,9 @@ struct bitmap_font {
     std::vector<font_property> properties;  // in the order the source gives them
     std::vector<bitmap_glyph> glyphs;       // in the order the source gives them
     // Glyphs the source held but the model cannot (a code below -1 or past
-    // MAX_CODE, a box past MAX_GLYPH_SIDE): counted, so that conversions that
-    // report what they leave out count them too.
+    // MAX_CODE, a box past MAX_GLYPH_SIDE), or that a reader was told the
+    // conversion leaves out: counted, so that conversions that report what
+    // they leave out count them too.
     std::int64_t glyphs_not_held = 0;
     // The glyphs stand for the characters of a GDOS font, each box its
     // character's whole cell: a character of width 0, or a font of no rows,

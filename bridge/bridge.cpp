@@ -308,7 +308,14 @@ auto about_source(const char* source, step_function step) {
 void convert(const char* source, const char* destination) {
     const character_set* set = character_set_in_use();
     const file_format<bitmap_font>& from = format_for(source, true);
-    bitmap_font font = about_source(source, [&] { return from.read(source); });
+    // A BDF font bound for a GDOS form without a set need not keep glyphs of
+    // codes past 255, which no such form holds; they are checked all the same.
+    const file_format<bitmap_font>* bound_for = format_of(bridge_formats(), destination);
+    const bool gdos_codes = set == nullptr && is_format(&from, "BDF") && bound_for != nullptr &&
+                            is_gdos_format(*bound_for);
+    bitmap_font font = about_source(source, [&] {
+        return gdos_codes ? read_bdf_font(source, bdf_glyphs::GDOS_CODES) : from.read(source);
+    });
     const file_format<bitmap_font>& to = format_for(destination, false);
     const bool from_gdos = is_gdos_format(from);
     const bool to_gdos = is_gdos_format(to);

@@ -2,12 +2,15 @@
 // invariants, be packed as the text reader packs (present characters side by
 // side from column 0 in code order, nothing set after the last), and go
 // through all four writers; the BDF the writer makes must read back to the
-// same record and be written again byte for byte.
+// same record and be written again byte for byte. Read for a GDOS form, it
+// must fail alike or keep the same glyphs of GDOS codes.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "bdf_reader.h"
+#include "bitmap_font.h"
 #include "bridge.h"
 #include "failure.h"
 #include "font_record.h"
@@ -15,6 +18,44 @@
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
+
+namespace {
+
+// Read for a GDOS form, the file fails as it does read whole, or gives the
+// same glyphs but for some of codes past 255, which it counts among the
+// glyphs not held.
+void check_gdos_reading(const std::string& input) {
+    std::string failures[2];
+    bitmap_font fonts[2];
+    for (int k = 0; k < 2; ++k) {
+        try {
+            fonts[k] =
+                read_bdf_font(input.c_str(), k == 0 ? bdf_glyphs::ALL : bdf_glyphs::GDOS_CODES);
+        } catch (const fatal_error& failure) {
+            failures[k] = failure.detail();
+        }
+    }
+    expect(failures[0] == failures[1], "read for a GDOS form, the BDF fails otherwise");
+    if (!failures[0].empty()) {
+        return;
+    }
+    std::size_t kept = 0;
+    std::int64_t counted = 0;
+    for (const bitmap_glyph& g : fonts[0].glyphs) {
+        if (kept < fonts[1].glyphs.size() && fonts[1].glyphs[kept] == g) {
+            ++kept;
+        } else {
+            expect(g.code > static_cast<std::int32_t>(HIGHEST_CODE),
+                   "read for a GDOS form, the BDF drops a glyph of a GDOS code");
+            ++counted;
+        }
+    }
+    expect(kept == fonts[1].glyphs.size() &&
+               fonts[1].glyphs_not_held - fonts[0].glyphs_not_held == counted,
+           "read for a GDOS form, the BDF counts its glyphs otherwise");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string input = scratch_path("bdf-in", "bdf");
@@ -25,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string as_c = scratch_path("bdf-out", "c");
 
     write_bytes(input, data, size);
+    check_gdos_reading(input);
     font_record font;
     try {
         font = read_bdf_record(input.c_str());

@@ -1,0 +1,181 @@
+// The BDF reader takes a glyph in the plain form most files have where it
+// stands in its buffer, and any other line by line: a font of thousands of
+// glyphs (past many of the reader's blocks), written plainly, with CR LF line
+// ends, and with every line made one the plain form does not take, reads as
+// the same model every way, its lines counted alike; read for a GDOS form it
+// checks but does not keep the glyphs no such form takes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bdf_reader.h"
+#include "bitmap_font.h"
+#include "failure.h"
+#include "font_record.h"
+#include "test_support.h"
+
+namespace glyphmint {
+namespace {
+
+using glyphmint_test::temp_dir;
+using glyphmint_test::write_file;
+
+// How each line of the generated font is written.
+enum class form { PLAIN, CR_LF, LINE_BY_LINE };
+
+// A font of 3000 glyphs of pseudo-random sizes, codes and bits, in form.
+// Runs of glyphs share their advance and box, as in most fonts; some rows
+// carry padding digits, some digits are lower case; some glyphs are
+// unencoded with a code of another encoding.
+std::string generated_bdf(form how) {
+    const std::string end = how == form::CR_LF ? "\r\n" : "\n";
+    // Lines the plain form does not take: a blank before the line end.
+    const std::string keyword_end = how == form::LINE_BY_LINE ? " " + end : end;
+    std::mt19937 random(20251222);
+    std::string text = "STARTFONT 2.1" + end + "FONT generated" + end + "SIZE 16 75 75" + end +
+                       "FONTBOUNDINGBOX 40 40 0 -8" + end + "STARTPROPERTIES 2" + end +
+                       "FONT_ASCENT 30" + end + "FONT_DESCENT 8" + end + "ENDPROPERTIES" + end +
+                       "CHARS 3000" + end;
+    int w = 8;
+    int h = 16;
+    for (int i = 0; i < 3000; ++i) {
+        if (random() % 16 == 0) {
+            w = static_cast<int>(random() % 40);
+            h = static_cast<int>(random() % 40);
+        }
+        text += "STARTCHAR glyph" + std::to_string(i) + keyword_end;
+        if (i % 97 == 5) {
+            text += "ENCODING -1 " + std::to_string(500 + i) + keyword_end;
+        } else {
+            text += "ENCODING " + std::to_string(i < 200 ? i : 1000 + i) + keyword_end;
+        }
+        text += "SWIDTH 500 0" + keyword_end;
+        text += "DWIDTH " + std::to_string(w + 1) + " 0" + keyword_end;
+        text += "BBX " + std::to_string(w) + ' ' + std::to_string(h) + " 0 -" +
+                std::to_string(h / 4) + keyword_end;
+        if (how == form::LINE_BY_LINE) {
+            text += "COMMENT between" + end;
+        }
+        text += "BITMAP" + end;
+        const int digits = 2 * ((w + 7) / 8);
+        for (int r = 0; r < h; ++r) {
+            for (int d = 0; d < digits; ++d) {
+                const char* hex = random() % 8 == 0 ? "0123456789abcdef" : "0123456789ABCDEF";
+                text += hex[random() % 16];
+            }
+            if (random() % 50 == 0) {
+                text += "00";
+            }
+            text += end;
+        }
+        text += "ENDCHAR" + end;
+    }
+    return text + "ENDFONT" + end;
+}
+
+TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
+    const temp_dir dir;
+    std::vector<bitmap_font> fonts;
+    for (const form how : {form::PLAIN, form::CR_LF, form::LINE_BY_LINE}) {
+        const std::string path = (dir / ("font" + std::to_string(fonts.size()) + ".bdf")).string();
+        write_file(path, generated_bdf(how));
+        fonts.push_back(read_bdf_font(path.c_str()));
+        fonts.back().source.clear();
+    }
+    // Every way counts the lines alike: a fault after the last glyph is
+    // placed on the line it is on.
+    for (const form how : {form::PLAIN, form::CR_LF, form::LINE_BY_LINE}) {
+        std::string text = generated_bdf(how);
+        const std::size_t endfont = text.rfind("ENDFONT");
+        text.replace(endfont, 7, "ENDCHAR");
+        const std::size_t line = static_cast<std::size_t>(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(endfont), '\n') +
+            1);
+        const std::string path = (dir / "faulty.bdf").string();
+        write_file(path, text);
+        try {
+            read_bdf_font(path.c_str());
+            ADD_FAILURE() << "no failure";
+        } catch (const fatal_error& failure) {
+            EXPECT_EQ(std::string(failure.detail()),
+                      path + " line " + std::to_string(line) + ": ENDCHAR outside a glyph");
+        }
+    }
+    ASSERT_EQ(fonts[0].glyphs.size(), 3000u);
+    EXPECT_EQ(fonts[0].glyphs[5].code, NO_CODE);
+    EXPECT_EQ(fonts[0].glyphs[5].other_code, 505);
+    EXPECT_EQ(fonts[0].glyphs[2999].code, 3999);
+    EXPECT_EQ(fonts[0].glyphs[2999].name, "glyph2999");
+    for (std::size_t k = 1; k < fonts.size(); ++k) {
+        SCOPED_TRACE("form " + std::to_string(k));
+        EXPECT_EQ(fonts[k].name, fonts[0].name);
+        EXPECT_EQ(fonts[k].metrics, fonts[0].metrics);
+        EXPECT_EQ(fonts[k].properties, fonts[0].properties);
+        ASSERT_EQ(fonts[k].glyphs.size(), fonts[0].glyphs.size());
+        for (std::size_t g = 0; g < fonts[0].glyphs.size(); ++g) {
+            const bitmap_glyph& a = fonts[0].glyphs[g];
+            const bitmap_glyph& b = fonts[k].glyphs[g];
+            ASSERT_EQ(b.code, a.code) << "glyph " << g;
+            ASSERT_EQ(b.other_code, a.other_code) << "glyph " << g;
+            ASSERT_EQ(b.advance, a.advance) << "glyph " << g;
+            ASSERT_EQ(b.x, a.x) << "glyph " << g;
+            ASSERT_EQ(b.y, a.y) << "glyph " << g;
+            ASSERT_EQ(b.width, a.width) << "glyph " << g;
+            ASSERT_EQ(b.height, a.height) << "glyph " << g;
+            ASSERT_EQ(b.bits, a.bits) << "glyph " << g;
+        }
+    }
+}
+
+// Read for a GDOS form, a font keeps its glyphs of codes up to 255 and those
+// without a code and only counts the others, in every form; a fault in one
+// of those others fails as it does in a font read whole.
+TEST(BdfReader, GlyphsPastGdosCodesAreCheckedAndCounted) {
+    const temp_dir dir;
+    for (const form how : {form::PLAIN, form::CR_LF, form::LINE_BY_LINE}) {
+        const std::string text = generated_bdf(how);
+        const std::string path = (dir / "font.bdf").string();
+        write_file(path, text);
+        const bitmap_font whole = read_bdf_font(path.c_str());
+        const bitmap_font gdos = read_bdf_font(path.c_str(), bdf_glyphs::GDOS_CODES);
+        std::vector<bitmap_glyph> kept;
+        for (const bitmap_glyph& g : whole.glyphs) {
+            if (g.code <= static_cast<std::int32_t>(HIGHEST_CODE)) {
+                kept.push_back(g);
+            }
+        }
+        ASSERT_EQ(gdos.glyphs.size(), kept.size());
+        for (std::size_t g = 0; g < kept.size(); ++g) {
+            ASSERT_TRUE(gdos.glyphs[g] == kept[g])
+                << "glyph " << g << ": " << gdos.glyphs[g].name << " / " << kept[g].name;
+        }
+        EXPECT_EQ(gdos.glyphs_not_held,
+                  static_cast<std::int64_t>(whole.glyphs.size() - kept.size()));
+        EXPECT_EQ(gdos.properties, whole.properties);
+
+        // A fault in the last row of glyph 2000 (code 3000).
+        std::string faulty = text;
+        const std::size_t at = faulty.find("ENDCHAR", faulty.find("STARTCHAR glyph2000"));
+        faulty[at - 2 - (how == form::CR_LF ? 1 : 0)] = 'G';
+        write_file(path, faulty);
+        std::string messages[2];
+        for (const bdf_glyphs keep : {bdf_glyphs::ALL, bdf_glyphs::GDOS_CODES}) {
+            try {
+                read_bdf_font(path.c_str(), keep);
+            } catch (const fatal_error& failure) {
+                messages[keep == bdf_glyphs::ALL ? 0 : 1] = failure.detail();
+            }
+        }
+        EXPECT_NE(messages[0], "");
+        EXPECT_EQ(messages[1], messages[0]);
+    }
+}
+
+}  // namespace
+}  // namespace glyphmint
