@@ -930,6 +930,10 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
     if (read_plain_glyph(lines, state, name, font_dwidth)) {
         return;
     }
+    // The name stands in the buffer, which reading the glyph's lines may
+    // refill: it is kept apart first.
+    const std::string held_name(name);
+    name = held_name;
     std::string_view keyword;
     std::string_view rest;
     while (next_statement(lines, keyword, rest)) {

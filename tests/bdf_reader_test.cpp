@@ -112,7 +112,7 @@ TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
     EXPECT_EQ(fonts[0].glyphs[5].other_code, 505);
     EXPECT_EQ(fonts[0].glyphs[2999].code, 3999);
     EXPECT_EQ(fonts[0].glyphs[2999].name, "glyph2999");
-    for (std::size_t k = 1; k < fonts.size(); ++k) {
+    for (std::size_t k = 0; k < fonts.size(); ++k) {
         SCOPED_TRACE("form " + std::to_string(k));
         EXPECT_EQ(fonts[k].name, fonts[0].name);
         EXPECT_EQ(fonts[k].metrics, fonts[0].metrics);
@@ -121,6 +121,7 @@ TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
         for (std::size_t g = 0; g < fonts[0].glyphs.size(); ++g) {
             const bitmap_glyph& a = fonts[0].glyphs[g];
             const bitmap_glyph& b = fonts[k].glyphs[g];
+            ASSERT_EQ(b.name, "glyph" + std::to_string(g)) << "glyph " << g;
             ASSERT_EQ(b.code, a.code) << "glyph " << g;
             ASSERT_EQ(b.other_code, a.other_code) << "glyph " << g;
             ASSERT_EQ(b.advance, a.advance) << "glyph " << g;
