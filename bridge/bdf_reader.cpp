@@ -718,6 +718,21 @@ constexpr std::uint64_t low_bytes(std::size_t n) {
     return true;
 }
 
+// Gives a glyph what its lines before BITMAP said: its code (and a code of
+// another encoding), name, advance and box of width, height and offsets.
+void set_glyph_fields(bitmap_glyph& glyph, std::int64_t code, std::string_view name,
+                      std::int64_t other_code, std::int64_t advance,
+                      const std::array<std::int64_t, 4>& box) {
+    glyph.code = static_cast<std::int32_t>(code);
+    glyph.name = std::string(name);
+    glyph.other_code = static_cast<std::int32_t>(other_code);
+    glyph.advance = clamp32(advance);
+    glyph.width = static_cast<std::int32_t>(box[0]);
+    glyph.height = static_cast<std::int32_t>(box[1]);
+    glyph.x = clamp32(box[2]);
+    glyph.y = clamp32(box[3]);
+}
+
 // The longest SWIDTH line a plain glyph has.
 constexpr std::ptrdiff_t PLAIN_LINE = 128;
 
@@ -877,14 +892,7 @@ constexpr std::ptrdiff_t PLAIN_LINE = 128;
     if (gdos_code) {
         state.seen[static_cast<std::size_t>(code)] = true;
     }
-    glyph.code = static_cast<std::int32_t>(code);
-    glyph.name = std::string(name);
-    glyph.other_code = static_cast<std::int32_t>(other_code);
-    glyph.advance = clamp32(*advance);
-    glyph.x = clamp32(x);
-    glyph.y = clamp32(y);
-    glyph.width = static_cast<std::int32_t>(w);
-    glyph.height = static_cast<std::int32_t>(h);
+    set_glyph_fields(glyph, code, name, other_code, *advance, box);
     lines.skip(static_cast<std::size_t>(p - begin), line_count + h + 1);
     return true;
 }
@@ -990,14 +998,7 @@ void read_glyph(bdf_lines& lines, bdf_state& state, std::string_view name,
             }
             // Built where the model keeps it; a failure drops the whole font.
             bitmap_glyph& glyph = state.font.glyphs.emplace_back();
-            glyph.code = static_cast<std::int32_t>(*code);
-            glyph.name = std::string(name);
-            glyph.other_code = static_cast<std::int32_t>(other_code);
-            glyph.advance = clamp32(*advance);
-            glyph.x = clamp32(x);
-            glyph.y = clamp32(y);
-            glyph.width = static_cast<std::int32_t>(w);
-            glyph.height = static_cast<std::int32_t>(h);
+            set_glyph_fields(glyph, *code, name, other_code, *advance, *box);
             read_bitmap(lines, &glyph, w, h);
             return;
         } else if (keyword == "ENDCHAR") {
