@@ -51,6 +51,9 @@ replace_section("Documentation" "\
 - `man glyphmint` and `man glyphmint-bridge` — the manual pages.
 - [text-format.md](text-format.md) — the text font format, for editing fonts
   by hand.
+- [charsets.md](charsets.md) — the character sets of `--charset` and the form
+  of a table of one's own.
+- [x11-names.md](x11-names.md) — font names and sizes between GDOS and X11.
 - [examples/ORIGIN.md](examples/ORIGIN.md) — where the example fonts come from
   and how they were made.
 ")
@@ -84,6 +87,8 @@ string(REPLACE "./build/bridge/glyphmint-bridge" "glyphmint-bridge" text "${text
 string(REPLACE "./build/glyphmint" "glyphmint" text "${text}")
 string(REPLACE " build/" " " text "${text}")
 string(REPLACE "](docs/text-format.md)" "](text-format.md)" text "${text}")
+# The other documents the README names are installed beside it.
+string(REGEX REPLACE "`docs/(charsets|x11-names)\\.md`" "[\\1.md](\\1.md)" text "${text}")
 # The pictures of the example fonts are installed beside the README, and a
 # reader makes them again in the current folder.
 string(REGEX REPLACE "\\]\\(docs/([a-z0-9-]+\\.png)\\)" "](\\1)" text "${text}")
@@ -92,7 +97,7 @@ string(REPLACE "[docs/text-format.md]" "[text-format.md]" text "${text}")
 string(REGEX REPLACE "\\[docs/([a-z-]+)\\.1\\]\\(docs/[a-z-]+\\.1\\)" "`\\1(1)` (`man \\1`)"
        text "${text}")
 
-foreach(leftover "./build" "](docs/" "](LICENSE)" "../shared/fonts")
+foreach(leftover "./build" "](docs/" "`docs/" "](LICENSE)" "../shared/fonts")
   string(FIND "${text}" "${leftover}" found)
   if(NOT found EQUAL -1)
     message(FATAL_ERROR "installed-readme: \"${leftover}\" is left in the installed README")
