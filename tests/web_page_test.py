@@ -164,34 +164,60 @@ def start_browser(downloads, profile):
     return driver
 
 
-def wait_for_download(folder, name, timeout=20):
-    path = folder / name
-    deadline = time.monotonic() + timeout
+# How long the page and the browser may take for one conversion or one
+# download. Waits end as soon as the thing waited for is there; this is only
+# how long a busy machine may take before the check gives up on it.
+PATIENCE = 300
+
+
+def body_state(driver):
+    """The page's state and the generation of its current conversion."""
+    body = driver.find_element(By.TAG_NAME, "body")
+    return body.get_attribute("data-state"), int(body.get_attribute("data-generation") or 0)
+
+
+def wait_until_converted(driver, before):
+    """Waits until a conversion begun after generation before has put all of
+    its links and pictures in place."""
+    def converted(d):
+        state, generation = body_state(d)
+        return state == "ready" and generation > before
+    WebDriverWait(driver, PATIENCE).until(converted)
+
+
+def download(driver, link, folder):
+    """Clicks link with the browser's downloads going to a folder of their
+    own, so that no earlier download of the same name, however late the
+    browser is in finishing it, can rename or hide this one. Returns the
+    path of the one file downloaded, or None."""
+    folder.mkdir()
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": str(folder)})
+    link.click()
+    deadline = time.monotonic() + PATIENCE
     while time.monotonic() < deadline:
-        partial = list(folder.glob("*.crdownload"))
-        if path.exists() and not partial:
-            return path
+        files = list(folder.iterdir())
+        if len(files) == 1 and not files[0].name.endswith(".crdownload"):
+            return files[0]
         time.sleep(0.05)
     return None
 
 
 def open_font(driver, path):
-    loads = int(driver.find_element(By.TAG_NAME, "body").get_attribute("data-loads"))
+    _, before = body_state(driver)
     # A fresh file input each time: the same file chosen twice in a row
     # would fire no change.
     driver.execute_script("document.getElementById('font-file').value = '';")
     driver.find_element(By.ID, "font-file").send_keys(str(path))
-    WebDriverWait(driver, 60).until(
-        lambda d: int(d.find_element(By.TAG_NAME, "body").get_attribute("data-loads")) > loads)
+    wait_until_converted(driver, before)
 
 
 def set_option(driver, option, value):
-    loads = int(driver.find_element(By.TAG_NAME, "body").get_attribute("data-loads"))
+    _, before = body_state(driver)
     driver.execute_script(
         "const s = document.querySelector(`[data-option='${arguments[0]}']`);"
         "s.value = arguments[1]; s.dispatchEvent(new Event('change'));", option, value)
-    WebDriverWait(driver, 60).until(
-        lambda d: int(d.find_element(By.TAG_NAME, "body").get_attribute("data-loads")) > loads)
+    wait_until_converted(driver, before)
 
 
 def canvas_pixels(driver, element_id):
@@ -247,12 +273,15 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
             continue
         checks.check(link.get_attribute("download") == output,
                      f"{what}: download named {link.get_attribute('download')!r}")
-        link.click()
-        got = wait_for_download(downloads, output)
+        state, current = body_state(driver)
+        checks.check(state == "ready" and link.get_attribute("data-generation") == str(current),
+                     f"{what}: the link is of conversion {link.get_attribute('data-generation')},"
+                     f" the page {state} with conversion {current}")
+        got = download(driver, link, downloads / f"{len(list(downloads.iterdir()))}")
         if not checks.check(got is not None, f"{what}: nothing downloaded"):
             continue
+        checks.check(got.name == output, f"{what}: downloaded as {got.name!r}")
         data = got.read_bytes()
-        got.unlink()
         if fmt != "png":
             checks.check(data == expected,
                          f"{what}: {len(data)} bytes downloaded differ from the program's "
@@ -307,8 +336,7 @@ def main():
     driver = start_browser(downloads, pathlib.Path(work) / "profile")
     try:
         driver.get(page.as_uri())
-        WebDriverWait(driver, 60).until(
-            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-state") == "ready")
+        WebDriverWait(driver, PATIENCE).until(lambda d: body_state(d)[0] == "ready")
 
         fonts = sorted((ROOT / "examples").glob("*.txt"))
         if shared and shared.is_dir():
@@ -350,6 +378,22 @@ def main():
                 set_option(driver, "charset", charset)
                 check_font(driver, checks, bridge, example, work, downloads,
                            expected_formats, {"charset": charset})
+            # Options changed faster than the page converts: only the last
+            # one's conversion shows, with none of the earlier ones' links.
+            _, before = body_state(driver)
+            driver.execute_script("""
+                const s = document.querySelector("[data-option='charset']");
+                for (const value of ["system", "desktop", "latin1"]) {
+                  s.value = value;
+                  s.dispatchEvent(new Event('change'));
+                }""")
+            wait_until_converted(driver, before + 2)
+            links = driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")
+            checks.check([e.get_attribute("data-format") for e in links] == expected_formats,
+                         "options changed at once: the page offers "
+                         f"{[e.get_attribute('data-format') for e in links]}")
+            check_font(driver, checks, bridge, example, work, downloads,
+                       expected_formats, {"charset": "latin1"})
             set_option(driver, "charset", "")
 
         if args.screenshot:

@@ -37,6 +37,8 @@
   let usage = "";       // what the converter prints for no arguments
   let font = null;      // { name, bytes } of the open font
   let runs = 0;         // folders used so far
+  let generation = 0;   // conversions of a font and its options begun so far
+  let opening = 0;      // files opened so far
   let blobUrls = [];    // to be let go when the font's downloads are replaced
 
   const utf8 = new TextEncoder();
@@ -153,10 +155,11 @@
     messages.append(block);
   }
 
-  function control(entry, outputName) {
+  function control(entry, outputName, mine) {
     const item = document.createElement("li");
     const link = document.createElement("a");
     link.dataset.format = entry.format;
+    link.dataset.generation = String(mine);
     link.textContent = entry.label;
     link.title = outputName;
     item.append(link);
@@ -195,8 +198,15 @@
   }
 
   // Converts the open font into every offered format and shows the results.
+  // A conversion begun later (another font, another option) supersedes this
+  // one: it stops at its next wait and leaves the page to the newer one, so
+  // the page never shows links of two conversions at once. The body says
+  // "ready" with the generation of the conversion whose links and pictures
+  // are all in place; each link carries its generation.
   async function convertAll() {
+    const mine = ++generation;
     body.dataset.state = "busy";
+    body.dataset.generation = String(mine);
     for (const url of blobUrls) {
       URL.revokeObjectURL(url);
     }
@@ -216,7 +226,7 @@
       const outputName = stem + entry.extension;
       const args = [...optionArguments(entry), font.name, "-o", outputName];
       const result = run(args, outputName);
-      const link = control(entry, outputName);
+      const link = control(entry, outputName, mine);
       showRun(entry, args, result);
       if (result.status !== 0) {
         refuse(link);
@@ -228,7 +238,11 @@
         const sheet = document.getElementById("sheet");
         drawPicture(sheet, result.picture);
         pictures.hidden = false;
-        offerBlob(link, await canvasBlob(sheet), outputName);
+        const blob = await canvasBlob(sheet);
+        if (mine !== generation) {
+          return;
+        }
+        offerBlob(link, blob, outputName);
         drawSample();
       } else if (result.bytes !== null) {
         offerBlob(link, new Blob([result.bytes], { type: "application/octet-stream" }),
@@ -238,8 +252,8 @@
       }
     }
     fontSection.hidden = false;
-    body.dataset.state = "loaded";
     body.dataset.loads = String(Number(body.dataset.loads) + 1);
+    body.dataset.state = "ready";
   }
 
   // Sets the sample text in the font, as "--sample TEXT" draws it.
@@ -277,8 +291,15 @@
     if (!file || converter === null) {
       return;
     }
+    // Of two files opened in quick succession, the one opened last is shown,
+    // whichever is read first.
+    const mine = ++opening;
     body.dataset.state = "busy";
-    font = await unpacked(file.name, new Uint8Array(await file.arrayBuffer()));
+    const opened = await unpacked(file.name, new Uint8Array(await file.arrayBuffer()));
+    if (mine !== opening) {
+      return;
+    }
+    font = opened;
     await convertAll();
   }
 
