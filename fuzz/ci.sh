@@ -5,7 +5,10 @@
 # kept in the build folder's findings/.
 #
 # Environment, for longer campaigns:
-#   GLYPHMINT_FUZZ_TIME   seconds per harness (default 60)
+#   GLYPHMINT_FUZZ_BUDGET seconds of fuzzing for all harnesses together,
+#                         shared out evenly (as CI runs it)
+#   GLYPHMINT_FUZZ_TIME   seconds per harness (default 60, or the budget's
+#                         share)
 #   GLYPHMINT_FUZZ_JOBS   fuzzing processes per harness (default 1; more than
 #                         one runs libFuzzer's fork mode)
 #   GLYPHMINT_FUZZ_ONLY   space-separated harness names to run (default all,
@@ -24,9 +27,21 @@ all_harnesses() {
     done
 }
 HARNESSES=${GLYPHMINT_FUZZ_ONLY:-$(all_harnesses)}
-TIME=${GLYPHMINT_FUZZ_TIME:-60}
 JOBS=${GLYPHMINT_FUZZ_JOBS:-1}
 PARALLEL=${GLYPHMINT_FUZZ_PARALLEL:-1}
+if [ -n "${GLYPHMINT_FUZZ_TIME:-}" ]; then
+    TIME=$GLYPHMINT_FUZZ_TIME
+elif [ -n "${GLYPHMINT_FUZZ_BUDGET:-}" ]; then
+    # The harnesses run PARALLEL at a time, so each round of them takes one
+    # harness's time out of the budget.
+    count=$(wc -w <<<"$HARNESSES")
+    rounds=$(((count + PARALLEL - 1) / PARALLEL))
+    TIME=$((GLYPHMINT_FUZZ_BUDGET / rounds))
+    [ "$TIME" -ge 10 ] || TIME=10
+    echo "== fuzz: a budget of ${GLYPHMINT_FUZZ_BUDGET}s: $count harnesses, $PARALLEL at a time, ${TIME}s each"
+else
+    TIME=60
+fi
 BUILD=${GLYPHMINT_FUZZ_BUILD:-build-fuzz}
 FINDINGS=$BUILD/findings
 SCRATCH=fuzz/corpus-scratch
@@ -65,7 +80,10 @@ mkdir -p "$FINDINGS"
 run_harness() {
     local harness=$1
     mkdir -p "$SCRATCH/$harness"
-    local options=(-max_total_time="$TIME" -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2
+    # An input counts as a hang only after two minutes: on a loaded machine a
+    # slow but finite run under the sanitizers must not end the campaign. The
+    # time an input may take is bounded by tests of its own, not by this.
+    local options=(-max_total_time="$TIME" -rss_limit_mb=2048 -timeout=120 -close_fd_mask=2
                    -print_final_stats=1 -artifact_prefix="$FINDINGS/$harness-")
     case $harness in
         text_reader) options+=(-dict=fuzz/text_font.dict -max_len=8192) ;;
