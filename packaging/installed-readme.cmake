@@ -76,13 +76,6 @@ example fonts, made with `cp -r ${DOCDIR}/examples .`.
 
 ${tail}")
 
-# The real fonts a few examples read beside the source tree are the
-# reader's own, in the current folder.
-string(REPLACE "the
-commands read them from `../shared/fonts`, beside the source tree, and CI's
-README walk skips them where that folder is absent:" "the
-commands read them from the current folder:" text "${text}")
-string(REPLACE "../shared/fonts/" "" text "${text}")
 string(REPLACE "./build/bridge/glyphmint-bridge" "glyphmint-bridge" text "${text}")
 string(REPLACE "./build/glyphmint" "glyphmint" text "${text}")
 string(REPLACE " build/" " " text "${text}")

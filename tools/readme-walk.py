@@ -11,10 +11,9 @@ not run (CI builds the benchmarks and runs the fuzzers in steps of their
 own, and its second command is an hour-long campaign), nor that of "In the
 browser: the page" (its command needs emscripten, which CI's page step
 installs where it can, runs the command and skips where it cannot); every
-other block is run line by line. A block of examples that names ../shared/fonts
-(real fonts kept beside the source tree, never in it) runs where that folder
-is beside the tree, which the walk then links beside the clone, and is
-skipped where it is not. apt-get is answered yes. The commands that install run as
+other block is run line by line. The walk needs nothing beside the clone: the
+README's examples read only the repository's files and those of Debian's
+packages it installs. apt-get is answered yes. The commands that install run as
 root (with sudo for another user); the README's own "apt-get remove
 glyphmint" ends the walk, and what "cmake --install" put under /usr/local is
 removed again, as is the package when the walk stops before its removal. Exits non-zero at the first command that fails or prints other
@@ -31,7 +30,6 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SKIPPED_SECTIONS = {"Benchmarks and fuzzers", "In the browser: the page"}
-SHARED_FONTS = "../shared/fonts"
 
 
 def blocks(text):
@@ -96,43 +94,24 @@ def main():
     env["APT_CONFIG"] = config
     env["DEBIAN_FRONTEND"] = "noninteractive"
 
-    fonts = os.path.join(ROOT, SHARED_FONTS)
-    fonts_beside = os.path.normpath(os.path.join(clone, SHARED_FONTS))
-    linked = None
-    if os.path.isdir(fonts) and not os.path.exists(fonts_beside):
-        os.makedirs(os.path.dirname(fonts_beside), exist_ok=True)
-        os.symlink(os.path.realpath(fonts), fonts_beside)
-        linked = fonts_beside
     try:
-        commands, examples, skipped = walk(text, clone, env, os.path.isdir(fonts_beside))
+        commands, examples = walk(text, clone, env)
     finally:
         uninstall(clone)
-        if linked:
-            os.remove(linked)
-            if not os.listdir(os.path.dirname(linked)):
-                os.rmdir(os.path.dirname(linked))
     if scratch:
         shutil.rmtree(scratch)
-    print(f"readme-walk: {commands} commands and {examples} examples as the README gives them"
-          + (f"; {skipped} examples of {SHARED_FONTS} skipped, as it is absent" if skipped else ""))
+    print(f"readme-walk: {commands} commands and {examples} examples as the README gives them")
 
 
-def walk(text, clone, env, have_fonts):
+def walk(text, clone, env):
     """Runs the README's blocks in order; the numbers of commands and examples
-    run, and of examples skipped because they need the absent real fonts."""
+    run."""
     commands = 0
     examples = 0
-    skipped = 0
     for section, body in blocks(text):
         if section in SKIPPED_SECTIONS or any("<from>" in line for line in body):
             continue
-        if body[0].startswith("$ ") and not have_fonts and any(SHARED_FONTS in line for line in body):
-            # The block's later commands read what its first ones made.
-            for line in body:
-                if line.startswith("$ "):
-                    print(f"{line}   (skipped: no {SHARED_FONTS})", flush=True)
-                    skipped += 1
-        elif body[0].startswith("$ "):
+        if body[0].startswith("$ "):
             j = 0
             while j < len(body):
                 command = body[j][2:]
@@ -164,7 +143,7 @@ def walk(text, clone, env, have_fonts):
     if status != 0:
         sys.stdout.write(output)
         fail("apt-get remove glyphmint failed")
-    return commands, examples, skipped
+    return commands, examples
 
 
 def uninstall(clone):
