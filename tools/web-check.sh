@@ -3,7 +3,8 @@
 # headless Chromium by tests/web_page_test.py and checked against the
 # glyphmint-bridge given, on the example fonts, the real fonts of
 # ../shared/fonts (when the folder is there) and damaged ones. Where
-# emscripten or Chromium cannot be installed it says so and skips.
+# emscripten or Chromium cannot be installed it says so and exits with
+# status 77 (skipped).
 #
 # Usage: tools/web-check.sh GLYPHMINT-BRIDGE [SCREENSHOT.png]
 set -euo pipefail
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 if ! bash tools/ensure-packages.sh emscripten chromium chromium-driver python3-selenium; then
     echo "web: SKIPPED: emscripten, Chromium or its driver cannot be installed here"
-    exit 0
+    exit 77
 fi
 
 # The README's command, as written; the .html it names is what it must make.
