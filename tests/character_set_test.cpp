@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "character_set.h"
+#include "characters/character_set.h"
 #include "failure.h"
 #include "test_support.h"
 

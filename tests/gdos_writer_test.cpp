@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "fnt_file.h"
 #include "gdos_fixture.h"
-#include "gdos_model.h"
-#include "gdos_reader.h"
-#include "gdos_writer.h"
+#include "model/gdos_model.h"
+#include "formats/gdos/gdos_reader.h"
+#include "formats/gdos/gdos_writer.h"
 #include "glyphmint.h"
-#include "record_model.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {
