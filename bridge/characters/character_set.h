@@ -14,14 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "model/run_budget.h"
+
 namespace glyphmint {
 
 // The built-in sets' names, as --charset takes them.
 inline constexpr std::array<std::string_view, 4> BUILTIN_CHARACTER_SETS = {"system", "desktop",
                                                                            "cp437", "latin1"};
 
-// Largest table file the reader takes.
-inline constexpr std::size_t CHARACTER_TABLE_LIMIT = 1 << 20;
+// Largest table file the reader takes: the run budget's.
+inline constexpr std::size_t CHARACTER_TABLE_LIMIT = BUDGET_TABLE_BYTES;
 
 // Codes that a set or a font leaves out of a question, one bit per code.
 using code_mask = std::bitset<256>;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/run_budget.h"
+
 namespace glyphmint {
 
 // A glyph without a code (BDF's ENCODING -1), and a glyph without a Unicode
@@ -19,8 +21,8 @@ inline constexpr std::int32_t NO_CODE = -1;
 // The highest code and the highest Unicode code point a glyph may have.
 inline constexpr std::int32_t MAX_CODE = 0x10FFFF;
 
-// The widest and the tallest ink box a glyph may have.
-inline constexpr std::int32_t MAX_GLYPH_SIDE = 4096;
+// The widest and the tallest ink box a glyph may have: the run budget's.
+inline constexpr std::int32_t MAX_GLYPH_SIDE = BUDGET_GLYPH_SIDE;
 
 // One glyph. The pen stands on the baseline at the glyph's origin and moves
 // advance pixels right after it. The ink box is width x height pixels; its

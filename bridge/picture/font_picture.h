@@ -18,7 +18,7 @@ namespace glyphmint {
 
 // Scales --scale takes.
 inline constexpr int MIN_PICTURE_SCALE = 1;
-inline constexpr int MAX_PICTURE_SCALE = 64;
+inline constexpr int MAX_PICTURE_SCALE = BUDGET_PICTURE_SCALE;
 
 struct picture_options {
     // Each font pixel as scale x scale pixels; 0 for the font's default scale.

@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/run_budget.h"
+
 namespace glyphmint {
 
 inline constexpr std::uint8_t INK = 0;
 inline constexpr std::uint8_t PAPER = 255;
 
-// Largest width or height of a picture, and largest number of its pixels.
-inline constexpr std::int64_t RASTER_MAX_SIDE = 65535;
-inline constexpr std::int64_t RASTER_MAX_PIXELS = std::int64_t{1} << 28;
+// Largest width or height of a picture, and largest number of its pixels:
+// the run budget's.
+inline constexpr std::int64_t RASTER_MAX_SIDE = BUDGET_PICTURE_SIDE;
+inline constexpr std::int64_t RASTER_MAX_PIXELS = BUDGET_PICTURE_PIXELS;
 
 // A bitmap somewhere in memory, most significant bit first: pixel (x, y) is
 // bit first + y * stride + x of bits, and a set bit is ink.

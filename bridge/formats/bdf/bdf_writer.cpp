@@ -12,6 +12,7 @@
 
 #include "failure.h"
 #include "font_record.h"
+#include "model/run_budget.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -196,6 +197,8 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         top = std::max(top, std::int64_t{g.y} + g.height);
         bitmap_bytes += std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
     }
+    // Every glyph takes 64 bytes or more besides its rows.
+    check_written_bytes(filename, "BDF", std::uint64_t{64} * font.glyphs.size() + bitmap_bytes);
 
     std::string out;
     out.reserve(4096 + font.glyphs.size() * 96 + bitmap_bytes);

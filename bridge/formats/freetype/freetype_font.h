@@ -13,8 +13,9 @@
 
 namespace glyphmint {
 
-// Pixels per em the bridge renders an outline font at, at most.
-inline constexpr int FREETYPE_MAX_SIZE = 1024;
+// Pixels per em the bridge renders an outline font at, at most: the run
+// budget's.
+inline constexpr int FREETYPE_MAX_SIZE = BUDGET_DRAWN_SIZE;
 
 // The font in bytes (name is the file's, for messages and the font's name
 // when it has none). size is pixels per em, 0 when none was asked: an

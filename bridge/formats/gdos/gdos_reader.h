@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font_record.h"
+#include "model/run_budget.h"
 
 namespace glyphmint {
 
@@ -27,8 +28,8 @@ inline constexpr std::size_t GDOS_AT_STREAM_SIZE = 150;
 // size (at 150), at bytes 92 to 149: kept, never used.
 inline constexpr std::size_t GDOS_EXTENSION_WORDS = 29;
 
-// The most form bytes a font's sections may have in all.
-inline constexpr std::size_t GDOS_MAX_FORM_BYTES = std::size_t{32} << 20;
+// The most form bytes a font's sections may have in all: the run budget's.
+inline constexpr std::size_t GDOS_MAX_FORM_BYTES = BUDGET_FORM_BYTES;
 
 // Section flags. A section is compressed when it has flag 0x0020 and its
 // offset table and form (or stream) start after the extended header.
