@@ -18,6 +18,10 @@ namespace {
 using glyphmint::fatal_error;
 using namespace glyphmint_test;
 
+// What the bridge may map of address space in every hostile run: a font at
+// the limits, and a hostile one refused, each stays far within it.
+constexpr std::uint64_t RUN_SPACE = std::uint64_t{512} << 20;
+
 struct check_case {
     std::string name;
     std::function<void()> check;
@@ -77,5 +81,73 @@ TEST(Budget, PixelsCountRowsToWholeBytes) {
     EXPECT_EQ(glyphmint::budget_pixels(16, 16), 256u);
     EXPECT_EQ(glyphmint::budget_pixels(0, 100), 0u);
 }
+
+// The hostile runs: each a golden case, under RUN_SPACE.
+class HostileRun : public testing::TestWithParam<cli_case> {};
+
+TEST_P(HostileRun, StaysWithinTheBudget) {
+    check_program_case(GLYPHMINT_BRIDGE_BINARY, GetParam());
+}
+
+// A GDOS font of codes 0 to 255 whose offsets alternate between 0 and odd,
+// in a form of form_width bytes and rows rows that lies outside the file
+// (the reader leaves a missing form blank): every even code's cell starts at
+// column 0, and every odd code's width wraps around 16 bits.
+std::string alternating_offsets(std::uint16_t odd, std::uint16_t form_width, std::uint16_t rows) {
+    std::vector<std::uint16_t> entries(257);
+    for (std::size_t i = 1; i < entries.size(); i += 2) {
+        entries[i] = odd;
+    }
+    return fnt_bytes()
+        .little_endian()
+        .set("first_ade", 0)
+        .set("last_ade", 255)
+        .set("form_width", form_width)
+        .set("form_height", rows)
+        .entries(entries)
+        .form("")
+        .build();
+}
+
+// The warnings of the odd codes' cells that run past a form of bits columns.
+std::string cells_past(unsigned odd, unsigned bits) {
+    std::string lines;
+    for (unsigned c = 1; c < 256; c += 2) {
+        lines += "char " + std::to_string(c) + ": offset " + std::to_string(odd) + " + width " +
+                 std::to_string(65536 - odd) + " out of range (" + std::to_string(bits) + ")\n";
+    }
+    return lines;
+}
+
+std::vector<cli_case> gdos_cases() {
+    return {
+        {"GDOS: 602 bytes of offsets 0 and 0xFFFE, cells of 65534 columns",
+         {"wrap.fnt", "-o", "out.bdf"},
+         {{"wrap.fnt", alternating_offsets(0xFFFE, 8192, 4096)}},
+         1,
+         "wrap.fnt: its last 33554432 bytes are missing; the rest of its form is left blank\n"
+         "wrap.fnt: character 0, a cell of 65534x4096 pixels, more than 4096 a side\n"
+         "aborted.\n",
+         {{"out.bdf", std::nullopt}},
+         RUN_SPACE},
+        {"GDOS: 128 cells of 4096 x 4096 pixels on one another",
+         {"over.fnt", "-o", "out.bdf"},
+         {{"over.fnt", alternating_offsets(4096, 512, 4096)}},
+         1,
+         cells_past(4096, 4096) +
+             "over.fnt: its last 2097152 bytes are missing; the rest of its form is left "
+             "blank\n"
+             "over.fnt: glyph bitmaps of 2147483648 pixels in all, more than the 1073741824 a "
+             "font may have\n"
+             "aborted.\n",
+         {{"out.bdf", std::nullopt}},
+         RUN_SPACE},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Gdos, HostileRun, testing::ValuesIn(gdos_cases()),
+                         [](const testing::TestParamInfo<cli_case>& p) {
+                             return test_name(p.param.name);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "failure.h"
 #include "model/record_model.h"
+#include "model/run_budget.h"
 
 namespace glyphmint {
 
@@ -64,6 +65,21 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
         }
         add_text_property(model, GDOS_EXTENSION_PROPERTY, words);
     }
+
+    // Cells may overlap in their form, and a width may have wrapped around
+    // 16 bits: each cell's bitmap is measured against the budget, and all of
+    // them together, before any is made. A form of no rows makes no bitmap,
+    // however wide its cells.
+    std::uint64_t pixels = 0;
+    for (const gdos_glyph& g : font.glyphs) {
+        const unsigned rows = font.sections[g.section].fields.form_height;
+        if (g.width != 0 && rows != 0) {
+            const std::string what = "character " + std::to_string(g.code) + ", a cell";
+            check_glyph_side(source, what.c_str(), g.width, rows);
+            pixels += budget_pixels(g.width, rows);
+        }
+    }
+    check_glyph_pixels(source, pixels);
 
     std::int64_t advance_sum = 0;
     bool monospaced = true;

@@ -19,7 +19,10 @@ inline constexpr const char* GDOS_EXTENSION_PROPERTY = "GLYPHMINT_GDOS_EXTENSION
 // one warning); a character of width 0 has advance 0 and no box. The flags
 // property leaves out the section flags 0x0002 and, where the first section
 // was compressed, 0x0020, which describe the file rather than the font;
-// first_ade and last_ade span every section.
+// first_ade and last_ade span every section. Cells may overlap in the form
+// (and a width wrap around 16 bits): before any bitmap is made, a cell past
+// the run budget's side, or cells past its pixels together, are refused
+// with fatal_error "SOURCE: ..." (run_budget.h).
 bitmap_font font_from_gdos(const gdos_font& font, const char* source);
 
 }  // namespace glyphmint
