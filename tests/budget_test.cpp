@@ -11,7 +11,11 @@
 
 #include "failure.h"
 #include "model/run_budget.h"
+#if GLYPHMINT_FREETYPE
+#include "formats/freetype/freetype_font.h"
+#endif
 #include "test_support.h"
+#include "truetype_builder.h"
 
 namespace {
 
@@ -149,5 +153,117 @@ INSTANTIATE_TEST_SUITE_P(Gdos, HostileRun, testing::ValuesIn(gdos_cases()),
                          [](const testing::TestParamInfo<cli_case>& p) {
                              return test_name(p.param.name);
                          });
+
+#if GLYPHMINT_FREETYPE
+// Far larger than its em of 16 units: 32,000 pixels a side at --size 16.
+constexpr truetype_box HUGE_BOX{-16000, -16000, 16000, 16000};
+// 6 x 12 pixels at --size 16.
+constexpr truetype_box PLAIN_BOX{1, 0, 7, 12};
+
+// A font whose one glyph every code point maps to (cmap format 13).
+std::string one_glyph_for_every_code_point(const truetype_box& box) {
+    return truetype_builder()
+        .glyph(box)
+        .one_glyph_groups()
+        .map({0, 0xD7FF, 1})
+        .map({0xE000, 0x10FFFF, 1})
+        .build();
+}
+
+std::string oversized_glyphs(unsigned count) {
+    truetype_builder font;
+    for (unsigned i = 0; i < count; ++i) {
+        font.glyph(HUGE_BOX);
+    }
+    return font.map({32, 32 + count - 1, 1}).build();
+}
+
+std::vector<cli_case> freetype_cases() {
+    return {
+        {"FreeType: one huge glyph from every code point",
+         {"--size", "16", "huge.ttf", "-o", "out.bdf"},
+         {{"huge.ttf", one_glyph_for_every_code_point(HUGE_BOX)}},
+         1,
+         "huge.ttf: all 1112064 glyphs are more than 4096 pixels a side (the largest "
+         "32000x32000)\naborted.\n",
+         {{"out.bdf", std::nullopt}},
+         RUN_SPACE},
+        {"FreeType: 224 huge glyphs and no other",
+         {"--size", "16", "many.ttf", "-o", "out.txt"},
+         {{"many.ttf", oversized_glyphs(224)}},
+         1,
+         "many.ttf: all 224 glyphs are more than 4096 pixels a side (the largest "
+         "32000x32000)\naborted.\n",
+         {{"out.txt", std::nullopt}},
+         RUN_SPACE},
+        {"FreeType: an ordinary glyph from every code point at --size 256",
+         {"--size", "256", "plain.ttf", "-o", "out.bdf"},
+         {{"plain.ttf", one_glyph_for_every_code_point(PLAIN_BOX)}},
+         1,
+         "plain.ttf: glyph bitmaps of 20497563648 pixels in all, more than the 1073741824 a "
+         "font may have\naborted.\n",
+         {{"out.bdf", std::nullopt}},
+         RUN_SPACE},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Freetype, HostileRun, testing::ValuesIn(freetype_cases()),
+                         [](const testing::TestParamInfo<cli_case>& p) {
+                             return test_name(p.param.name);
+                         });
+
+TEST(FreetypeBudget, HugeGlyphsAmongGoodOnesAreLeftOutWithAWarning) {
+    // A, B, C: B huge. The font reads as the one of A and C alone, and says
+    // what it left out.
+    const std::string mixed = truetype_builder()
+                                  .glyph(PLAIN_BOX)
+                                  .glyph(HUGE_BOX)
+                                  .glyph(truetype_box{2, 0, 6, 9})
+                                  .map({'A', 'C', 1})
+                                  .build();
+    const std::string good = truetype_builder()
+                                 .glyph(PLAIN_BOX)
+                                 .glyph(truetype_box{2, 0, 6, 9})
+                                 .map({'A', 'A', 1})
+                                 .map({'C', 'C', 2})
+                                 .build();
+    const temp_dir dir;
+    write_file(dir / "good.ttf", good);
+    const run_result alone =
+        run_program(GLYPHMINT_BRIDGE_BINARY, {"--size", "16", "good.ttf", "-o", "good.bdf"},
+                    dir.path());
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    check_program_case(GLYPHMINT_BRIDGE_BINARY,
+                       {"huge B",
+                        {"--size", "16", "mixed.ttf", "-o", "out.bdf"},
+                        {{"mixed.ttf", mixed}},
+                        0,
+                        "mixed.ttf: left out 1 glyph of more than 4096 pixels a side (the "
+                        "largest 32000x32000)\ndone.\n",
+                        {{"out.bdf", read_file(dir / "good.bdf")}},
+                        RUN_SPACE});
+}
+
+TEST(FreetypeBudget, CodesOfOneGlyphShareItsBitmap) {
+    const std::string font = truetype_builder()
+                                 .glyph(PLAIN_BOX)
+                                 .one_glyph_groups()
+                                 .map({'A', 'C', 1})
+                                 .build();
+    const std::vector<std::uint8_t> bytes(font.begin(), font.end());
+    const glyphmint::bitmap_font model =
+        glyphmint::freetype_font_from_bytes(bytes, "share.ttf", 16);
+    ASSERT_EQ(model.glyphs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const glyphmint::bitmap_glyph& g = model.glyphs[i];
+        EXPECT_EQ(g.code, 'A' + static_cast<int>(i));
+        EXPECT_EQ(g.unicode, g.code);
+        EXPECT_EQ(g.width, 6);
+        EXPECT_EQ(g.height, 12);
+        EXPECT_EQ(g.bits, model.glyphs[0].bits);
+    }
+    EXPECT_EQ(model.glyphs[0].bits, std::vector<std::uint8_t>(12, 0xFC));
+}
+#endif
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "failure.h"
 #include "file_bytes.h"
 #include "model/record_model.h"
+#include "model/run_budget.h"
 
 // FreeType's reasons, one per error code, from its own list of them.
 #undef FTERRORS_H_
@@ -289,6 +291,78 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
             codes.emplace_back(static_cast<FT_ULong>(index), static_cast<FT_UInt>(index));
         }
     }
+    // Each glyph index the codes reach is measured first, from what FreeType
+    // loads before it draws (an outline's bitmap size is known then), so
+    // that the font is checked against the run budget before any glyph is
+    // drawn; then each is drawn once, and its codes share the bitmap.
+    enum class fate : std::uint8_t { UNMEASURED, UNLOADED, NOT_HELD, TOO_LARGE, DRAWN };
+    struct measure {
+        fate state = fate::UNMEASURED;
+        FT_Error error = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::size_t glyph = 0;  // once drawn: the first glyph of the font made of it
+    };
+    std::unordered_map<FT_UInt, measure> measures;
+    std::uint64_t pixels = 0;
+    std::uint64_t too_large = 0;
+    std::uint32_t widest = 0;
+    std::uint32_t tallest = 0;
+    std::uint64_t held = 0;
+    for (const auto& [code, index] : codes) {
+        if (code > static_cast<FT_ULong>(MAX_CODE)) {
+            continue;
+        }
+        measure& m = measures[index];
+        if (m.state == fate::UNMEASURED) {
+            error = FT_Load_Glyph(face.get(), index, FT_LOAD_TARGET_MONO);
+            if (error == FT_Err_Out_Of_Memory) {
+                fatal("memory");
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            m.width = bitmap.width;
+            m.height = bitmap.rows;
+            if (error != 0) {
+                m.state = fate::UNLOADED;
+                m.error = error;
+            } else if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE &&
+                       face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+                m.state = fate::DRAWN;  // whatever FreeType draws of it is taken as it comes
+            } else if (m.width > static_cast<unsigned>(MAX_GLYPH_SIDE) ||
+                       m.height > static_cast<unsigned>(MAX_GLYPH_SIDE)) {
+                m.state = fate::TOO_LARGE;
+            } else if (face->glyph->format == FT_GLYPH_FORMAT_BITMAP &&
+                       bitmap.pixel_mode != FT_PIXEL_MODE_MONO &&
+                       bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && m.width * m.height != 0) {
+                m.state = fate::NOT_HELD;
+            } else {
+                m.state = fate::DRAWN;
+            }
+        }
+        if (m.state == fate::TOO_LARGE) {
+            ++too_large;
+            if (std::uint64_t{m.width} * m.height > std::uint64_t{widest} * tallest) {
+                widest = m.width;
+                tallest = m.height;
+            }
+        } else if (m.state == fate::DRAWN) {
+            ++held;
+            pixels += budget_pixels(m.width, m.height);
+        }
+    }
+    if (too_large > 0 && held == 0) {
+        fatal("%s: all %s glyphs are more than %d pixels a side (the largest %ux%u)", name,
+              std::to_string(too_large).c_str(), MAX_GLYPH_SIDE, static_cast<unsigned>(widest),
+              static_cast<unsigned>(tallest));
+    }
+    check_glyph_count(name, held);
+    check_glyph_pixels(name, pixels);
+    if (too_large > 0) {
+        warn("%s: left out %s glyph%s of more than %d pixels a side (the largest %ux%u)\n", name,
+             std::to_string(too_large).c_str(), too_large == 1 ? "" : "s", MAX_GLYPH_SIDE,
+             static_cast<unsigned>(widest), static_cast<unsigned>(tallest));
+    }
+
     std::size_t unloaded = 0;
     FT_Error first_reason = 0;
     for (const auto& [code, index] : codes) {
@@ -296,31 +370,50 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
             ++font.glyphs_not_held;
             continue;
         }
-        error = FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
-        if (error == FT_Err_Out_Of_Memory) {
-            fatal("memory");
+        measure& m = measures[index];
+        if (m.state == fate::DRAWN && m.glyph == 0) {
+            // Drawn the first time one of its codes is met.
+            error = FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+            if (error == FT_Err_Out_Of_Memory) {
+                fatal("memory");
+            }
+            bitmap_glyph g;
+            if (error != 0) {
+                m.state = fate::UNLOADED;
+                m.error = error;
+            } else if (!take_glyph(face->glyph, g)) {
+                m.state = fate::NOT_HELD;
+            } else {
+                if (FT_HAS_GLYPH_NAMES(face.get())) {
+                    char glyph_name[64] = {};
+                    if (FT_Get_Glyph_Name(face.get(), index, glyph_name, sizeof glyph_name) == 0) {
+                        g.name = glyph_name;
+                    }
+                }
+                font.glyphs.push_back(std::move(g));
+                m.glyph = font.glyphs.size();
+            }
+        } else if (m.state == fate::DRAWN) {
+            bitmap_glyph copy = font.glyphs[m.glyph - 1];
+            font.glyphs.push_back(std::move(copy));
         }
-        if (error != 0) {
+        if (m.state == fate::UNLOADED) {
             // One damaged glyph need not cost the others.
             if (unloaded++ == 0) {
-                first_reason = error;
+                first_reason = m.error;
             }
             continue;
         }
-        bitmap_glyph g;
-        if (!take_glyph(face->glyph, g)) {
+        if (m.state == fate::NOT_HELD) {
             ++font.glyphs_not_held;
             continue;
         }
+        if (m.state != fate::DRAWN) {
+            continue;
+        }
+        bitmap_glyph& g = font.glyphs.back();
         g.code = static_cast<std::int32_t>(code);
         g.unicode = unicode ? g.code : NO_CODE;
-        if (FT_HAS_GLYPH_NAMES(face.get())) {
-            char glyph_name[64] = {};
-            if (FT_Get_Glyph_Name(face.get(), index, glyph_name, sizeof glyph_name) == 0) {
-                g.name = glyph_name;
-            }
-        }
-        font.glyphs.push_back(std::move(g));
     }
     if (unloaded > 0) {
         warn("%s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
