@@ -3,6 +3,7 @@
 // under a limit on the bridge's address space with its exact message.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -153,6 +154,75 @@ INSTANTIATE_TEST_SUITE_P(Gdos, HostileRun, testing::ValuesIn(gdos_cases()),
                          [](const testing::TestParamInfo<cli_case>& p) {
                              return test_name(p.param.name);
                          });
+
+// A PSF2 file of count blank glyphs of width x height pixels, no table.
+std::string psf2(std::uint32_t count, std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t glyph_bytes = (width + 7) / 8 * height;
+    std::string file;
+    for (const std::uint32_t v : {0x864AB572u, 0u, 32u, 0u, count, glyph_bytes, height, width}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            file += static_cast<char>(v >> shift & 0xFFu);
+        }
+    }
+    return file + std::string(std::size_t{count} * glyph_bytes, '\0');
+}
+
+// data as one gzip member.
+std::string gzip(const std::string& data) {
+    z_stream s{};
+    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&s, static_cast<uLong>(data.size())) + 32, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    s.avail_in = static_cast<uInt>(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+std::vector<cli_case> psf_cases() {
+    return {
+        {"PSF: 16 KB of gzip, 16777184 glyphs of one pixel",
+         {"many.psf.gz", "-o", "out.bdf"},
+         {{"many.psf.gz", gzip(psf2(16777184, 1, 1))}},
+         1,
+         "many.psf.gz: 16777184 glyphs, more than the 1114112 a font may have\naborted.\n",
+         {{"out.bdf", std::nullopt}},
+         RUN_SPACE},
+        {"PSF: 2000000 glyphs to TXT",
+         {"two.psf.gz", "-o", "out.txt"},
+         {{"two.psf.gz", gzip(psf2(2000000, 1, 1))}},
+         1,
+         "two.psf.gz: 2000000 glyphs, more than the 1114112 a font may have\naborted.\n",
+         {{"out.txt", std::nullopt}},
+         RUN_SPACE},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Psf, HostileRun, testing::ValuesIn(psf_cases()),
+                         [](const testing::TestParamInfo<cli_case>& p) {
+                             return test_name(p.param.name);
+                         });
+
+TEST(PsfBudget, AFontAtTheGlyphLimitIsReadAndEveryGlyphLeftOutCounted) {
+    // Every glyph past code 255 is counted, and the font's model stays
+    // within RUN_SPACE: the TXT is the one of its first 256 glyphs alone.
+    const temp_dir first;
+    write_file(first / "full.psf", psf2(256, 1, 1));
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"full.psf", "-o", "out.txt"}, first.path())
+                  .status,
+              0);
+    check_program_case(GLYPHMINT_BRIDGE_BINARY,
+                       {"every code's glyph",
+                        {"full.psf.gz", "-o", "out.txt"},
+                        {{"full.psf.gz", gzip(psf2(0x110000, 1, 1))}},
+                        0,
+                        "skipped 1113856 glyphs with codes outside 0..255\ndone.\n",
+                        {{"out.txt", read_file(first / "out.txt")}},
+                        RUN_SPACE});
+}
 
 #if GLYPHMINT_FREETYPE
 // Far larger than its em of 16 units: 32,000 pixels a side at --size 16.

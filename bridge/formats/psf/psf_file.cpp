@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "file_bytes.h"
+#include "model/run_budget.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -116,6 +117,14 @@ void take_bitmaps(psf_font& font, std::span<const std::uint8_t> bytes, std::size
     if (spare != 0) {
         clear_spare_bits(font.bitmaps.data(), size, font.row_bytes(), spare);
     }
+}
+
+// Refuses a font of count glyphs of its size past the run budget, before
+// anything is made of it.
+void check_psf_budget(const psf_font& font, std::uint64_t count, const char* name) {
+    check_glyph_count(name, count);
+    check_glyph_side(name, "glyphs", font.width, font.height);
+    check_glyph_pixels(name, count * budget_pixels(font.width, font.height));
 }
 
 // The bitmaps of count glyphs alone, once take_bitmaps has taken them.
@@ -339,6 +348,7 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
         fatal("%s: %u glyphs of %u bytes do not fit in the file", name,
               static_cast<unsigned>(count), static_cast<unsigned>(char_size));
     }
+    check_psf_budget(font, count, name);
     take_bitmaps(font, bytes, header_size, count, owned);
     end = header_size + static_cast<std::size_t>(count) * char_size;
     if ((flags & PSF2_TABLE) != 0) {

@@ -117,16 +117,16 @@ bitmap_font cells_from_psf(const psf_font& psf, const char* filename) {
     font.metrics.ascent = height - descent;
     font.metrics.descent = descent;
     const std::size_t count = psf.glyph_count();
-    if (psf.width > static_cast<std::uint32_t>(MAX_GLYPH_SIDE) ||
-        psf.height > static_cast<std::uint32_t>(MAX_GLYPH_SIDE)) {
-        fatal("%s: glyphs of %ux%u pixels, more than %d a side", filename,
-              static_cast<unsigned>(psf.width), static_cast<unsigned>(psf.height),
-              static_cast<int>(MAX_GLYPH_SIDE));
-    }
+    // Within the budget's count every glyph has a code of its own, so that a
+    // conversion that leaves glyphs out counts them all.
+    static_assert(BUDGET_GLYPHS <= std::uint64_t{MAX_CODE} + 1);
+    check_glyph_count(filename, count);
+    check_glyph_side(filename, "glyphs", psf.width, psf.height);
+    check_glyph_pixels(filename, count * budget_pixels(psf.width, psf.height));
     font.glyphs.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         bitmap_glyph& g = font.glyphs[i];
-        g.code = i <= static_cast<std::size_t>(MAX_CODE) ? static_cast<std::int32_t>(i) : NO_CODE;
+        g.code = static_cast<std::int32_t>(i);
         g.advance = static_cast<std::int32_t>(psf.width);
         g.x = 0;
         g.y = -descent;
