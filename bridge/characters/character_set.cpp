@@ -224,6 +224,10 @@ character_set parse_character_table(std::string_view text, std::string_view file
     std::array<std::uint64_t, 256> given_on{};  // line of each code's entry; 0 for none
     bool any = false;
     std::uint64_t line_no = 0;
+    // A UTF-8 byte-order mark, which some editors put first, is passed over.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = trim(text.substr(0, end));
