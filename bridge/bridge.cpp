@@ -189,7 +189,17 @@ picture_options picture_settings() {
 }
 
 void write_png(const bitmap_font& font, const char* filename) {
-    write_png_picture(font, picture_settings(), filename);
+    picture_options picture;
+    try {
+        picture = picture_settings();
+    } catch (const fatal_error& failure) {
+        // A sample that cannot be set is the picture's fault.
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(filename) + ": " + failure.detail(), true);
+    }
+    write_png_picture(font, picture, filename);
 }
 #endif
 
@@ -321,12 +331,12 @@ void convert(const char* source, const char* destination) {
     const bool to_gdos = is_gdos_format(to);
     const bridge_options& options = bridge_options_in_use();
     if (options.little_endian && to.write != write_gdos) {
-        fatal("--little-endian is an option of FNT files");
+        fatal("%s: --little-endian is an option of FNT files", destination);
     }
 #if GLYPHMINT_PNG
     const bool to_picture = to.write == write_png;
     if ((options.scale || options.sample) && !to_picture) {
-        fatal("--scale and --sample are options of PNG pictures");
+        fatal("%s: --scale and --sample are options of PNG pictures", destination);
     }
     // A picture keeps a GDOS font's codes and labels them with the set's
     // characters; a Unicode font is given the set's codes first.

@@ -289,7 +289,7 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
         {{"--little-endian", "in.fnt", "-o", "d.fnt", "--little-endian"}, 1, usage_start},
         {{"--little-endian", "in.fnt", "-o", "e.bdf"},
          1,
-         "--little-endian is an option of FNT files\naborted.\n"},
+         "e.bdf: --little-endian is an option of FNT files\naborted.\n"},
         {{"in.fnt", "-o", "f.txt"},
          0,
          "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"

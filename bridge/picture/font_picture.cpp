@@ -376,7 +376,7 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_text(
     while (!text.empty()) {
         const std::optional<char32_t> c = take_utf8_character(text);
         if (!c) {
-            fatal("--sample TEXT is not UTF-8 text");
+            fatal_in_file("--sample TEXT is not UTF-8 text");
         }
         if (*c == U'\n') {
             lines.emplace_back();

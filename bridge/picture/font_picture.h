@@ -75,7 +75,7 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_bytes(std::string_view te
 // The lines of codes a sample of UTF-8 text sets: each character the code
 // that code_of gives it (NO_CODE for none), a new line at each line feed.
 // Throws fatal_error "--sample TEXT is not UTF-8 text" for bytes that are
-// not.
+// not, for the caller to put the picture's name in front of.
 std::vector<std::vector<std::int32_t>> sample_codes_of_text(
     std::string_view text, const std::function<std::optional<std::int32_t>(char32_t)>& code_of);
 
