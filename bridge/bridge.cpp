@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -296,17 +297,23 @@ const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
 }
 
 // Runs step; a failure whose detailed form names no file is given source's
-// name in front. Reading and writing alike fail so only for what the source
-// holds.
+// name in front, and so is memory running out ("SOURCE: out of memory"; the
+// reserve given back has room for the message). Reading and writing alike
+// fail so only for what the source holds.
 template <typename step_function>
 auto about_source(const char* source, step_function step) {
     try {
         return step();
     } catch (const fatal_error& failure) {
-        if (!failure.needs_place()) {
-            throw;
+        if (failure.needs_place()) {
+            throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
         }
-        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+        if (std::string_view(failure.detail()) == OUT_OF_MEMORY) {
+            throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
+        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
     }
 }
 

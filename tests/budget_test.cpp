@@ -224,6 +224,22 @@ TEST(PsfBudget, AFontAtTheGlyphLimitIsReadAndEveryGlyphLeftOutCounted) {
                         RUN_SPACE});
 }
 
+TEST(MemoryBudget, RunningOutNamesTheSource) {
+    // The font at the glyph limit takes some 200 MB: in 64 MiB of address
+    // space the bridge runs out reading it, and says whose font it was.
+    if (!address_space_limits_work()) {
+        GTEST_SKIP() << "no limit on the address space in a sanitizer build";
+    }
+    check_program_case(GLYPHMINT_BRIDGE_BINARY,
+                       {"out of memory",
+                        {"full.psf.gz", "-o", "out.bdf"},
+                        {{"full.psf.gz", gzip(psf2(0x110000, 1, 1))}},
+                        1,
+                        "full.psf.gz: out of memory\naborted.\n",
+                        {{"out.bdf", std::nullopt}},
+                        std::uint64_t{64} << 20});
+}
+
 #if GLYPHMINT_FREETYPE
 // Far larger than its em of 16 units: 32,000 pixels a side at --size 16.
 constexpr truetype_box HUGE_BOX{-16000, -16000, 16000, 16000};

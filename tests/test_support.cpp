@@ -187,6 +187,10 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
     return result;
 }
 
+bool address_space_limits_work() {
+    return !SANITIZER_BUILD;
+}
+
 run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
                             const fs::path& cwd, const run_setting& setting) {
     const temp_dir capture;

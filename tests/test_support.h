@@ -70,6 +70,9 @@ struct run_setting {
     std::uint64_t address_space = 0;
 };
 
+// Whether run_setting's address_space takes effect in this build.
+bool address_space_limits_work();
+
 // Runs the program at binary as run_program does, with the setting, no
 // signal blocked, and no core file written when a signal ends it.
 run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
