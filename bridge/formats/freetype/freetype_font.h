@@ -24,9 +24,13 @@ inline constexpr int FREETYPE_MAX_SIZE = BUDGET_DRAWN_SIZE;
 // when size is 0 (a FON file's faces each hold one strike). Codes come from
 // the font's Unicode character map when it has one (code and Unicode code
 // point alike), else from its one own map (codes only, the font labelled
-// FONTSPECIFIC unless FreeType knows its X11 registry). Throws fatal_error
-// "NAME: ..." with FreeType's reason, or listing the sizes the file
-// holds when none fits.
+// FONTSPECIFIC unless FreeType knows its X11 registry). Every glyph is
+// measured before it is drawn and checked against the run budget; each
+// glyph index is drawn once, the codes that map to it sharing its bitmap. A
+// glyph of more than MAX_GLYPH_SIDE pixels a side is left out, with one
+// warning that counts them. Throws fatal_error "NAME: ..." with FreeType's
+// reason, listing the sizes the file holds when none fits, or when the font
+// passes the budget or holds no glyph but such.
 bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,
                                      int size);
 

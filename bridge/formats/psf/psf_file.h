@@ -48,7 +48,9 @@ struct psf_font {
 inline constexpr char32_t PSF_MAX_CODE_POINT = 0x10FFFF;
 
 // Parses a PSF1 or PSF2 file held in bytes; name is the file's name for the
-// messages. Throws fatal_error "NAME: ..." for anything malformed. Bytes
+// messages. Throws fatal_error "NAME: ..." for anything malformed, or for a
+// glyph count or size past the run budget (checked before the bitmaps are
+// taken). Bytes
 // after the font are ignored with one warning on standard error.
 psf_font parse_psf(std::span<const std::uint8_t> bytes, const char* name);
 
