@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "bdf_writer.h"
+#include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
 #include "bench_fonts.h"
 #include "bridge.h"
 #include "c_writer.h"
 #include "failure.h"
 #include "fnt_file.h"
-#include "record_model.h"
+#include "model/record_model.h"
 #include "text_reader.h"
 #include "text_writer.h"
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,23 +13,23 @@
 #include <charconv>
 #include <string_view>
 
-#include "bdf_reader.h"
-#include "bdf_writer.h"
+#include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
 #include "bridge_options.h"
-#include "character_mapping.h"
-#include "code_points.h"
+#include "characters/character_mapping.h"
+#include "characters/code_points.h"
 #include "failure.h"
 #include "fnt_file.h"
-#include "freetype_font.h"
-#include "gdos_model.h"
-#include "gdos_reader.h"
-#include "gdos_writer.h"
+#include "formats/freetype/freetype_font.h"
+#include "model/gdos_model.h"
+#include "formats/gdos/gdos_reader.h"
+#include "formats/gdos/gdos_writer.h"
 #include "glyphmint.h"
-#include "psf_file.h"
-#include "psf_model.h"
-#include "read_back.h"
-#include "record_model.h"
-#include "font_picture.h"
+#include "formats/psf/psf_file.h"
+#include "formats/psf/psf_model.h"
+#include "model/read_back.h"
+#include "model/record_model.h"
+#include "picture/font_picture.h"
 #include "text_writer.h"
 
 namespace glyphmint {
@@ -189,7 +190,17 @@ picture_options picture_settings() {
 }
 
 void write_png(const bitmap_font& font, const char* filename) {
-    write_png_picture(font, picture_settings(), filename);
+    picture_options picture;
+    try {
+        picture = picture_settings();
+    } catch (const fatal_error& failure) {
+        // A sample that cannot be set is the picture's fault.
+        if (!failure.needs_place()) {
+            throw;
+        }
+        throw fatal_error(failure.what(), std::string(filename) + ": " + failure.detail(), true);
+    }
+    write_png_picture(font, picture, filename);
 }
 #endif
 
@@ -286,17 +297,23 @@ const file_format<bitmap_font>& format_for(const char* filename, bool reading) {
 }
 
 // Runs step; a failure whose detailed form names no file is given source's
-// name in front. Reading and writing alike fail so only for what the source
-// holds.
+// name in front, and so is memory running out ("SOURCE: out of memory"; the
+// reserve given back has room for the message). Reading and writing alike
+// fail so only for what the source holds.
 template <typename step_function>
 auto about_source(const char* source, step_function step) {
     try {
         return step();
     } catch (const fatal_error& failure) {
-        if (!failure.needs_place()) {
-            throw;
+        if (failure.needs_place()) {
+            throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
         }
-        throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
+        if (std::string_view(failure.detail()) == OUT_OF_MEMORY) {
+            throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
+        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
     }
 }
 
@@ -321,12 +338,12 @@ void convert(const char* source, const char* destination) {
     const bool to_gdos = is_gdos_format(to);
     const bridge_options& options = bridge_options_in_use();
     if (options.little_endian && to.write != write_gdos) {
-        fatal("--little-endian is an option of FNT files");
+        fatal("%s: --little-endian is an option of FNT files", destination);
     }
 #if GLYPHMINT_PNG
     const bool to_picture = to.write == write_png;
     if ((options.scale || options.sample) && !to_picture) {
-        fatal("--scale and --sample are options of PNG pictures");
+        fatal("%s: --scale and --sample are options of PNG pictures", destination);
     }
     // A picture keeps a GDOS font's codes and labels them with the set's
     // characters; a Unicode font is given the set's codes first.

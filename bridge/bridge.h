@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "file_formats.h"
 #include "font_record.h"
 

@@ -9,10 +9,13 @@
 #include <span>
 #include <vector>
 
+#include "model/run_budget.h"
+
 namespace glyphmint {
 
-// Largest font file the bridge reads, before or after inflating.
-inline constexpr std::size_t FONT_FILE_LIMIT = 16 * 1024 * 1024;
+// Largest font file the bridge reads, before or after inflating: the run
+// budget's.
+inline constexpr std::size_t FONT_FILE_LIMIT = BUDGET_FILE_BYTES;
 
 // Whether bytes begin as a gzip member does (1F 8B).
 bool is_gzip(std::span<const std::uint8_t> bytes);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bdf_reader.h"
-#include "bitmap_font.h"
+#include "formats/bdf/bdf_reader.h"
+#include "model/bitmap_font.h"
 #include "bridge.h"
 #include "failure.h"
 #include "font_record.h"

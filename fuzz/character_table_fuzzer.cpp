@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "character_set.h"
+#include "characters/character_set.h"
 #include "fuzz_support.h"
 #include "failure.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "failure.h"
-#include "freetype_font.h"
+#include "formats/freetype/freetype_font.h"
 #include "fuzz_support.h"
 
 using namespace glyphmint;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "gdos_reader.h"
+#include "formats/gdos/gdos_reader.h"
 #include "glyphmint.h"
 
 using namespace glyphmint;

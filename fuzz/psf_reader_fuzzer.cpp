@@ -11,7 +11,7 @@
 #include "file_bytes.h"
 #include "fuzz_support.h"
 #include "failure.h"
-#include "psf_file.h"
+#include "formats/psf/psf_file.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "bitmap_font.h"
+#include "formats/bdf/bdf_reader.h"
+#include "model/bitmap_font.h"
 #include "failure.h"
 #include "font_record.h"
 #include "test_support.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "bdf_writer.h"
-#include "character_mapping.h"
-#include "character_set.h"
+#include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
+#include "characters/character_mapping.h"
+#include "characters/character_set.h"
 #include "failure.h"
-#include "record_model.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "character_set.h"
+#include "characters/character_set.h"
 #include "failure.h"
 #include "test_support.h"
 
@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LINE_1 + "0x42\tU+00\"\\\x01\xC3\xA9" + "0123456789ABCDE...FGH\n",
                     "my.txt line 3: bad code point "
                     "\"U+00\\x22\\x5C\\x01\\xC3\\xA90123456789ABCDE...\""},
+        table_fault{"byte-order mark after the first line",
+                    LINE_1 + "\xEF\xBB\xBF" + "0x42\tU+0042\n",
+                    "my.txt line 3: bad code \"\\xEF\\xBB\\xBF0x42\""},
+        table_fault{"byte-order mark alone", "\xEF\xBB\xBF", "my.txt: the table has no code"},
         table_fault{"no code", "# nothing\n\n  \n", "my.txt: the table has no code"},
         table_fault{"empty", "", "my.txt: the table has no code"}),
     [](const testing::TestParamInfo<table_fault>& row) { return test_name(row.param.name); });
@@ -125,6 +129,13 @@ TEST(character_table, takes_comments_blanks_line_ends_and_either_case) {
     EXPECT_EQ(set.character(0x42), std::nullopt);  // "-"
     EXPECT_EQ(set.character(0x43), std::nullopt);  // not listed
     EXPECT_EQ(set.character(0xFF), char32_t{0x10FFFF});
+}
+
+TEST(character_table, passes_over_a_byte_order_mark_and_blanks_after_the_tab) {
+    const character_set set =
+        parse_character_table("\xEF\xBB\xBF" "0x41\tU+0041\n0x42\t \tU+0042\n", "my.txt");
+    EXPECT_EQ(set.character(0x41), char32_t{0x41});
+    EXPECT_EQ(set.character(0x42), char32_t{0x42});
 }
 
 TEST(character_table, the_way_back_prefers_a_character_to_an_alternate) {

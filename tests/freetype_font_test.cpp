@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "freetype_font.h"
+#include "formats/freetype/freetype_font.h"
 #include "test_support.h"
 
 namespace glyphmint {

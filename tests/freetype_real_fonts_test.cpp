@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "bitmap_font.h"
+#include "formats/bdf/bdf_reader.h"
+#include "model/bitmap_font.h"
 #include "failure.h"
-#include "freetype_font.h"
-#include "record_model.h"
+#include "formats/freetype/freetype_font.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gdos_compression.h"
+#include "formats/gdos/gdos_compression.h"
 #include "gdos_fixture.h"
 #include "test_support.h"
 

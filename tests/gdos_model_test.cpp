@@ -7,12 +7,12 @@
 #include <cctype>
 #include <string>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "fnt_file.h"
 #include "gdos_fixture.h"
-#include "gdos_model.h"
-#include "gdos_reader.h"
-#include "record_model.h"
+#include "model/gdos_model.h"
+#include "formats/gdos/gdos_reader.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gdos_fixture.h"
-#include "gdos_reader.h"
+#include "formats/gdos/gdos_reader.h"
 #include "glyphmint.h"
 #include "test_support.h"
 

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "fnt_file.h"
 #include "gdos_fixture.h"
-#include "gdos_model.h"
-#include "gdos_reader.h"
-#include "gdos_writer.h"
+#include "model/gdos_model.h"
+#include "formats/gdos/gdos_reader.h"
+#include "formats/gdos/gdos_writer.h"
 #include "glyphmint.h"
-#include "record_model.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {
@@ -289,7 +289,7 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
         {{"--little-endian", "in.fnt", "-o", "d.fnt", "--little-endian"}, 1, usage_start},
         {{"--little-endian", "in.fnt", "-o", "e.bdf"},
          1,
-         "--little-endian is an option of FNT files\naborted.\n"},
+         "e.bdf: --little-endian is an option of FNT files\naborted.\n"},
         {{"in.fnt", "-o", "f.txt"},
          0,
          "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"

@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         refused("scale without its value", {"font.txt", "-o", "out.png", "--scale"}, USAGE),
         refused("sample without its value", {"font.txt", "-o", "out.png", "--sample"}, USAGE),
         refused("an option to a font file", {"--scale", "2", "font.txt", "-o", "out.bdf"},
-                "--scale and --sample are options of PNG pictures\naborted.\n"),
+                "out.bdf: --scale and --sample are options of PNG pictures\naborted.\n"),
         refused("a picture as source", {"font.png", "-o", "out.bdf"},
                 "font.png: the bridge writes PNG files but does not read them; it reads " +
                     BRIDGE_READS + "\naborted.\n"),
         refused("sample not UTF-8 under a set",
                 {"--charset", "latin1", "--sample", "\xff", "font.txt", "-o", "out.png"},
-                "--sample TEXT is not UTF-8 text\naborted.\n"),
+                "out.png: --sample TEXT is not UTF-8 text\naborted.\n"),
         refused("a missing source", {"missing.txt", "-o", "out.png"},
                 "cannot open missing.txt: No such file or directory\naborted.\n")),
     case_name);

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "bitmap_font.h"
+#include "formats/bdf/bdf_reader.h"
+#include "model/bitmap_font.h"
 #include "bridge.h"
 #include "glyphmint.h"
-#include "label_font.h"
+#include "picture/label_font.h"
 #include "picture_support.h"
 #include "random_fonts.h"
-#include "raster.h"
-#include "record_model.h"
-#include "font_picture.h"
+#include "picture/raster.h"
+#include "model/record_model.h"
+#include "picture/font_picture.h"
 #include "test_support.h"
 #include "text_reader.h"
 #include "text_writer.h"

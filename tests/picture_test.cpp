@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "glyphmint.h"
-#include "label_font.h"
+#include "picture/label_font.h"
 #include "picture_support.h"
-#include "png_file.h"
-#include "raster.h"
+#include "formats/png/png_file.h"
+#include "picture/raster.h"
 #include "test_support.h"
 
 namespace glyphmint_test {

@@ -10,7 +10,7 @@
 
 #include "failure.h"
 #include "file_bytes.h"
-#include "psf_file.h"
+#include "formats/psf/psf_file.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "failure.h"
-#include "psf_model.h"
+#include "formats/psf/psf_model.h"
 #include "test_support.h"
 
 namespace glyphmint {

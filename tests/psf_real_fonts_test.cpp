@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "psf_file.h"
+#include "formats/psf/psf_file.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "font_record.h"
 #include "random_fonts.h"
-#include "record_model.h"
+#include "model/record_model.h"
 #include "test_support.h"
 
 namespace glyphmint {

@@ -20,6 +20,19 @@
 
 extern char** environ;
 
+// Whether the build runs with the sanitizers, whose shadow memory no limit
+// on the address space leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZER_BUILD true
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZER_BUILD true
+#endif
+#endif
+#ifndef SANITIZER_BUILD
+#define SANITIZER_BUILD false
+#endif
+
 namespace glyphmint_test {
 
 std::set<std::string> names_in(const std::filesystem::path& folder) {
@@ -174,6 +187,10 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
     return result;
 }
 
+bool address_space_limits_work() {
+    return !SANITIZER_BUILD;
+}
+
 run_result run_program_with(const std::string& binary, const std::vector<std::string>& args,
                             const fs::path& cwd, const run_setting& setting) {
     const temp_dir capture;
@@ -207,6 +224,14 @@ run_result run_program_with(const std::string& binary, const std::vector<std::st
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0) {
             _exit(99);
+        }
+        if (setting.address_space != 0 && !SANITIZER_BUILD) {
+            const struct rlimit space {
+                setting.address_space, setting.address_space
+            };
+            if (setrlimit(RLIMIT_AS, &space) != 0) {
+                _exit(97);
+            }
         }
         for (int n = 1; n < NSIG; ++n) {
             std::signal(n, SIG_DFL);
@@ -338,7 +363,10 @@ void check_program_case(const std::string& binary, const cli_case& c,
         write_file(dir / name, bytes);
     }
     prepare(dir.path());
-    const run_result result = run_program(binary, c.args, dir.path());
+    const run_result result =
+        c.address_space == 0
+            ? run_program(binary, c.args, dir.path())
+            : run_program_with(binary, c.args, dir.path(), {{}, {}, c.address_space});
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(result.err == c.err)
         << "standard error differs: " << describe_difference(c.err, result.err);

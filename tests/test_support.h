@@ -65,7 +65,13 @@ run_result run_program(const std::string& binary, const std::vector<std::string>
 struct run_setting {
     std::vector<std::string> environment;  // NAME=value added to the test's own
     std::vector<int> ignored_signals;      // every other signal in its default action
+    // Bytes of address space the program may map (RLIMIT_AS), 0 for no
+    // limit; none in a sanitizer build, whose shadow memory needs terabytes.
+    std::uint64_t address_space = 0;
 };
+
+// Whether run_setting's address_space takes effect in this build.
+bool address_space_limits_work();
 
 // Runs the program at binary as run_program does, with the setting, no
 // signal blocked, and no core file written when a signal ends it.
@@ -98,6 +104,8 @@ struct cli_case {
     std::string err;  // exact standard error
     // Output files: bytes expected, or nullopt where no file may exist.
     std::map<std::string, std::optional<std::string>> outputs;
+    // Bytes of address space the run may map, 0 for no limit (run_setting).
+    std::uint64_t address_space = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const cli_case& c);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
-#include "x11_names.h"
+#include "characters/x11_names.h"
 
 namespace glyphmint {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Make bridge/character_set_tables.cpp, the built-in character sets of
+"""Make bridge/characters/character_set_tables.cpp, the built-in character sets of
 glyphmint-bridge, from character tables (docs/charsets.md gives their form).
 
 The tables are read by the same rules as the bridge's reader of a user's
@@ -98,7 +98,7 @@ def source(tables):
     out = []
     out.append("// The built-in character sets, made by tools/make-character-set-tables.py\n"
                "// from the tables of docs/charsets.md. Do not edit: run the script.\n")
-    out.append('#include "character_set_tables.h"\n\n#include <array>\n#include <cstdint>\n\n'
+    out.append('#include "characters/character_set_tables.h"\n\n#include <array>\n#include <cstdint>\n\n'
                'namespace glyphmint {\n\nnamespace {\n\n// clang-format off\n')
     for name in SETS:
         points = tables[name]

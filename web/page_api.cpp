@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bitmap_font.h"
+#include "model/bitmap_font.h"
 #include "bridge.h"
 #include "failure.h"
 #include "file_formats.h"

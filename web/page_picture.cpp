@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "png_file.h"
-#include "raster.h"
+#include "formats/png/png_file.h"
+#include "picture/raster.h"
 
 namespace glyphmint {
 

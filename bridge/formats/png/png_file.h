@@ -1,0 +1,33 @@
+#pragma once
+// A picture written as a PNG file: grey, one bit a pixel when it holds only
+// black and white and else eight, not interlaced, with text chunks that say
+// what it shows and which program made it. The file holds no time stamp, so
+// the same picture and texts always give the same bytes.
+
+#include <string>
+#include <vector>
+
+#include "picture/raster.h"
+
+namespace glyphmint {
+
+// One tEXt chunk: a keyword of 1 to 79 printable Latin-1 bytes ("Title",
+// "Software", ...) and its text.
+struct png_text_entry {
+    std::string keyword;
+    std::string text;
+};
+
+// The text as a tEXt chunk may hold it: every byte that is neither printable
+// Latin-1 nor a line feed becomes '?'.
+std::string png_latin1_text(std::string_view bytes);
+
+// Writes picture to filename as PNG, with one tEXt chunk per entry (each text
+// made fit as png_latin1_text does). Nothing is left at filename on failure.
+// Throws fatal_error as output_file does, "memory", "PNG: a picture of W x H
+// pixels" (naming no file) for an empty picture, or "cannot write FILE: " and
+// the library's own message.
+void write_png_file(const raster& picture, const std::vector<png_text_entry>& texts,
+                    const char* filename);
+
+}  // namespace glyphmint

@@ -1,0 +1,117 @@
+#include "model/bitmap_font.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace glyphmint {
+
+namespace {
+
+// Row by row: each row's ink from its first and its last byte with any.
+ink_extent ink_row_by_row(const bitmap_glyph& glyph) {
+    ink_extent ink;
+    const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+    for (std::int32_t r = 0; r < glyph.height; ++r) {
+        const std::uint8_t* row = glyph.bits.data() + static_cast<std::size_t>(r) * row_bytes;
+        std::size_t first = 0;
+        while (first < row_bytes && row[first] == 0) {
+            ++first;
+        }
+        if (first == row_bytes) {
+            continue;
+        }
+        std::size_t last = row_bytes - 1;
+        while (row[last] == 0) {
+            --last;
+        }
+        const auto left = static_cast<std::int32_t>(8 * first) + std::countl_zero(row[first]);
+        const auto right = static_cast<std::int32_t>(8 * last) + 7 - std::countr_zero(row[last]);
+        if (!ink.any) {
+            ink = {true, r, r, left, right};
+        } else {
+            ink.bottom = r;
+            ink.left = std::min(ink.left, left);
+            ink.right = std::max(ink.right, right);
+        }
+    }
+    return ink;
+}
+
+// The first and the last row of glyph (of rb bytes a row) with ink into ink
+// (its columns left as they are), and the union of all its rows' bits into
+// columns.
+template <std::size_t rb>
+void gather_ink(const bitmap_glyph& glyph, std::uint8_t* columns, ink_extent& ink) {
+    constexpr std::size_t row_bytes = rb;
+    const std::uint8_t* row = glyph.bits.data();
+    for (std::int32_t r = 0; r < glyph.height; ++r, row += row_bytes) {
+        unsigned any = 0;
+        for (std::size_t j = 0; j < row_bytes; ++j) {
+            any |= row[j];
+            columns[j] = static_cast<std::uint8_t>(columns[j] | row[j]);
+        }
+        if (any != 0) {
+            if (!ink.any) {
+                ink.any = true;
+                ink.top = r;
+            }
+            ink.bottom = r;
+        }
+    }
+}
+
+}  // namespace
+
+ink_extent ink_of(const bitmap_glyph& glyph) {
+    ink_extent ink;
+    const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+    // A narrow glyph's columns come from the union of its rows' bits,
+    // gathered in one pass with the first and the last row that has ink.
+    if (row_bytes == 0) {
+        return ink;
+    }
+    if (row_bytes > 2) {
+        // Wider rows are looked at from either end, where ink is met soon.
+        return ink_row_by_row(glyph);
+    }
+    std::array<std::uint8_t, 2> columns{};
+    if (row_bytes == 1) {
+        gather_ink<1>(glyph, columns.data(), ink);
+    } else {
+        gather_ink<2>(glyph, columns.data(), ink);
+    }
+    if (!ink.any) {
+        return ink;
+    }
+    std::size_t first = 0;
+    while (columns[first] == 0) {
+        ++first;
+    }
+    std::size_t last = row_bytes - 1;
+    while (columns[last] == 0) {
+        --last;
+    }
+    ink.left = static_cast<std::int32_t>(8 * first) + std::countl_zero(columns[first]);
+    ink.right = static_cast<std::int32_t>(8 * last) + 7 - std::countr_zero(columns[last]);
+    return ink;
+}
+
+const font_property* find_property(const bitmap_font& font, std::string_view name) {
+    for (auto p = font.properties.rbegin(); p != font.properties.rend(); ++p) {
+        if (p->name == name) {
+            return &*p;
+        }
+    }
+    return nullptr;
+}
+
+void add_number_property(bitmap_font& font, std::string_view name, std::int64_t number) {
+    font.properties.push_back({std::string(name), false, number, {}});
+}
+
+void add_text_property(bitmap_font& font, std::string_view name, std::string_view text) {
+    font.properties.push_back({std::string(name), true, 0, std::string(text)});
+}
+
+}  // namespace glyphmint

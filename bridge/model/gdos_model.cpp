@@ -1,0 +1,137 @@
+#include "model/gdos_model.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "failure.h"
+#include "model/record_model.h"
+#include "model/run_budget.h"
+
+namespace glyphmint {
+
+namespace {
+
+font_property* property_named(bitmap_font& font, std::string_view name) {
+    for (font_property& p : font.properties) {
+        if (p.name == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+// The field of an X font name at index (from 0, the empty one before the
+// first dash), replaced by value.
+std::string with_name_field(const std::string& name, std::size_t index, const std::string& value) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        begin = name.find('-', begin);
+        if (begin == std::string::npos) {
+            return name;
+        }
+        ++begin;
+    }
+    const std::size_t end = std::min(name.find('-', begin), name.size());
+    return name.substr(0, begin) + value + name.substr(end);
+}
+
+constexpr std::size_t SPACING_FIELD = 11;
+constexpr std::size_t AVERAGE_FIELD = 12;
+
+}  // namespace
+
+bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
+    // The font-wide part as the record path makes it, from the first
+    // section's header with no characters and the range of the whole chain.
+    font_record head = font.sections.front().fields;
+    head.dat_table.clear();
+    head.off_table.fill(OFF_ABSENT);
+    head.width_table.fill(0);
+    head.form_width = 0;
+    const std::uint16_t read_flags =
+        GDOS_HORIZONTAL_OFFSETS | (font.sections.front().compressed ? GDOS_COMPRESSED : 0);
+    head.flags = static_cast<std::uint16_t>(head.flags & ~read_flags);
+    for (const gdos_section& s : font.sections) {
+        head.first_ade = std::min(head.first_ade, s.fields.first_ade);
+        head.last_ade = std::max(head.last_ade, s.fields.last_ade);
+    }
+    bitmap_font model = font_from_record(head);
+    model.source = source;
+    if (font.extended) {
+        std::string words;
+        for (const std::uint16_t w : font.extension) {
+            append_format(words, words.empty() ? "%u" : " %u", unsigned{w});
+        }
+        add_text_property(model, GDOS_EXTENSION_PROPERTY, words);
+    }
+
+    // Cells may overlap in their form, and a width may have wrapped around
+    // 16 bits: each cell's bitmap is measured against the budget, and all of
+    // them together, before any is made. A form of no rows makes no bitmap,
+    // however wide its cells.
+    std::uint64_t pixels = 0;
+    for (const gdos_glyph& g : font.glyphs) {
+        const unsigned rows = font.sections[g.section].fields.form_height;
+        if (g.width != 0 && rows != 0) {
+            const std::string what = "character " + std::to_string(g.code) + ", a cell";
+            check_glyph_side(source, what.c_str(), g.width, rows);
+            pixels += budget_pixels(g.width, rows);
+        }
+    }
+    check_glyph_pixels(source, pixels);
+
+    std::int64_t advance_sum = 0;
+    bool monospaced = true;
+    int negative = 0;
+    for (const gdos_glyph& g : font.glyphs) {
+        const font_record& s = font.sections[g.section].fields;
+        bitmap_glyph glyph;
+        glyph.code = g.code;
+        if (g.width != 0) {
+            const int advance = int{g.width} - g.pre - g.post;
+            if (advance < 0) {
+                ++negative;
+            }
+            glyph.advance = std::max(advance, 0);
+            const unsigned rows = s.form_height;
+            const unsigned above = std::min(unsigned{s.top} + 1, rows);
+            glyph.x = -g.pre;
+            glyph.y = -static_cast<std::int32_t>(rows - above);
+            glyph.width = g.width;
+            glyph.height = static_cast<std::int32_t>(rows);
+            const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+            glyph.bits = alloc_zeroed(row_bytes * rows);
+            for (unsigned r = 0; r < rows; ++r) {
+                copy_bits(s.dat_table.data() + std::size_t{r} * s.form_width, s.form_width,
+                          g.column, g.width, glyph.bits.data() + std::size_t{r} * row_bytes);
+            }
+        }
+        monospaced =
+            monospaced && (model.glyphs.empty() || glyph.advance == model.glyphs.front().advance);
+        advance_sum += glyph.advance;
+        model.glyphs.push_back(std::move(glyph));
+    }
+    if (negative > 0) {
+        warn("%s: %d glyph%s whose offsets exceed their cell given advance 0\n", source, negative,
+             negative == 1 ? "" : "s");
+    }
+
+    const std::size_t count = model.glyphs.size();
+    const std::int64_t average = count == 0
+                                     ? 0
+                                     : (advance_sum * 10 + static_cast<std::int64_t>(count / 2)) /
+                                           static_cast<std::int64_t>(count);
+    const std::string spacing = monospaced ? "M" : "P";
+    if (font_property* p = property_named(model, "AVERAGE_WIDTH")) {
+        p->number = average;
+    }
+    if (font_property* p = property_named(model, "SPACING")) {
+        p->text = spacing;
+    }
+    model.name = with_name_field(with_name_field(model.name, SPACING_FIELD, spacing), AVERAGE_FIELD,
+                                 std::to_string(average));
+    return model;
+}
+
+}  // namespace glyphmint

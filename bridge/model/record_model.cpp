@@ -1,0 +1,577 @@
+#include "model/record_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "failure.h"
+#include "formats/gdos/gdos_reader.h"
+#include "text_writer.h"
+#include "characters/x11_names.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr std::uint16_t clamp16(std::int64_t v) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF));
+}
+
+int clamp_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+const char* plural(std::int64_t n) {
+    return n == 1 ? "" : "s";
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The name as other programs show a family: printable ASCII, without the
+// characters that separate or match the parts of an X font name.
+std::string family_of(const font_record& font) {
+    std::string family;
+    for (const std::uint8_t byte : font.name) {
+        if (byte == 0) {
+            break;
+        }
+        const bool plain = byte >= 0x20 && byte <= 0x7E && byte != '-' && byte != '"' &&
+                           byte != '*' && byte != '?' && byte != ',';
+        family.push_back(plain ? static_cast<char>(byte) : ' ');
+    }
+    const std::string_view trimmed = trim_blanks(family);
+    return trimmed.empty() ? std::string("Unnamed") : std::string(trimmed);
+}
+
+std::optional<std::int64_t> number_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    if (p == nullptr || p->is_text) {
+        return std::nullopt;
+    }
+    return p->number;
+}
+
+// What the GLYPHMINT_ properties of a font give, each field only when present:
+// the 16 bits of a word field, the bytes of the name.
+struct own_fields {
+    std::array<std::optional<std::uint16_t>, HEADER_FIELDS.size()> words{};
+    std::optional<std::array<std::uint8_t, 32>> name;
+};
+
+own_fields own_fields_of(const bitmap_font& font) {
+    own_fields own;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        const header_field& field = HEADER_FIELDS[i];
+        if (!carried_in_property(field)) {
+            continue;
+        }
+        const font_property* p = find_property(font, property_name(field.keyword));
+        if (p == nullptr || p->is_text != (field.kind == NAME)) {
+            continue;
+        }
+        if (field.kind == NAME) {
+            std::array<std::uint8_t, 32> bytes{};
+            std::copy_n(p->text.begin(), std::min(p->text.size(), bytes.size()), bytes.begin());
+            own.name = bytes;
+        } else {
+            own.words[i] = static_cast<std::uint16_t>(p->number & 0xFFFF);
+        }
+    }
+    return own;
+}
+
+constexpr std::size_t field_index(std::string_view keyword) {
+    return static_cast<std::size_t>(find_header_field(keyword) - HEADER_FIELDS.data());
+}
+
+constexpr std::size_t FIRST_ADE = field_index("first_ade");
+constexpr std::size_t LAST_ADE = field_index("last_ade");
+constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
+
+std::string text_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    return p != nullptr && p->is_text ? p->text : std::string();
+}
+
+// Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
+// empty.
+std::string name_field(const std::string& name, std::size_t n) {
+    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
+        return {};
+    }
+    std::size_t start = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        start = name.find('-', start) + 1;
+    }
+    return name.substr(start, name.find('-', start) - start);
+}
+
+// The GDOS name of a font: its family with its weight and slant words, from
+// the X11 properties, else the fields of its X11 name, else its name whole.
+std::string gdos_name_of(const bitmap_font& font) {
+    std::string family = text_property(font, "FAMILY_NAME");
+    std::string weight = text_property(font, "WEIGHT_NAME");
+    std::string slant = text_property(font, "SLANT");
+    if (family.empty()) {
+        family = name_field(font.name, 1);
+        weight = weight.empty() ? name_field(font.name, 2) : weight;
+        slant = slant.empty() ? name_field(font.name, 3) : slant;
+    }
+    if (family.empty()) {
+        family = font.name;
+    }
+    const font_slant named_slant = slant.empty() ? font_slant::roman : slant_of_code(slant);
+    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant});
+}
+
+// A kept glyph and where its ink lies.
+struct kept_glyph {
+    const bitmap_glyph* glyph;
+    ink_extent ink;
+};
+
+// What a kept glyph puts into each row of the form: width columns of its
+// cell, of which ink_width from lead on are box columns ink_left on of the
+// box row on that form row; blank ones on the rows outside first_row to
+// last_row, and on all rows without bits.
+struct ink_row_source {
+    std::size_t width = 0;
+    const std::uint8_t* bits = nullptr;
+    std::size_t row_bytes = 0;
+    std::int64_t box_row_0 = 0;  // the box row on form row 0
+    std::int64_t first_row = 0;
+    std::int64_t last_row = -1;
+    std::size_t lead = 0;
+    std::size_t ink_left = 0;
+    std::size_t ink_width = 0;
+};
+
+// The 64 bits of row from byte `at` on, as get_bits64 gives them; bytes past
+// the row's row_bytes read as 0.
+std::uint64_t row_bits64(const std::uint8_t* row, std::size_t row_bytes, std::size_t at) {
+    if (at + 8 <= row_bytes) {
+        return get_bits64(row + at);
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t i = at; i < row_bytes; ++i) {
+        bits |= std::uint64_t{row[i]} << (56 - 8 * (i - at));
+    }
+    return bits;
+}
+
+// Appends to sink the n bits of row (row_bytes bytes) from bit `from` on,
+// up to 56 at a time.
+void put_ink(bit_sink& sink, const std::uint8_t* row, std::size_t row_bytes, std::size_t from,
+             std::size_t n) {
+    while (n > 0) {
+        const unsigned take = n < 56 ? static_cast<unsigned>(n) : 56u;
+        const std::uint64_t bits =
+            row_bits64(row, row_bytes, from / 8) << (from % 8) & ~std::uint64_t{0} << (64 - take);
+        sink.put(bits, take);
+        from += take;
+        n -= take;
+    }
+}
+
+}  // namespace
+
+std::string property_name(std::string_view keyword) {
+    std::string name = "GLYPHMINT_";
+    for (const char c : keyword) {
+        name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return name;
+}
+
+bool carried_in_property(const header_field& field) {
+    return field.in_text && field.kind != FILE_POSITION &&
+           std::string_view(field.keyword) != "form_height";
+}
+
+bitmap_font font_from_record(const font_record& font) {
+    bitmap_font model;
+    model.gdos_cells = true;
+    const unsigned rows = font.form_height;
+    // The baseline lies below the row that top counts from, as far down as
+    // the form reaches.
+    const unsigned above = std::min(unsigned{font.top} + 1, rows);
+    const unsigned below = rows - above;
+
+    std::uint64_t width_sum = 0;
+    bool monospaced = true;
+    for (unsigned c = font.first_ade; c <= font.last_ade; ++c) {
+        if (!character_in_form(font, c)) {
+            continue;
+        }
+        const unsigned off = font.off_table[c];
+        const unsigned w = font.width_table[c];
+        monospaced =
+            monospaced && (model.glyphs.empty() || std::cmp_equal(w, model.glyphs.front().advance));
+        width_sum += w;
+        bitmap_glyph glyph;
+        glyph.code = static_cast<std::int32_t>(c);
+        glyph.advance = static_cast<std::int32_t>(w);
+        glyph.y = -static_cast<std::int32_t>(below);
+        glyph.width = static_cast<std::int32_t>(w);
+        glyph.height = static_cast<std::int32_t>(rows);
+        const std::size_t row_bytes = glyph_row_bytes(glyph.width);
+        glyph.bits = alloc_zeroed(row_bytes * rows);
+        for (unsigned r = 0; r < rows; ++r) {
+            copy_bits(font.dat_table.data() + std::size_t{r} * font.form_width, font.form_width,
+                      off, w, glyph.bits.data() + std::size_t{r} * row_bytes);
+        }
+        model.glyphs.push_back(std::move(glyph));
+    }
+
+    // The name's weight and slant words go to the X11 properties; the sizes
+    // are made to agree.
+    const named_style named = style_of_name(family_of(font));
+    const std::string& family = named.family.empty() ? std::string("Unnamed") : named.family;
+    const x11_sizes sizes = x11_sizes_of(font.point, rows);
+    const std::size_t count = model.glyphs.size();
+    const std::int64_t average =
+        count == 0 ? 0 : static_cast<std::int64_t>((width_sum * 10 + count / 2) / count);
+    const char* spacing = monospaced ? "M" : "P";
+    const std::string slant(slant_code(named.style.slant));
+
+    // A GDOS font's codes name no characters by themselves.
+    model.name = "-GDOS-" + family + '-' + named.style.weight + '-' + slant + "-Normal--" +
+                 std::to_string(sizes.pixel_size) + '-' + std::to_string(sizes.point_size) + '-' +
+                 std::to_string(sizes.resolution) + '-' + std::to_string(sizes.resolution) + '-' +
+                 spacing + '-' + std::to_string(average) + "-FontSpecific-0";
+    model.metrics = {static_cast<std::int32_t>(above), static_cast<std::int32_t>(below),
+                     sizes.size_point, sizes.resolution, sizes.resolution};
+    add_text_property(model, "FOUNDRY", "GDOS");
+    add_text_property(model, "FAMILY_NAME", family);
+    add_text_property(model, "WEIGHT_NAME", named.style.weight);
+    add_text_property(model, "SLANT", slant);
+    add_text_property(model, "SETWIDTH_NAME", "Normal");
+    add_text_property(model, "ADD_STYLE_NAME", "");
+    add_number_property(model, "PIXEL_SIZE", sizes.pixel_size);
+    add_number_property(model, "POINT_SIZE", sizes.point_size);
+    add_number_property(model, "RESOLUTION_X", sizes.resolution);
+    add_number_property(model, "RESOLUTION_Y", sizes.resolution);
+    add_text_property(model, "SPACING", spacing);
+    add_number_property(model, "AVERAGE_WIDTH", average);
+    add_text_property(model, "CHARSET_REGISTRY", "FONTSPECIFIC");
+    add_text_property(model, "CHARSET_ENCODING", "0");
+    add_number_property(model, "FONT_ASCENT", above);
+    add_number_property(model, "FONT_DESCENT", below);
+    add_number_property(model, "CAP_HEIGHT", std::int64_t{font.ascent} + 1);
+    add_number_property(model, "X_HEIGHT", std::int64_t{font.half} + 1);
+    for (const header_field& field : HEADER_FIELDS) {
+        if (!carried_in_property(field)) {
+            continue;
+        }
+        const std::string name = property_name(field.keyword);
+        if (field.kind == NAME) {
+            std::size_t length = font.name.size();
+            while (length > 0 && font.name[length - 1] == 0) {
+                --length;
+            }
+            add_text_property(
+                model, name,
+                std::string_view(reinterpret_cast<const char*>(font.name.data()), length));
+        } else if (field.kind == SIGNED_WORD) {
+            add_number_property(model, name, font.*field.signed_word);
+        } else {
+            add_number_property(model, name, header_word(font, field));
+        }
+    }
+    return model;
+}
+
+font_record record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FORM).record;
+}
+
+font_record text_record_from_font(const bitmap_font& model) {
+    return cells_of_font(model, cell_rule::TEXT_FILE).record;
+}
+
+cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
+    const bool offsets = rule == cell_rule::OFFSETS;
+    const own_fields own = own_fields_of(model);
+    cell_layout layout;
+    font_record& font = layout.record;
+
+    // The glyphs in the code range (0 to 255, or as the properties say), the
+    // first of each code.
+    const unsigned low = own.words[FIRST_ADE].value_or(0);
+    const unsigned high = own.words[LAST_ADE].value_or(HIGHEST_CODE);
+    std::vector<kept_glyph> kept;
+    std::int64_t skipped = model.glyphs_not_held;
+    for (const bitmap_glyph& g : model.glyphs) {
+        if (g.code == NO_CODE) {
+            continue;
+        }
+        const auto code = static_cast<unsigned>(g.code);
+        if (code >= low && code <= high && code <= HIGHEST_CODE) {
+            kept.push_back({&g, {}});
+        } else {
+            ++skipped;
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const kept_glyph& a, const kept_glyph& b) {
+        return a.glyph->code < b.glyph->code;
+    });
+    const auto twin = std::unique(
+        kept.begin(), kept.end(),
+        [](const kept_glyph& a, const kept_glyph& b) { return a.glyph->code == b.glyph->code; });
+    skipped += kept.end() - twin;
+    kept.erase(twin, kept.end());
+    for (kept_glyph& k : kept) {
+        k.ink = ink_of(*k.glyph);
+    }
+    const bool derived_range = !own.words[FIRST_ADE] || !own.words[LAST_ADE];
+    unsigned first = low;
+    unsigned last = high;
+    if (derived_range && !kept.empty()) {
+        first = own.words[FIRST_ADE] ? low : static_cast<unsigned>(kept.front().glyph->code);
+        last = own.words[LAST_ADE] ? high : static_cast<unsigned>(kept.back().glyph->code);
+    }
+
+    // Rows above and below the baseline.
+    std::int64_t above = std::max<std::int64_t>(model.metrics.ascent, 0);
+    std::int64_t below = std::max<std::int64_t>(model.metrics.descent, 0);
+    for (const kept_glyph& k : kept) {
+        if (k.ink.any) {
+            const bitmap_glyph& g = *k.glyph;
+            above = std::max(above, std::int64_t{g.y} + g.height - k.ink.top);
+            below = std::max(below, -(std::int64_t{g.y} + g.height - 1 - k.ink.bottom));
+        }
+    }
+    const std::int64_t rows = above + below;
+
+    // Cells.
+    struct cell {
+        std::int64_t left = 0;  // column of the cell's first column, from the origin
+        std::int64_t width = 0;
+    };
+    std::array<cell, HIGHEST_CODE + 1> cells{};
+    int widened = 0;
+    int empty = 0;
+    std::int64_t widest = 0;
+    std::int64_t widest_advance = 0;
+    std::int64_t columns = 0;
+    std::int64_t most_pre = 0;
+    std::int64_t most_post = 0;
+    for (const kept_glyph& k : kept) {
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        cell& c = cells[code];
+        if (offsets && model.gdos_cells && g.width > 0) {
+            // The character's own cell, as it came.
+            c.left = g.x;
+            c.width = g.width;
+        } else {
+            std::int64_t right = g.advance;
+            if (k.ink.any) {
+                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+                if (c.left < 0 || right > g.advance) {
+                    ++widened;
+                }
+            }
+            c.width = right - c.left;
+        }
+        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
+        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+            // A character of width 0, or of no rows, is kept as it is; a
+            // GDOS file holds either, and so does a record.
+        } else if (rows == 0) {
+            c.width = 0;
+        } else if (c.width == 0) {
+            // A blank column lets the character's text form read back.
+            c.width = 1;
+            ++empty;
+        }
+        widest = std::max(widest, c.width);
+        widest_advance = std::max<std::int64_t>(widest_advance, g.advance);
+        columns += c.width;
+        if (offsets) {
+            const std::int64_t pre = -c.left;
+            const std::int64_t post = c.width - pre - g.advance;
+            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
+                fatal(
+                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
+                    "past its advance; the horizontal offset table holds -128 to 127",
+                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
+            }
+            layout.pre[code] = static_cast<std::int8_t>(pre);
+            layout.post[code] = static_cast<std::int8_t>(post);
+            layout.offsets = layout.offsets || pre != 0 || post != 0;
+            most_pre = std::max(most_pre, pre);
+            most_post = std::max(most_post, post);
+        }
+    }
+
+    // The header as the font describes it, then the GLYPHMINT_ properties.
+    const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
+    const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
+    const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
+    font.font_id = 1;
+    font.point = static_cast<std::int16_t>(
+        std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows, -32768, 32767));
+    const std::string name = gdos_name_of(model);
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(first);
+    font.last_ade = static_cast<std::uint16_t>(last);
+    font.top = clamp16(above - 1);
+    font.ascent = cap_height ? clamp16(*cap_height - 1) : font.top;
+    font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
+    font.descent = clamp16(below);
+    font.bottom = clamp16(below);
+    font.max_char_width = clamp16(offsets ? widest_advance : widest);
+    font.max_cell_width = clamp16(widest);
+    if (layout.offsets) {
+        font.left_offset = clamp16(most_pre);
+        font.right_offset = clamp16(most_post);
+    }
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0x5555;
+    // Every cell alike, or, where offsets may move the pen, every advance.
+    const auto spacing_of = [&](const kept_glyph& k) {
+        return offsets ? std::int64_t{k.glyph->advance}
+                       : cells[static_cast<std::size_t>(k.glyph->code)].width;
+    };
+    bool monospaced = !kept.empty();
+    for (const kept_glyph& k : kept) {
+        monospaced = monospaced && spacing_of(k) == spacing_of(kept.front());
+    }
+    font.flags = monospaced ? FLAG_MONOSPACED : 0;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        if (own.words[i]) {
+            set_header_word(font, HEADER_FIELDS[i], *own.words[i]);
+        }
+    }
+    if (own.name) {
+        font.name = *own.name;
+    }
+    font.form_height = clamp16(rows);
+
+    // The true sizes, where the record's fields would clamp them.
+    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : widest;
+    if (offsets) {
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+        if (layout.offsets) {
+            font.flags |= FLAG_HORIZONTAL_OFFSETS;
+        }
+        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
+            fatal_detailed("wrong char range", "wrong char range : first = %d, last = %d",
+                           font.first_ade, font.last_ade);
+        }
+        // The end entry may not be the mark of an absent code.
+        if (columns >= OFF_ABSENT) {
+            fatal_in_file(
+                "the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
+                static_cast<long long>(columns), unsigned{OFF_ABSENT} - 1);
+        }
+        if (rows > 0xFFFF || (columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
+            fatal_in_file(
+                "a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
+                static_cast<long long>(columns), static_cast<long long>(rows),
+                GDOS_MAX_FORM_BYTES >> 20);
+        }
+    } else {
+        // What glyphmint's forms hold, then the converter's checks and what
+        // only a font of another format can get wrong.
+        if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+            fatal_in_file(
+                "a font of cells %lld pixels wide and %lld rows: TXT and C hold cells of under "
+                "%u columns and %u rows; convert it to BDF or FNT",
+                static_cast<long long>(std::max<std::int64_t>(cell_width, widest)),
+                static_cast<long long>(rows), SIZE_LIMIT, SIZE_LIMIT);
+        }
+        check_header(font, ONE_CODE_ALLOWED);
+        if (widest > WIDEST_PACKED_CELL) {
+            fail_font_size(clamp_int(widest), clamp_int(rows),
+                           "a glyph's cell is " + std::to_string(widest) +
+                               " pixels wide; the widest a GDOS font holds is " +
+                               std::to_string(WIDEST_PACKED_CELL));
+        }
+    }
+    if (derived_range && kept.empty()) {
+        fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
+    }
+    if (skipped > 0) {
+        warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
+             plural(skipped), low, high);
+    }
+    if (widened > 0 && !offsets) {
+        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
+             widened, plural(widened));
+    }
+    if (empty > 0) {
+        warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
+    }
+
+    // Present codes side by side from column 0 in code order; then each row
+    // of the form is the kept glyphs' cell rows one after another, blank but
+    // for a glyph's ink.
+    font.off_table.fill(OFF_ABSENT);
+    font.off_table[256] = 0;
+    std::vector<ink_row_source> sources;
+    sources.reserve(kept.size());
+    for (const kept_glyph& k : kept) {
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        font.off_table[code] = 0;
+        font.width_table[code] = static_cast<std::uint16_t>(cells[code].width);
+        ink_row_source& source = sources.emplace_back();
+        source.width = static_cast<std::size_t>(cells[code].width);
+        if (!k.ink.any) {
+            continue;
+        }
+        // Box row r lies on form row above - (y + height - r).
+        source.bits = g.bits.data();
+        source.row_bytes = glyph_row_bytes(g.width);
+        source.box_row_0 = g.y + g.height - above;
+        source.first_row = above - (g.y + g.height - k.ink.top);
+        source.last_row = above - (g.y + g.height - k.ink.bottom);
+        source.lead = static_cast<std::size_t>(std::int64_t{g.x} + k.ink.left - cells[code].left);
+        source.ink_left = static_cast<std::size_t>(k.ink.left);
+        source.ink_width = static_cast<std::size_t>(k.ink.right - k.ink.left + 1);
+        assert(source.first_row >= 0 && source.last_row < rows);
+        assert(source.lead + source.ink_width <= source.width);
+    }
+    place_in_code_order(font);
+    for (std::size_t form_row = 0; form_row < font.form_height; ++form_row) {
+        bit_sink sink{font.dat_table.data() + form_row * font.form_width};
+        const auto row = static_cast<std::int64_t>(form_row);
+        for (const ink_row_source& source : sources) {
+            if (source.bits == nullptr || row < source.first_row || row > source.last_row) {
+                sink.skip(source.width);
+                continue;
+            }
+            sink.skip(source.lead);
+            put_ink(
+                sink,
+                source.bits + static_cast<std::size_t>(row + source.box_row_0) * source.row_bytes,
+                source.row_bytes, source.ink_left, source.ink_width);
+            sink.skip(source.width - source.lead - source.ink_width);
+        }
+        sink.finish();
+    }
+    return layout;
+}
+
+}  // namespace glyphmint
