@@ -54,6 +54,7 @@ replace_section("Documentation" "\
 - [charsets.md](charsets.md) — the character sets of `--charset` and the form
   of a table of one's own.
 - [x11-names.md](x11-names.md) — font names and sizes between GDOS and X11.
+- [limits.md](limits.md) — the limits of a run, far above any real font.
 - [examples/ORIGIN.md](examples/ORIGIN.md) — where the example fonts come from
   and how they were made.
 ")
@@ -81,7 +82,7 @@ string(REPLACE "./build/glyphmint" "glyphmint" text "${text}")
 string(REPLACE " build/" " " text "${text}")
 string(REPLACE "](docs/text-format.md)" "](text-format.md)" text "${text}")
 # The other documents the README names are installed beside it.
-string(REGEX REPLACE "`docs/(charsets|x11-names)\\.md`" "[\\1.md](\\1.md)" text "${text}")
+string(REGEX REPLACE "`docs/(charsets|x11-names|limits)\\.md`" "[\\1.md](\\1.md)" text "${text}")
 # The pictures of the example fonts are installed beside the README, and a
 # reader makes them again in the current folder.
 string(REGEX REPLACE "\\]\\(docs/([a-z0-9-]+\\.png)\\)" "](\\1)" text "${text}")

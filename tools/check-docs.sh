@@ -2,7 +2,7 @@
 # Checks the documents installed in a documentation folder (an installed
 # prefix's share/doc/glyphmint, or the same folder of an unpacked package):
 # the README, the text format guide, the character sets, the name rules, the
-# copyright file and the examples' origin are there, the README calls no
+# limits, the copyright file and the examples' origin are there, the README calls no
 # program in a build folder, and every relative link in them leads to a file
 # that is installed beside them. Exits
 # non-zero on the first failure.
@@ -17,13 +17,13 @@ fail() {
     exit 1
 }
 
-for file in README.md text-format.md charsets.md x11-names.md copyright examples/ORIGIN.md; do
+for file in README.md text-format.md charsets.md x11-names.md limits.md copyright examples/ORIGIN.md; do
     [ -f "$doc/$file" ] || fail "$doc/$file is not installed"
 done
 if grep -n 'build/' "$doc/README.md" >&2; then
     fail "the installed README names a build folder"
 fi
-for file in README.md text-format.md charsets.md x11-names.md examples/ORIGIN.md; do
+for file in README.md text-format.md charsets.md x11-names.md limits.md examples/ORIGIN.md; do
     dir=$(dirname "$doc/$file")
     # Markdown links [text](target) whose target is neither a web address
     # nor an anchor.
