@@ -117,4 +117,16 @@ void add_number_property(bitmap_font& font, std::string_view name, std::int64_t 
 // Appends a string property.
 void add_text_property(bitmap_font& font, std::string_view name, std::string_view text);
 
+// The string of the last property named name; empty when there is none or
+// it is a number.
+std::string text_property(const bitmap_font& font, std::string_view name);
+
+// Makes the first property named name the string text where it stands (a
+// number property too), or appends one when there is none; later ones of
+// that name stay as they are.
+void set_text_property_in_place(bitmap_font& font, std::string_view name, std::string_view text);
+
+// Removes every property named name and appends one of string text.
+void set_text_property_at_end(bitmap_font& font, std::string_view name, std::string_view text);
+
 }  // namespace glyphmint

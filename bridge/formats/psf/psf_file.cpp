@@ -12,6 +12,7 @@
 #include "failure.h"
 #include "file_bytes.h"
 #include "output_file.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -52,10 +53,6 @@ void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 bool is_surrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
-}
-
-const char* plural(std::size_t n) {
-    return n == 1 ? "" : "s";
 }
 
 // Clears the bits past the width in size bytes of rows of row_bytes bytes,
