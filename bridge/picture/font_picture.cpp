@@ -340,7 +340,7 @@ std::optional<char32_t> take_utf8_character(std::string_view& text) {
         length = 4;
         c = lead & 0x07u;
         least = 0x10000;
-    } else if (lead >= 0xE0) {
+    } else if (lead >= 0xE0 && lead < 0xF0) {
         length = 3;
         c = lead & 0x0Fu;
         least = 0x800;
