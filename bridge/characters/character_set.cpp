@@ -10,12 +10,12 @@
 #include "characters/character_set_tables.h"
 #include "failure.h"
 #include "text/plain_text.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
 namespace {
 
-constexpr char32_t LAST_CODE_POINT = 0x10FFFF;
 constexpr std::size_t SHOWN_TOKEN = 24;  // bytes of a bad token a message quotes
 
 bool is_hex(char c) {

@@ -10,14 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace glyphmint {
 
 // A glyph without a code (BDF's ENCODING -1), and a glyph without a Unicode
 // code point.
 inline constexpr std::int32_t NO_CODE = -1;
 
-// The highest code and the highest Unicode code point a glyph may have.
-inline constexpr std::int32_t MAX_CODE = 0x10FFFF;
+// The highest code and the highest Unicode code point a glyph may have: the
+// codes of the model reach as far as Unicode's.
+inline constexpr auto MAX_CODE = static_cast<std::int32_t>(LAST_CODE_POINT);
 
 // The widest and the tallest ink box a glyph may have.
 inline constexpr std::int32_t MAX_GLYPH_SIDE = 4096;

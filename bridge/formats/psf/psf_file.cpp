@@ -13,6 +13,7 @@
 #include "file_bytes.h"
 #include "output_file.h"
 #include "text/plain_text.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
@@ -49,10 +50,6 @@ void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) {
         out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
     }
-}
-
-bool is_surrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
 }
 
 // Clears the bits past the width in size bytes of rows of row_bytes bytes,
@@ -193,48 +190,17 @@ std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> 
 // it. Overlong forms, surrogates and code points past U+10FFFF are refused.
 char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const char* name,
                    std::size_t glyph) {
-    const std::uint8_t lead = bytes[at];
-    std::size_t extra = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if (lead >= 0xC0 && lead < 0xE0) {
-        extra = 1;
-        c = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        extra = 2;
-        c = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF8) {
-        extra = 3;
-        c = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
-              std::to_string(glyph).c_str());
-    }
-    if (bytes.size() - at <= extra) {
+    const utf8_character character = decode_utf8(bytes.data() + at, bytes.size() - at);
+    if (character.fault == utf8_fault::cut) {
         fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
-    for (std::size_t i = 1; i <= extra; ++i) {
-        const std::uint8_t next = bytes[at + i];
-        if ((next & 0xC0) != 0x80) {
-            fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
-                  std::to_string(glyph).c_str());
-        }
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < least || c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
+    if (character.fault != utf8_fault::none) {
         fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
-    at += extra + 1;
-    return c;
+    at += character.length;
+    return character.c;
 }
 
 // Reads the PSF2 table from at into target; returns where it ends.
@@ -346,30 +312,6 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     return font;
 }
 
-// Bytes of c in UTF-8.
-std::size_t utf8_length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-// Stores c in UTF-8 at out, which moves past it.
-void put_utf8(std::uint8_t*& out, char32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<std::uint8_t>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    }
-}
-
 // Stores v at out as two bytes, least significant first; out moves past them.
 void put_u16_le(std::uint8_t*& out, std::uint16_t v) {
     *out++ = static_cast<std::uint8_t>(v & 0xFF);
@@ -405,7 +347,7 @@ void check_font(const psf_font& font, const char* name) {
               std::to_string(font.glyph_count()).c_str());
     }
     each_code_point(font, [name](std::size_t g, char32_t c) {
-        if (c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
+        if (c > LAST_CODE_POINT || is_surrogate(c)) {
             fatal("%s: U+%04X of glyph %s is no character", name, static_cast<unsigned>(c),
                   std::to_string(g).c_str());
         }
