@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "failure.h"
 #include "file_bytes.h"
+#include "fnt_file.h"
 #include "output_file.h"
 #include "text/plain_text.h"
 #include "text/utf8.h"
@@ -36,21 +38,6 @@ constexpr std::uint16_t PSF1_SEQUENCE = 0xFFFE;
 constexpr std::uint16_t PSF1_END = 0xFFFF;
 constexpr std::uint8_t PSF2_SEQUENCE = 0xFE;
 constexpr std::uint8_t PSF2_END = 0xFF;
-
-std::uint16_t u16_le(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t u32_le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
-    }
-}
 
 // Clears the bits past the width in size bytes of rows of row_bytes bytes,
 // of which spare bits (1 to 7) at the end of each row lie past the width.
@@ -165,7 +152,7 @@ std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> 
                 fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
                       std::to_string(g).c_str());
             }
-            const std::uint16_t word = u16_le(&bytes[at]);
+            const std::uint16_t word = get_u16_le(&bytes[at]);
             at += 2;
             if (word == PSF1_END) {
                 break;
@@ -268,15 +255,15 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     if (bytes.size() < PSF2_HEADER) {
         fatal("%s: the PSF2 header is cut short", name);
     }
-    const std::uint32_t version = u32_le(&bytes[4]);
-    const std::uint32_t header_size = u32_le(&bytes[8]);
-    const std::uint32_t flags = u32_le(&bytes[12]);
-    const std::uint32_t count = u32_le(&bytes[16]);
-    const std::uint32_t char_size = u32_le(&bytes[20]);
+    const std::uint32_t version = get_u32_le(&bytes[4]);
+    const std::uint32_t header_size = get_u32_le(&bytes[8]);
+    const std::uint32_t flags = get_u32_le(&bytes[12]);
+    const std::uint32_t count = get_u32_le(&bytes[16]);
+    const std::uint32_t char_size = get_u32_le(&bytes[20]);
     psf_font font;
     font.version = 2;
-    font.height = u32_le(&bytes[24]);
-    font.width = u32_le(&bytes[28]);
+    font.height = get_u32_le(&bytes[24]);
+    font.width = get_u32_le(&bytes[28]);
     if (version != 0) {
         fatal("%s: PSF2 version %u is not known", name, static_cast<unsigned>(version));
     }
@@ -313,9 +300,9 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
 }
 
 // Stores v at out as two bytes, least significant first; out moves past them.
-void put_u16_le(std::uint8_t*& out, std::uint16_t v) {
-    *out++ = static_cast<std::uint8_t>(v & 0xFF);
-    *out++ = static_cast<std::uint8_t>(v >> 8);
+void put_word(std::uint8_t*& out, std::uint16_t v) {
+    put_u16_le(out, v);
+    out += 2;
 }
 
 // Every code point of the table, singles and sequences, passed to check.
@@ -369,14 +356,20 @@ std::vector<std::uint8_t> header_of(const psf_font& font, int version) {
         return {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(mode),
                 static_cast<std::uint8_t>(font.height)};
     }
-    std::vector<std::uint8_t> out(PSF2_MAGIC, PSF2_MAGIC + 4);
-    put_u32_le(out, 0);
-    put_u32_le(out, static_cast<std::uint32_t>(PSF2_HEADER));
-    put_u32_le(out, font.has_table() ? PSF2_TABLE : 0);
-    put_u32_le(out, static_cast<std::uint32_t>(font.glyph_count()));
-    put_u32_le(out, static_cast<std::uint32_t>(font.glyph_bytes()));
-    put_u32_le(out, font.height);
-    put_u32_le(out, font.width);
+    // The magic, then version 0, the header size, the flags, the glyph
+    // count, the bytes of a glyph, its height and its width.
+    const std::uint32_t fields[] = {0,
+                                    static_cast<std::uint32_t>(PSF2_HEADER),
+                                    font.has_table() ? PSF2_TABLE : 0,
+                                    static_cast<std::uint32_t>(font.glyph_count()),
+                                    static_cast<std::uint32_t>(font.glyph_bytes()),
+                                    font.height,
+                                    font.width};
+    std::vector<std::uint8_t> out(PSF2_HEADER);
+    std::copy_n(PSF2_MAGIC, sizeof PSF2_MAGIC, out.begin());
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        put_u32_le(&out[sizeof PSF2_MAGIC + 4 * i], fields[i]);
+    }
     return out;
 }
 
@@ -408,15 +401,15 @@ std::vector<std::uint8_t> table_of(const psf_font& font, int version) {
     for (const psf_entry& entry : font.table) {
         if (version == 1) {
             for (const char32_t c : entry.singles) {
-                put_u16_le(at, static_cast<std::uint16_t>(c));
+                put_word(at, static_cast<std::uint16_t>(c));
             }
             for (const std::u32string& sequence : entry.sequences) {
-                put_u16_le(at, PSF1_SEQUENCE);
+                put_word(at, PSF1_SEQUENCE);
                 for (const char32_t c : sequence) {
-                    put_u16_le(at, static_cast<std::uint16_t>(c));
+                    put_word(at, static_cast<std::uint16_t>(c));
                 }
             }
-            put_u16_le(at, PSF1_END);
+            put_word(at, PSF1_END);
             continue;
         }
         for (const char32_t c : entry.singles) {
