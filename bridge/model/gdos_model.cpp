@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "characters/x11_names.h"
 #include "failure.h"
 #include "model/record_model.h"
 #include "text/plain_text.h"
@@ -20,24 +21,6 @@ font_property* property_named(bitmap_font& font, std::string_view name) {
     }
     return nullptr;
 }
-
-// The field of an X font name at index (from 0, the empty one before the
-// first dash), replaced by value.
-std::string with_name_field(const std::string& name, std::size_t index, const std::string& value) {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        begin = name.find('-', begin);
-        if (begin == std::string::npos) {
-            return name;
-        }
-        ++begin;
-    }
-    const std::size_t end = std::min(name.find('-', begin), name.size());
-    return name.substr(0, begin) + value + name.substr(end);
-}
-
-constexpr std::size_t SPACING_FIELD = 11;
-constexpr std::size_t AVERAGE_FIELD = 12;
 
 }  // namespace
 
@@ -114,8 +97,9 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     if (font_property* p = property_named(model, "SPACING")) {
         p->text = spacing;
     }
-    model.name = with_name_field(with_name_field(model.name, SPACING_FIELD, spacing), AVERAGE_FIELD,
-                                 std::to_string(average));
+    model.name =
+        with_x11_name_field(with_x11_name_field(model.name, x11_field::spacing, spacing),
+                            x11_field::average_width, std::to_string(average));
     return model;
 }
 

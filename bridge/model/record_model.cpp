@@ -90,19 +90,6 @@ constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
-// Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
-// empty.
-std::string name_field(const std::string& name, std::size_t n) {
-    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
-        return {};
-    }
-    std::size_t start = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        start = name.find('-', start) + 1;
-    }
-    return name.substr(start, name.find('-', start) - start);
-}
-
 // The GDOS name of a font: its family with its weight and slant words, from
 // the X11 properties, else the fields of its X11 name, else its name whole.
 std::string gdos_name_of(const bitmap_font& font) {
@@ -110,9 +97,13 @@ std::string gdos_name_of(const bitmap_font& font) {
     std::string weight = text_property(font, "WEIGHT_NAME");
     std::string slant = text_property(font, "SLANT");
     if (family.empty()) {
-        family = name_field(font.name, 1);
-        weight = weight.empty() ? name_field(font.name, 2) : weight;
-        slant = slant.empty() ? name_field(font.name, 3) : slant;
+        family = x11_name_field(font.name, x11_field::family);
+        if (weight.empty()) {
+            weight = x11_name_field(font.name, x11_field::weight);
+        }
+        if (slant.empty()) {
+            slant = x11_name_field(font.name, x11_field::slant);
+        }
     }
     if (family.empty()) {
         family = font.name;
