@@ -109,7 +109,7 @@ void make_table(psf_font& font, std::size_t count) {
     try {
         font.table.resize(count);
     } catch (const std::bad_alloc&) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
 }
 
