@@ -45,6 +45,10 @@ std::string family_of(const font_record& font) {
     return trimmed.empty() ? std::string("Unnamed") : std::string(trimmed);
 }
 
+bool gdos_cells(const bitmap_font& font) {
+    return font.extras.find<gdos_cell_glyphs>() != nullptr;
+}
+
 std::optional<std::int64_t> number_property(const bitmap_font& font, std::string_view name) {
     const font_property* p = find_property(font, name);
     if (p == nullptr || p->is_text) {
@@ -178,7 +182,7 @@ bool carried_in_property(const header_field& field) {
 
 bitmap_font font_from_record(const font_record& font) {
     bitmap_font model;
-    model.gdos_cells = true;
+    model.extras.set(gdos_cell_glyphs{});
     const unsigned rows = font.form_height;
     // The baseline lies below the row that top counts from, as far down as
     // the form reaches.
@@ -348,7 +352,7 @@ cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
         const bitmap_glyph& g = *k.glyph;
         const auto code = static_cast<std::size_t>(g.code);
         cell& c = cells[code];
-        if (offsets && model.gdos_cells && g.width > 0) {
+        if (offsets && gdos_cells(model) && g.width > 0) {
             // The character's own cell, as it came.
             c.left = g.x;
             c.width = g.width;
@@ -364,7 +368,7 @@ cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
             c.width = right - c.left;
         }
         const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
-        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+        if (offsets || (gdos_cells(model) && (c.width > 0 || !drawn_blank))) {
             // A character of width 0, or of no rows, is kept as it is; a
             // GDOS file holds either, and so does a record.
         } else if (rows == 0) {
