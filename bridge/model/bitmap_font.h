@@ -114,6 +114,9 @@ ink_extent ink_of(const bitmap_glyph& glyph);
 // The last property named name, or nullptr.
 const font_property* find_property(const bitmap_font& font, std::string_view name);
 
+// The first property named name, to be changed where it stands, or nullptr.
+font_property* find_first_property(bitmap_font& font, std::string_view name);
+
 // Appends a number property.
 void add_number_property(bitmap_font& font, std::string_view name, std::int64_t number);
 

@@ -11,19 +11,6 @@
 
 namespace glyphmint {
 
-namespace {
-
-font_property* property_named(bitmap_font& font, std::string_view name) {
-    for (font_property& p : font.properties) {
-        if (p.name == name) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     // The font-wide part as the record path makes it, from the first
     // section's header with no characters and the range of the whole chain.
@@ -91,10 +78,10 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
                                      : (advance_sum * 10 + static_cast<std::int64_t>(count / 2)) /
                                            static_cast<std::int64_t>(count);
     const std::string spacing = monospaced ? "M" : "P";
-    if (font_property* p = property_named(model, "AVERAGE_WIDTH")) {
+    if (font_property* p = find_first_property(model, "AVERAGE_WIDTH")) {
         p->number = average;
     }
-    if (font_property* p = property_named(model, "SPACING")) {
+    if (font_property* p = find_first_property(model, "SPACING")) {
         p->text = spacing;
     }
     model.name =
