@@ -3,6 +3,8 @@
 // bitmap, font-wide metrics and named properties. Every format of the bridge
 // reads into it and writes from it; its limits are its own, wider than any
 // one format's (codes to 0x10FFFF, glyphs of MAX_GLYPH_SIDE pixels a side).
+// What only one format has travels in the extras of a font or a glyph, which
+// the model carries without knowing them.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/format_extras.h"
 #include "model/run_budget.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
@@ -18,8 +22,9 @@ namespace glyphmint {
 // code point.
 inline constexpr std::int32_t NO_CODE = -1;
 
-// The highest code and the highest Unicode code point a glyph may have.
-inline constexpr std::int32_t MAX_CODE = 0x10FFFF;
+// The highest code and the highest Unicode code point a glyph may have: the
+// codes of the model reach as far as Unicode's.
+inline constexpr auto MAX_CODE = static_cast<std::int32_t>(LAST_CODE_POINT);
 
 // The widest and the tallest ink box a glyph may have: the run budget's.
 inline constexpr std::int32_t MAX_GLYPH_SIDE = BUDGET_GLYPH_SIDE;
@@ -36,11 +41,11 @@ struct bitmap_glyph {
     // For a glyph without a code, the code another encoding gives it (BDF's
     // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE.
     std::int32_t other_code = NO_CODE;
-    // The further characters a console font's table gives the glyph after
-    // unicode: single code points, then sequences (a base character and the
-    // combining ones drawn with it); empty for other formats.
+    // The further characters the glyph stands for after unicode, as a
+    // console font's table entry or a character set that gives a code
+    // several characters says; empty for most glyphs.
     std::u32string more_unicode;
-    std::vector<std::u32string> unicode_sequences;
+    format_extras extras;      // what a single format keeps with the glyph
     std::int32_t advance = 0;  // pixels, 0 or more
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -87,10 +92,7 @@ struct bitmap_font {
     // conversion leaves out: counted, so that conversions that report what
     // they leave out count them too.
     std::int64_t glyphs_not_held = 0;
-    // The glyphs stand for the characters of a GDOS font, each box its
-    // character's whole cell: a character of width 0, or a font of no rows,
-    // goes back to a GDOS font as it came.
-    bool gdos_cells = false;
+    format_extras extras;  // what a single format keeps with the font
 
     bool operator==(const bitmap_font&) const = default;
 };
@@ -113,10 +115,25 @@ ink_extent ink_of(const bitmap_glyph& glyph);
 // The last property named name, or nullptr.
 const font_property* find_property(const bitmap_font& font, std::string_view name);
 
+// The first property named name, to be changed where it stands, or nullptr.
+font_property* find_first_property(bitmap_font& font, std::string_view name);
+
 // Appends a number property.
 void add_number_property(bitmap_font& font, std::string_view name, std::int64_t number);
 
 // Appends a string property.
 void add_text_property(bitmap_font& font, std::string_view name, std::string_view text);
+
+// The string of the last property named name; empty when there is none or
+// it is a number.
+std::string text_property(const bitmap_font& font, std::string_view name);
+
+// Makes the first property named name the string text where it stands (a
+// number property too), or appends one when there is none; later ones of
+// that name stay as they are.
+void set_text_property_in_place(bitmap_font& font, std::string_view name, std::string_view text);
+
+// Removes every property named name and appends one of string text.
+void set_text_property_at_end(bitmap_font& font, std::string_view name, std::string_view text);
 
 }  // namespace glyphmint

@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "model/record_model.h"
 #include "model/run_budget.h"
+#include "text/plain_text.h"
 
 // FreeType's reasons, one per error code, from its own list of them.
 #undef FTERRORS_H_
@@ -50,7 +51,7 @@ const char* reason_of(FT_Error error) {
 
 [[noreturn]] void freetype_failed(const char* name, FT_Error error) {
     if (error == FT_Err_Out_Of_Memory) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
     fatal("%s: %s", name, reason_of(error));
 }
@@ -317,7 +318,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
         if (m.state == fate::UNMEASURED) {
             error = FT_Load_Glyph(face.get(), index, FT_LOAD_TARGET_MONO);
             if (error == FT_Err_Out_Of_Memory) {
-                fatal("memory");
+                fatal("%s", OUT_OF_MEMORY);
             }
             const FT_Bitmap& bitmap = face->glyph->bitmap;
             m.width = bitmap.width;
@@ -375,7 +376,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
             // Drawn the first time one of its codes is met.
             error = FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
             if (error == FT_Err_Out_Of_Memory) {
-                fatal("memory");
+                fatal("%s", OUT_OF_MEMORY);
             }
             bitmap_glyph g;
             if (error != 0) {
@@ -417,7 +418,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
     }
     if (unloaded > 0) {
         warn("%s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
-             std::to_string(unloaded).c_str(), unloaded == 1 ? "" : "s", reason_of(first_reason));
+             std::to_string(unloaded).c_str(), plural(unloaded), reason_of(first_reason));
     }
     return font;
 }
