@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bridge.h"
 #include "glyphmint.h"
@@ -18,6 +20,11 @@ template <typename Font>
 std::string format_name(std::span<const file_format<Font>> formats, const std::string& path) {
     const file_format<Font>* format = format_of(formats, path);
     return format != nullptr ? format->name : "";
+}
+
+std::string format_name(format_table formats, const std::string& path) {
+    const std::optional<format_match> match = driver_of(formats, path);
+    return match ? match->extension->name : "";
 }
 
 // Only the last two or four bytes of a path decide its type.
@@ -77,6 +84,23 @@ TEST(FileType, BridgeFormats) {
         EXPECT_EQ(format_name(bridge_formats(), c.path), c.expected) << "path \"" << c.path << "\"";
         if (c.expected == "BDF") {
             EXPECT_EQ(format_name<font_record>(GLYPHMINT_FORMATS, c.path), "");
+        }
+    }
+}
+
+// Every extension of the table finds its own row, in both cases: none is
+// shadowed by an earlier row's (".gz" before ".psf.gz" would be), and every
+// row reads or writes.
+TEST(FileType, EveryExtensionOfTheTableFindsItsRow) {
+    for (const format_driver* row : bridge_formats()) {
+        EXPECT_TRUE(row->read != nullptr || row->write != nullptr);
+        for (const format_extension& extension : row->extensions) {
+            for (const std::string_view ending : {extension.lower, extension.upper}) {
+                const std::string path = "dir/font" + std::string(ending);
+                const std::optional<format_match> match = driver_of(bridge_formats(), path);
+                ASSERT_TRUE(match.has_value()) << path;
+                EXPECT_EQ(match->extension, &extension) << path;
+            }
         }
     }
 }

@@ -6,11 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/run_budget.h"
 
 namespace glyphmint {
+
+// A text that travels with a picture, under a keyword ("Title", "Software",
+// "Description"); a PNG file holds it in a tEXt chunk.
+struct picture_text {
+    std::string keyword;
+    std::string text;
+};
 
 inline constexpr std::uint8_t INK = 0;
 inline constexpr std::uint8_t PAPER = 255;
