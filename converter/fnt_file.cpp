@@ -58,36 +58,6 @@ void read_exactly(std::FILE* stream, std::uint8_t* buffer, std::size_t size, con
 
 }  // namespace
 
-std::uint16_t get_u16_be(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-
-std::uint16_t get_u16_le(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
-}
-
-std::uint32_t get_u32_be(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
-           std::uint32_t{p[3]};
-}
-
-std::uint32_t get_u32_le(const std::uint8_t* p) {
-    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 |
-           std::uint32_t{p[0]};
-}
-
-void put_u16_be(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 8);
-    p[1] = static_cast<std::uint8_t>(v);
-}
-
-void put_u32_be(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
-
 fnt_byte_order fnt_byte_order_of(const std::uint8_t* header) {
     // Big-endian when, read little-endian as a signed number, the point
     // field is 256 or more, that is when its second byte is 0x01..0x7F.

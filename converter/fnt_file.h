@@ -12,12 +12,48 @@
 namespace glyphmint {
 
 // Fields as unsigned 16-bit or 32-bit values; p points at the first byte.
-std::uint16_t get_u16_be(const std::uint8_t* p);
-std::uint16_t get_u16_le(const std::uint8_t* p);
-std::uint32_t get_u32_be(const std::uint8_t* p);
-std::uint32_t get_u32_le(const std::uint8_t* p);
-void put_u16_be(std::uint8_t* p, std::uint16_t v);
-void put_u32_be(std::uint8_t* p, std::uint32_t v);
+// Inline: the readers' and writers' loops take one for every word.
+inline std::uint16_t get_u16_be(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+inline std::uint16_t get_u16_le(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+}
+
+inline std::uint32_t get_u32_be(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+}
+
+inline std::uint32_t get_u32_le(const std::uint8_t* p) {
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 |
+           std::uint32_t{p[0]};
+}
+
+inline void put_u16_be(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 8);
+    p[1] = static_cast<std::uint8_t>(v);
+}
+
+inline void put_u16_le(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void put_u32_be(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+inline void put_u32_le(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
 
 // The byte order of a binary font file and its field getters.
 struct fnt_byte_order {

@@ -87,5 +87,20 @@ TEST(ByteOrder, PuttersWriteBigEndianInPlace) {
     EXPECT_EQ(get_u32_be(&buffer[4]), 88u);
 }
 
+// And the little-endian writers least significant first.
+TEST(ByteOrder, PuttersWriteLittleEndianInPlace) {
+    std::array<std::uint8_t, 8> buffer{};
+    buffer.fill(0xAA);
+    put_u16_le(&buffer[1], 0x1280);
+    EXPECT_EQ(buffer,
+              (std::array<std::uint8_t, 8>{0xAA, 0x80, 0x12, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+
+    buffer.fill(0xAA);
+    put_u32_le(&buffer[2], 0x80FF0102u);
+    EXPECT_EQ(buffer,
+              (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x02, 0x01, 0xFF, 0x80, 0xAA, 0xAA}));
+    EXPECT_EQ(get_u32_le(&buffer[2]), 0x80FF0102u);
+}
+
 }  // namespace
 }  // namespace glyphmint

@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         refused("sample not UTF-8 under a set",
                 {"--charset", "latin1", "--sample", "\xff", "font.txt", "-o", "out.png"},
                 "--sample TEXT is not UTF-8 text\naborted.\n"),
+        refused("sample with a lead byte past F4 under a set",
+                {"--charset", "latin1", "--sample", "\xf8\x80\x80", "font.txt", "-o", "out.png"},
+                "--sample TEXT is not UTF-8 text\naborted.\n"),
         refused("a missing source", {"missing.txt", "-o", "out.png"},
                 "cannot open missing.txt: No such file or directory\naborted.\n")),
     case_name);

@@ -10,6 +10,7 @@
 
 #include "bridge_options.h"
 #include "failure.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -27,28 +28,6 @@ std::string upper_case(std::string_view text) {
         out.push_back(upper(c));
     }
     return out;
-}
-
-const char* plural(std::size_t n) {
-    return n == 1 ? "" : "s";
-}
-
-std::string text_property(const bitmap_font& font, std::string_view name) {
-    const font_property* p = find_property(font, name);
-    return p != nullptr && p->is_text ? p->text : std::string();
-}
-
-// Sets a string property's value, or appends the property.
-void set_text_property(bitmap_font& font, std::string_view name, std::string_view text) {
-    for (font_property& p : font.properties) {
-        if (p.name == name) {
-            p.is_text = true;
-            p.number = 0;
-            p.text = std::string(text);
-            return;
-        }
-    }
-    add_text_property(font, name, text);
 }
 
 // The two last fields of an X11 font name of fourteen fields, with the dash
@@ -259,9 +238,9 @@ void encode_characters(bitmap_font& font, const character_set& set) {
             g.name = unencoded_glyph_name(static_cast<unsigned>(code));
         }
     }
-    set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
-    set_text_property(font, "CHARSET_ENCODING", "1");
-    set_text_property(font, CHARSET_PROPERTY, set.name());
+    set_text_property_in_place(font, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property_in_place(font, "CHARSET_ENCODING", "1");
+    set_text_property_in_place(font, CHARSET_PROPERTY, set.name());
     const std::string label = name_label(font.name);
     if (!label.empty()) {
         font.name.replace(font.name.size() - label.size(), label.size(), "ISO10646-1");

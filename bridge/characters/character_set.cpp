@@ -9,17 +9,14 @@
 
 #include "characters/character_set_tables.h"
 #include "failure.h"
+#include "text/plain_text.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
 namespace {
 
-constexpr char32_t LAST_CODE_POINT = 0x10FFFF;
 constexpr std::size_t SHOWN_TOKEN = 24;  // bytes of a bad token a message quotes
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 bool is_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -81,16 +78,6 @@ std::optional<std::uint32_t> code_point_value(std::string_view token) {
         return std::nullopt;
     }
     return hex_after_prefix(token);
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (is_blank(text.front()) || text.front() == '\r')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (is_blank(text.back()) || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // The next blank-separated token of text, taken off its front.
@@ -226,7 +213,7 @@ character_set parse_character_table(std::string_view text, std::string_view file
     std::uint64_t line_no = 0;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = trim(text.substr(0, end));
+        std::string_view line = trim_blanks_and_crs(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         ++line_no;
         const auto fail = [&](const std::string& what) {
@@ -238,7 +225,7 @@ character_set parse_character_table(std::string_view text, std::string_view file
         // A comment may follow the entry after a blank.
         for (std::size_t i = 1; i < line.size(); ++i) {
             if (line[i] == '#' && is_blank(line[i - 1])) {
-                line = trim(line.substr(0, i));
+                line = trim_blanks_and_crs(line.substr(0, i));
                 break;
             }
         }

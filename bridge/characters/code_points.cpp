@@ -12,12 +12,6 @@ namespace glyphmint {
 
 namespace {
 
-// Sets a text property, replacing every earlier one of that name.
-void set_text_property(bitmap_font& font, std::string_view name, std::string_view text) {
-    std::erase_if(font.properties, [name](const font_property& p) { return p.name == name; });
-    add_text_property(font, name, text);
-}
-
 // Code points 0 to MAX_CODE taken so far, one bit each, in words enough for
 // the highest taken.
 class code_point_set {
@@ -63,8 +57,8 @@ bitmap_font coded_by_unicode(bitmap_font font) {
         g.other_code = own ? NO_CODE : g.code;
         g.code = own ? g.unicode : NO_CODE;
     }
-    set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
-    set_text_property(font, "CHARSET_ENCODING", "1");
+    set_text_property_at_end(font, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property_at_end(font, "CHARSET_ENCODING", "1");
     return font;
 }
 
@@ -106,8 +100,8 @@ bitmap_font one_glyph_per_code_point(bitmap_font font) {
             font.glyphs.back().unicode = points[i];
         }
     }
-    set_text_property(font, "CHARSET_REGISTRY", "ISO10646");
-    set_text_property(font, "CHARSET_ENCODING", "1");
+    set_text_property_at_end(font, "CHARSET_REGISTRY", "ISO10646");
+    set_text_property_at_end(font, "CHARSET_ENCODING", "1");
     return font;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/plain_text.h"
+
 namespace glyphmint {
 
 namespace {
@@ -45,10 +47,6 @@ constexpr std::array<style_word, 20> STYLE_WORDS = {{
     {"Roman", "Roman", false, font_slant::roman},
     {"Upright", "Upright", false, font_slant::roman},
 }};
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
+#include <vector>
 
 namespace glyphmint {
 
@@ -112,6 +114,28 @@ void add_number_property(bitmap_font& font, std::string_view name, std::int64_t 
 
 void add_text_property(bitmap_font& font, std::string_view name, std::string_view text) {
     font.properties.push_back({std::string(name), true, 0, std::string(text)});
+}
+
+std::string text_property(const bitmap_font& font, std::string_view name) {
+    const font_property* p = find_property(font, name);
+    return p != nullptr && p->is_text ? p->text : std::string();
+}
+
+void set_text_property_in_place(bitmap_font& font, std::string_view name, std::string_view text) {
+    for (font_property& p : font.properties) {
+        if (p.name == name) {
+            p.is_text = true;
+            p.number = 0;
+            p.text = std::string(text);
+            return;
+        }
+    }
+    add_text_property(font, name, text);
+}
+
+void set_text_property_at_end(bitmap_font& font, std::string_view name, std::string_view text) {
+    std::erase_if(font.properties, [name](const font_property& p) { return p.name == name; });
+    add_text_property(font, name, text);
 }
 
 }  // namespace glyphmint

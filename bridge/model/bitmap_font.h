@@ -10,14 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace glyphmint {
 
 // A glyph without a code (BDF's ENCODING -1), and a glyph without a Unicode
 // code point.
 inline constexpr std::int32_t NO_CODE = -1;
 
-// The highest code and the highest Unicode code point a glyph may have.
-inline constexpr std::int32_t MAX_CODE = 0x10FFFF;
+// The highest code and the highest Unicode code point a glyph may have: the
+// codes of the model reach as far as Unicode's.
+inline constexpr auto MAX_CODE = static_cast<std::int32_t>(LAST_CODE_POINT);
 
 // The widest and the tallest ink box a glyph may have.
 inline constexpr std::int32_t MAX_GLYPH_SIDE = 4096;
@@ -116,5 +119,17 @@ void add_number_property(bitmap_font& font, std::string_view name, std::int64_t 
 
 // Appends a string property.
 void add_text_property(bitmap_font& font, std::string_view name, std::string_view text);
+
+// The string of the last property named name; empty when there is none or
+// it is a number.
+std::string text_property(const bitmap_font& font, std::string_view name);
+
+// Makes the first property named name the string text where it stands (a
+// number property too), or appends one when there is none; later ones of
+// that name stay as they are.
+void set_text_property_in_place(bitmap_font& font, std::string_view name, std::string_view text);
+
+// Removes every property named name and appends one of string text.
+void set_text_property_at_end(bitmap_font& font, std::string_view name, std::string_view text);
 
 }  // namespace glyphmint

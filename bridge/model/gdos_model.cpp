@@ -6,6 +6,7 @@
 
 #include "failure.h"
 #include "model/record_model.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -98,7 +99,7 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     }
     if (negative > 0) {
         warn("%s: %d glyph%s whose offsets exceed their cell given advance 0\n", source, negative,
-             negative == 1 ? "" : "s");
+             plural(negative));
     }
 
     const std::size_t count = model.glyphs.size();

@@ -14,6 +14,7 @@
 #include "formats/gdos/gdos_reader.h"
 #include "text_writer.h"
 #include "characters/x11_names.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -26,20 +27,6 @@ constexpr std::uint16_t clamp16(std::int64_t v) {
 int clamp_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
-}
-
-const char* plural(std::int64_t n) {
-    return n == 1 ? "" : "s";
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // The name as other programs show a family: printable ASCII, without the
@@ -102,11 +89,6 @@ constexpr std::size_t field_index(std::string_view keyword) {
 constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
-
-std::string text_property(const bitmap_font& font, std::string_view name) {
-    const font_property* p = find_property(font, name);
-    return p != nullptr && p->is_text ? p->text : std::string();
-}
 
 // Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
 // empty.

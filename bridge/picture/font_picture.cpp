@@ -6,6 +6,8 @@
 #include "failure.h"
 #include "picture/label_font.h"
 #include "formats/png/png_file.h"
+#include "text/plain_text.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
@@ -301,7 +303,7 @@ raster draw_sample(const bitmap_font& font, const std::vector<std::vector<std::i
     }
     if (missing > 0) {
         warn("left out %d character%s that the font has no glyph for\n", missing,
-             missing == 1 ? "" : "s");
+             plural(missing));
     }
 
     const std::int64_t s = scale;
@@ -332,40 +334,12 @@ namespace {
 // start a well-formed UTF-8 sequence (an overlong form, a surrogate or a code
 // point past U+10FFFF included).
 std::optional<char32_t> take_utf8_character(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 1;
-    char32_t c = lead;
-    char32_t least = 0;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07u;
-        least = 0x10000;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        c = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0x80) {
+    const utf8_character character = decode_utf8(text.data(), text.size());
+    if (character.fault != utf8_fault::none) {
         return std::nullopt;
     }
-    if (length > text.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0u) != 0x80u) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    text.remove_prefix(length);
-    return c;
+    text.remove_prefix(character.length);
+    return character.c;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "failure.h"
 #include "file_bytes.h"
 #include "model/record_model.h"
+#include "text/plain_text.h"
 
 // FreeType's reasons, one per error code, from its own list of them.
 #undef FTERRORS_H_
@@ -324,7 +325,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
     }
     if (unloaded > 0) {
         warn("%s: left out %s glyph%s that FreeType cannot load (%s)\n", name,
-             std::to_string(unloaded).c_str(), unloaded == 1 ? "" : "s", reason_of(first_reason));
+             std::to_string(unloaded).c_str(), plural(unloaded), reason_of(first_reason));
     }
     return font;
 }

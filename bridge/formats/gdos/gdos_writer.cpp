@@ -53,9 +53,10 @@ std::optional<extension_words> extension_of(const bitmap_font& font) {
 
 // A 16-bit number in the file's byte order.
 void put_u16(std::uint8_t* p, std::uint16_t v, bool big_endian) {
-    put_u16_be(p, v);
-    if (!big_endian) {
-        std::swap(p[0], p[1]);
+    if (big_endian) {
+        put_u16_be(p, v);
+    } else {
+        put_u16_le(p, v);
     }
 }
 

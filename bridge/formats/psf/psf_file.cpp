@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -11,7 +12,10 @@
 
 #include "failure.h"
 #include "file_bytes.h"
+#include "fnt_file.h"
 #include "output_file.h"
+#include "text/plain_text.h"
+#include "text/utf8.h"
 
 namespace glyphmint {
 
@@ -34,29 +38,6 @@ constexpr std::uint16_t PSF1_SEQUENCE = 0xFFFE;
 constexpr std::uint16_t PSF1_END = 0xFFFF;
 constexpr std::uint8_t PSF2_SEQUENCE = 0xFE;
 constexpr std::uint8_t PSF2_END = 0xFF;
-
-std::uint16_t u16_le(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t u32_le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
-    }
-}
-
-bool is_surrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
-}
-
-const char* plural(std::size_t n) {
-    return n == 1 ? "" : "s";
-}
 
 // Clears the bits past the width in size bytes of rows of row_bytes bytes,
 // of which spare bits (1 to 7) at the end of each row lie past the width.
@@ -171,7 +152,7 @@ std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> 
                 fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
                       std::to_string(g).c_str());
             }
-            const std::uint16_t word = u16_le(&bytes[at]);
+            const std::uint16_t word = get_u16_le(&bytes[at]);
             at += 2;
             if (word == PSF1_END) {
                 break;
@@ -196,48 +177,17 @@ std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> 
 // it. Overlong forms, surrogates and code points past U+10FFFF are refused.
 char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const char* name,
                    std::size_t glyph) {
-    const std::uint8_t lead = bytes[at];
-    std::size_t extra = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if (lead >= 0xC0 && lead < 0xE0) {
-        extra = 1;
-        c = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        extra = 2;
-        c = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF8) {
-        extra = 3;
-        c = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
-              std::to_string(glyph).c_str());
-    }
-    if (bytes.size() - at <= extra) {
+    const utf8_character character = decode_utf8(bytes.data() + at, bytes.size() - at);
+    if (character.fault == utf8_fault::cut) {
         fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
-    for (std::size_t i = 1; i <= extra; ++i) {
-        const std::uint8_t next = bytes[at + i];
-        if ((next & 0xC0) != 0x80) {
-            fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
-                  std::to_string(glyph).c_str());
-        }
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < least || c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
+    if (character.fault != utf8_fault::none) {
         fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
               std::to_string(glyph).c_str());
     }
-    at += extra + 1;
-    return c;
+    at += character.length;
+    return character.c;
 }
 
 // Reads the PSF2 table from at into target; returns where it ends.
@@ -305,15 +255,15 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     if (bytes.size() < PSF2_HEADER) {
         fatal("%s: the PSF2 header is cut short", name);
     }
-    const std::uint32_t version = u32_le(&bytes[4]);
-    const std::uint32_t header_size = u32_le(&bytes[8]);
-    const std::uint32_t flags = u32_le(&bytes[12]);
-    const std::uint32_t count = u32_le(&bytes[16]);
-    const std::uint32_t char_size = u32_le(&bytes[20]);
+    const std::uint32_t version = get_u32_le(&bytes[4]);
+    const std::uint32_t header_size = get_u32_le(&bytes[8]);
+    const std::uint32_t flags = get_u32_le(&bytes[12]);
+    const std::uint32_t count = get_u32_le(&bytes[16]);
+    const std::uint32_t char_size = get_u32_le(&bytes[20]);
     psf_font font;
     font.version = 2;
-    font.height = u32_le(&bytes[24]);
-    font.width = u32_le(&bytes[28]);
+    font.height = get_u32_le(&bytes[24]);
+    font.width = get_u32_le(&bytes[28]);
     if (version != 0) {
         fatal("%s: PSF2 version %u is not known", name, static_cast<unsigned>(version));
     }
@@ -349,34 +299,10 @@ psf_font parse_psf2(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
     return font;
 }
 
-// Bytes of c in UTF-8.
-std::size_t utf8_length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-// Stores c in UTF-8 at out, which moves past it.
-void put_utf8(std::uint8_t*& out, char32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<std::uint8_t>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    }
-}
-
 // Stores v at out as two bytes, least significant first; out moves past them.
-void put_u16_le(std::uint8_t*& out, std::uint16_t v) {
-    *out++ = static_cast<std::uint8_t>(v & 0xFF);
-    *out++ = static_cast<std::uint8_t>(v >> 8);
+void put_word(std::uint8_t*& out, std::uint16_t v) {
+    put_u16_le(out, v);
+    out += 2;
 }
 
 // Every code point of the table, singles and sequences, passed to check.
@@ -408,7 +334,7 @@ void check_font(const psf_font& font, const char* name) {
               std::to_string(font.glyph_count()).c_str());
     }
     each_code_point(font, [name](std::size_t g, char32_t c) {
-        if (c > PSF_MAX_CODE_POINT || is_surrogate(c)) {
+        if (c > LAST_CODE_POINT || is_surrogate(c)) {
             fatal("%s: U+%04X of glyph %s is no character", name, static_cast<unsigned>(c),
                   std::to_string(g).c_str());
         }
@@ -430,14 +356,20 @@ std::vector<std::uint8_t> header_of(const psf_font& font, int version) {
         return {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(mode),
                 static_cast<std::uint8_t>(font.height)};
     }
-    std::vector<std::uint8_t> out(PSF2_MAGIC, PSF2_MAGIC + 4);
-    put_u32_le(out, 0);
-    put_u32_le(out, static_cast<std::uint32_t>(PSF2_HEADER));
-    put_u32_le(out, font.has_table() ? PSF2_TABLE : 0);
-    put_u32_le(out, static_cast<std::uint32_t>(font.glyph_count()));
-    put_u32_le(out, static_cast<std::uint32_t>(font.glyph_bytes()));
-    put_u32_le(out, font.height);
-    put_u32_le(out, font.width);
+    // The magic, then version 0, the header size, the flags, the glyph
+    // count, the bytes of a glyph, its height and its width.
+    const std::uint32_t fields[] = {0,
+                                    static_cast<std::uint32_t>(PSF2_HEADER),
+                                    font.has_table() ? PSF2_TABLE : 0,
+                                    static_cast<std::uint32_t>(font.glyph_count()),
+                                    static_cast<std::uint32_t>(font.glyph_bytes()),
+                                    font.height,
+                                    font.width};
+    std::vector<std::uint8_t> out(PSF2_HEADER);
+    std::copy_n(PSF2_MAGIC, sizeof PSF2_MAGIC, out.begin());
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        put_u32_le(&out[sizeof PSF2_MAGIC + 4 * i], fields[i]);
+    }
     return out;
 }
 
@@ -469,15 +401,15 @@ std::vector<std::uint8_t> table_of(const psf_font& font, int version) {
     for (const psf_entry& entry : font.table) {
         if (version == 1) {
             for (const char32_t c : entry.singles) {
-                put_u16_le(at, static_cast<std::uint16_t>(c));
+                put_word(at, static_cast<std::uint16_t>(c));
             }
             for (const std::u32string& sequence : entry.sequences) {
-                put_u16_le(at, PSF1_SEQUENCE);
+                put_word(at, PSF1_SEQUENCE);
                 for (const char32_t c : sequence) {
-                    put_u16_le(at, static_cast<std::uint16_t>(c));
+                    put_word(at, static_cast<std::uint16_t>(c));
                 }
             }
-            put_u16_le(at, PSF1_END);
+            put_word(at, PSF1_END);
             continue;
         }
         for (const char32_t c : entry.singles) {

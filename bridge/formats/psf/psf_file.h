@@ -44,9 +44,6 @@ struct psf_font {
     bool operator==(const psf_font&) const = default;
 };
 
-// Code points a PSF2 table may hold: up to U+10FFFF, no surrogates.
-inline constexpr char32_t PSF_MAX_CODE_POINT = 0x10FFFF;
-
 // Parses a PSF1 or PSF2 file held in bytes; name is the file's name for the
 // messages. Throws fatal_error "NAME: ..." for anything malformed. Bytes
 // after the font are ignored with one warning on standard error.
