@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "failure.h"
+#include "text/plain_text.h"
 
 namespace glyphmint::bdf {
 
@@ -27,21 +28,6 @@ constexpr std::size_t READ_BLOCK = 64 * 1024;
 // and rows are examined eight bytes at a time without a check of where the
 // data ends.
 constexpr std::size_t SLACK = 16;
-
-inline bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// text without the blanks around it and a CR at its end.
-inline std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (is_blank(text.back()) || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The eight bytes from p on as a number, the first in the low byte.
 inline std::uint64_t load_little64(const char* p) {
@@ -143,7 +129,7 @@ class bdf_lines {
                     fail_long_line();
                 }
                 check_nul(end);
-                line = trim(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                line = trim_line(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 start_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
                 return true;
             }
@@ -156,7 +142,7 @@ class bdf_lines {
                     fail_long_line();
                 }
                 check_nul(buffer_.get() + filled_);
-                line = trim(std::string_view(begin, filled_ - start_));
+                line = trim_line(std::string_view(begin, filled_ - start_));
                 start_ = filled_;
                 return true;
             }

@@ -54,7 +54,7 @@ std::string string_value(const bdf_lines& lines, std::string_view name, std::str
         lines.fail("%.*s: the string has no closing quote", static_cast<int>(name.size()),
                    name.data());
     }
-    if (!trim(string->after).empty()) {
+    if (!trim_line(string->after).empty()) {
         lines.fail("%.*s: text after the closing quote", static_cast<int>(name.size()),
                    name.data());
     }
@@ -116,7 +116,7 @@ font_property any_property(std::string_view name, std::string_view text) {
     }
     bool quoted = false;
     std::optional<quoted_string> string = unquote(text, quoted);
-    if (string && trim(string->after).empty()) {
+    if (string && trim_line(string->after).empty()) {
         return {std::string(name), true, 0, std::move(string->value)};
     }
     return {std::string(name), true, 0, std::string(text)};
