@@ -11,10 +11,6 @@ namespace glyphmint::bdf {
 
 namespace {
 
-// The longest line a glyph's lines are taken in the plain form up to (an
-// SWIDTH line, a STARTCHAR line).
-constexpr std::ptrdiff_t PLAIN_LINE = 128;
-
 // The largest glyph of a code past 255 whose rows go to a scratch block when
 // it is only checked; a larger one's are checked line by line.
 constexpr std::size_t DROPPED_ROWS_LIMIT = 64 * 1024;
@@ -292,31 +288,6 @@ void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
             read_rows(lines, nullptr, w, h);
             return;
     }
-}
-
-bool take_plain_startchar(bdf_lines& lines, std::string_view& name) {
-    static constexpr std::uint64_t STARTCHA = line_start("STARTCHA");
-    const std::string_view buffered = lines.buffered_before_nul();
-    const char* begin = buffered.data();
-    const char* const end = begin + buffered.size();
-    // Empty lines before it, as between the glyphs of many files.
-    std::int64_t empty = 0;
-    while (begin < end && *begin == '\n' && empty < 8) {
-        ++begin;
-        ++empty;
-    }
-    if (end - begin < 12 || load_little64(begin) != STARTCHA || begin[8] != 'R' ||
-        begin[9] != ' ' || is_blank(begin[10])) {
-        return false;
-    }
-    const char* const line_end = find_line_end(begin + 10, std::min(end, begin + PLAIN_LINE));
-    if (line_end == nullptr || line_end == begin + 10 || is_blank(line_end[-1]) ||
-        line_end[-1] == '\r') {
-        return false;
-    }
-    name = std::string_view(begin + 10, static_cast<std::size_t>(line_end - (begin + 10)));
-    lines.skip(static_cast<std::size_t>(line_end + 1 - buffered.data()), empty + 1);
-    return true;
 }
 
 }  // namespace glyphmint::bdf

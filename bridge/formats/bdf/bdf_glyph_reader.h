@@ -26,11 +26,4 @@ std::int64_t advance_value(const bdf_lines& lines, std::string_view keyword, std
 void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
                 const std::optional<std::int64_t>& font_dwidth);
 
-// A STARTCHAR line at the start of the buffer in the plain form, after up
-// to eight empty lines: the keyword, one space, and a name that neither
-// starts nor ends with a blank (nor ends with CR), ended by LF. Takes the
-// lines and gives the name as next_statement would; false, taking nothing,
-// for any other line.
-bool take_plain_startchar(bdf_lines& lines, std::string_view& name);
-
 }  // namespace glyphmint::bdf

@@ -24,6 +24,10 @@ namespace glyphmint::bdf {
 constexpr std::size_t LINE_LIMIT = 65536;  // longest line the reader takes
 constexpr std::size_t READ_BLOCK = 64 * 1024;
 
+// The longest line taken in the plain form, where it stands in the buffer
+// (an SWIDTH line, a STARTCHAR line).
+constexpr std::ptrdiff_t PLAIN_LINE = 128;
+
 // Bytes the reader may look at past the end of what it read, so that words
 // and rows are examined eight bytes at a time without a check of where the
 // data ends.

@@ -16,11 +16,43 @@
 
 namespace glyphmint {
 
+namespace bdf {
 namespace {
 
 constexpr std::int64_t MAX_RESERVED_GLYPHS = 65536;  // glyphs room is made for at CHARS
 
+// A STARTCHAR line at the start of the buffer in the plain form, after up
+// to eight empty lines: the keyword, one space, and a name that neither
+// starts nor ends with a blank (nor ends with CR), ended by LF. Takes the
+// lines and gives the name as next_statement would; false, taking nothing,
+// for any other line.
+bool take_plain_startchar(bdf_lines& lines, std::string_view& name) {
+    static constexpr std::uint64_t STARTCHA = line_start("STARTCHA");
+    const std::string_view buffered = lines.buffered_before_nul();
+    const char* begin = buffered.data();
+    const char* const end = begin + buffered.size();
+    // Empty lines before it, as between the glyphs of many files.
+    std::int64_t empty = 0;
+    while (begin < end && *begin == '\n' && empty < 8) {
+        ++begin;
+        ++empty;
+    }
+    if (end - begin < 12 || load_little64(begin) != STARTCHA || begin[8] != 'R' ||
+        begin[9] != ' ' || is_blank(begin[10])) {
+        return false;
+    }
+    const char* const line_end = find_line_end(begin + 10, std::min(end, begin + PLAIN_LINE));
+    if (line_end == nullptr || line_end == begin + 10 || is_blank(line_end[-1]) ||
+        line_end[-1] == '\r') {
+        return false;
+    }
+    name = std::string_view(begin + 10, static_cast<std::size_t>(line_end - (begin + 10)));
+    lines.skip(static_cast<std::size_t>(line_end + 1 - buffered.data()), empty + 1);
+    return true;
+}
+
 }  // namespace
+}  // namespace bdf
 
 bitmap_font read_bdf_font(const char* filename) {
     return read_bdf_font(filename, bdf_glyphs::ALL);

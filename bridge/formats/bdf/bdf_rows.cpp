@@ -176,32 +176,16 @@ const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const
                                h);
 }
 
-}  // namespace
-
-void read_rows(bdf_lines& lines, std::uint8_t* rows, std::int64_t w, std::int64_t h) {
-    static constexpr std::uint64_t ENDCHAR = line_start("ENDCHAR\n");
-    const std::size_t row_bytes = row_bytes_of(w);
-    const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
+// Reads rows r to h - 1 of a glyph as read_rows does, from a row that is not
+// plain on: each such row as a line, each run of plain rows after it where
+// it stands.
+[[gnu::noinline]] void read_rows_from(bdf_lines& lines, std::uint8_t* rows, std::size_t row_bytes,
+                                      std::uint8_t pad_mask, std::int64_t r, std::int64_t h) {
     const std::size_t digit_count = 2 * row_bytes;
     std::string_view line;
-    for (std::int64_t r = 0; r < h; ++r) {
+    for (; r < h; ++r) {
         std::uint8_t* row =
             rows != nullptr ? rows + static_cast<std::size_t>(r) * row_bytes : nullptr;
-        // Rows of exactly their digits, all of them hex digits, each with its
-        // line end in the buffer, are taken where they stand; the first other
-        // row goes the whole way below.
-        if (row != nullptr) {
-            const std::string_view buffered = lines.buffered();
-            const char* const begin = buffered.data();
-            const std::int64_t first = r;
-            const char* const p =
-                plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask, row, r, h);
-            lines.skip(static_cast<std::size_t>(p - begin), r - first);
-            if (r == h) {
-                break;
-            }
-            row = rows + static_cast<std::size_t>(r) * row_bytes;
-        }
         if (!lines.next(line)) {
             lines.fail("the file ends inside a bitmap");
         }
@@ -234,6 +218,39 @@ void read_rows(bdf_lines& lines, std::uint8_t* rows, std::int64_t w, std::int64_
         if (bad < 0) {
             lines.fail("bad hex digit in a bitmap row");
         }
+        if (row != nullptr && r + 1 < h) {
+            // The plain rows after it, where they stand.
+            const std::string_view buffered = lines.buffered();
+            const char* const begin = buffered.data();
+            const std::int64_t first = r + 1;
+            std::int64_t next = first;
+            const char* const p = plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask,
+                                             row + row_bytes, next, h);
+            lines.skip(static_cast<std::size_t>(p - begin), next - first);
+            r = next - 1;
+        }
+    }
+}
+
+}  // namespace
+
+void read_rows(bdf_lines& lines, std::uint8_t* rows, std::int64_t w, std::int64_t h) {
+    static constexpr std::uint64_t ENDCHAR = line_start("ENDCHAR\n");
+    const std::size_t row_bytes = row_bytes_of(w);
+    const auto pad_mask = static_cast<std::uint8_t>(w % 8 == 0 ? 0xFF : 0xFF00u >> (w % 8));
+    std::int64_t r = 0;
+    if (rows != nullptr) {
+        // Rows of exactly their digits, all of them hex digits, each with its
+        // line end in the buffer, are taken where they stand: in nearly every
+        // glyph, all of them.
+        const std::string_view buffered = lines.buffered();
+        const char* const begin = buffered.data();
+        const char* const p =
+            plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask, rows, r, h);
+        lines.skip(static_cast<std::size_t>(p - begin), r);
+    }
+    if (r < h) {
+        read_rows_from(lines, rows, row_bytes, pad_mask, r, h);
     }
     // ENDCHAR as nearly every glyph ends, where it stands; else as a line.
     const std::string_view buffered = lines.buffered();
@@ -241,6 +258,7 @@ void read_rows(bdf_lines& lines, std::uint8_t* rows, std::int64_t w, std::int64_
         lines.skip(8, 1);
         return;
     }
+    std::string_view line;
     if (!lines.next(line) || line != "ENDCHAR") {
         lines.fail("ENDCHAR expected after %s bitmap rows", std::to_string(h).c_str());
     }
