@@ -176,6 +176,18 @@ const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const
                                h);
 }
 
+// Takes the rows from row r on that plain_rows takes where they stand in the
+// buffer into rows (row r at rows + r * row_bytes); r counts them.
+inline void take_plain_rows(bdf_lines& lines, std::uint8_t* rows, std::size_t row_bytes,
+                            std::uint8_t pad_mask, std::int64_t& r, std::int64_t h) {
+    const std::string_view buffered = lines.buffered();
+    const char* const begin = buffered.data();
+    const std::int64_t first = r;
+    const char* const p = plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask,
+                                     rows + static_cast<std::size_t>(r) * row_bytes, r, h);
+    lines.skip(static_cast<std::size_t>(p - begin), r - first);
+}
+
 // Reads rows r to h - 1 of a glyph as read_rows does, from a row that is not
 // plain on: each such row as a line, each run of plain rows after it where
 // it stands.
@@ -183,7 +195,7 @@ const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const
                                       std::uint8_t pad_mask, std::int64_t r, std::int64_t h) {
     const std::size_t digit_count = 2 * row_bytes;
     std::string_view line;
-    for (; r < h; ++r) {
+    while (r < h) {
         std::uint8_t* row =
             rows != nullptr ? rows + static_cast<std::size_t>(r) * row_bytes : nullptr;
         if (!lines.next(line)) {
@@ -218,16 +230,9 @@ const char* plain_rows_by_width(std::index_sequence<rb...>, const char* p, const
         if (bad < 0) {
             lines.fail("bad hex digit in a bitmap row");
         }
-        if (row != nullptr && r + 1 < h) {
-            // The plain rows after it, where they stand.
-            const std::string_view buffered = lines.buffered();
-            const char* const begin = buffered.data();
-            const std::int64_t first = r + 1;
-            std::int64_t next = first;
-            const char* const p = plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask,
-                                             row + row_bytes, next, h);
-            lines.skip(static_cast<std::size_t>(p - begin), next - first);
-            r = next - 1;
+        ++r;
+        if (rows != nullptr) {
+            take_plain_rows(lines, rows, row_bytes, pad_mask, r, h);
         }
     }
 }
@@ -243,11 +248,7 @@ void read_rows(bdf_lines& lines, std::uint8_t* rows, std::int64_t w, std::int64_
         // Rows of exactly their digits, all of them hex digits, each with its
         // line end in the buffer, are taken where they stand: in nearly every
         // glyph, all of them.
-        const std::string_view buffered = lines.buffered();
-        const char* const begin = buffered.data();
-        const char* const p =
-            plain_rows(begin, begin + buffered.size(), row_bytes, pad_mask, rows, r, h);
-        lines.skip(static_cast<std::size_t>(p - begin), r);
+        take_plain_rows(lines, rows, row_bytes, pad_mask, r, h);
     }
     if (r < h) {
         read_rows_from(lines, rows, row_bytes, pad_mask, r, h);
