@@ -32,7 +32,7 @@ class inflater {
     explicit inflater(const char* name) : name_(name) {
         // 16 + MAX_WBITS: a gzip header and trailer around the deflate data.
         if (inflateInit2(&stream_, 16 + MAX_WBITS) != Z_OK) {
-            fatal("memory");
+            fatal("%s", OUT_OF_MEMORY);
         }
     }
     ~inflater() { inflateEnd(&stream_); }
@@ -43,7 +43,7 @@ class inflater {
 
     [[noreturn]] void fail(int code) const {
         if (code == Z_MEM_ERROR) {
-            fatal("memory");
+            fatal("%s", OUT_OF_MEMORY);
         }
         fatal("%s: damaged gzip data (%s)", name_,
               stream_.msg != nullptr ? stream_.msg : zError(code));
@@ -65,7 +65,7 @@ bool grow(std::vector<std::uint8_t>& out, std::size_t limit) {
     try {
         out.resize(out.size() + std::min(READ_BLOCK, limit - out.size()));
     } catch (const std::bad_alloc&) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
     return true;
 }
@@ -159,7 +159,7 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
         try {
             bytes.resize(size < cap ? static_cast<std::size_t>(size) + 1 : cap);
         } catch (const std::bad_alloc&) {
-            fatal("memory");
+            fatal("%s", OUT_OF_MEMORY);
         }
     }
     for (;;) {

@@ -87,19 +87,31 @@ TEST(ByteOrder, PuttersWriteBigEndianInPlace) {
     EXPECT_EQ(get_u32_be(&buffer[4]), 88u);
 }
 
-// And the little-endian writers least significant first.
+// And the little-endian writers least significant first, each read back by
+// its getter.
 TEST(ByteOrder, PuttersWriteLittleEndianInPlace) {
-    std::array<std::uint8_t, 8> buffer{};
-    buffer.fill(0xAA);
-    put_u16_le(&buffer[1], 0x1280);
-    EXPECT_EQ(buffer,
-              (std::array<std::uint8_t, 8>{0xAA, 0x80, 0x12, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
-
-    buffer.fill(0xAA);
-    put_u32_le(&buffer[2], 0x80FF0102u);
-    EXPECT_EQ(buffer,
-              (std::array<std::uint8_t, 8>{0xAA, 0xAA, 0x02, 0x01, 0xFF, 0x80, 0xAA, 0xAA}));
-    EXPECT_EQ(get_u32_le(&buffer[2]), 0x80FF0102u);
+    struct put_case {
+        const char* name;
+        void (*put)(std::uint8_t* buffer);
+        std::array<std::uint8_t, 8> expected;
+    };
+    const put_case cases[] = {
+        {"u16 at 1", [](std::uint8_t* b) { put_u16_le(b + 1, 0x1280); },
+         {0xAA, 0x80, 0x12, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+        {"u32 at 2", [](std::uint8_t* b) { put_u32_le(b + 2, 0x80FF0102u); },
+         {0xAA, 0xAA, 0x02, 0x01, 0xFF, 0x80, 0xAA, 0xAA}},
+    };
+    for (const put_case& c : cases) {
+        std::array<std::uint8_t, 8> buffer{};
+        buffer.fill(0xAA);
+        c.put(buffer.data());
+        EXPECT_EQ(buffer, c.expected) << c.name;
+    }
+    std::array<std::uint8_t, 4> word{};
+    put_u32_le(word.data(), 0x80FF0102u);
+    EXPECT_EQ(get_u32_le(word.data()), 0x80FF0102u);
+    put_u16_le(word.data(), 0xFF7F);
+    EXPECT_EQ(get_u16_le(word.data()), 0xFF7F);
 }
 
 }  // namespace

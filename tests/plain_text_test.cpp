@@ -75,6 +75,13 @@ TEST(font_properties, set_at_end_leaves_one_of_the_name_last) {
     EXPECT_EQ(text_property(font, "A"), "new");
 }
 
+TEST(font_properties, find_gives_the_last_of_a_name_find_first_the_first) {
+    bitmap_font font = font_with_two_a();
+    EXPECT_EQ(find_property(font, "A"), &font.properties[2]);
+    EXPECT_EQ(find_first_property(font, "A"), &font.properties[0]);
+    EXPECT_EQ(find_first_property(font, "Z"), nullptr);
+}
+
 TEST(font_properties, text_of_a_number_or_a_missing_property_is_empty) {
     bitmap_font font;
     add_text_property(font, "A", "text");

@@ -199,5 +199,29 @@ TEST(x11_sizes, always_agree) {
     }
 }
 
+// The fields of a name of fourteen fields, read and replaced; any other name
+// has none.
+TEST(x11_name_fields, are_read_and_replaced_in_names_of_fourteen_fields) {
+    const std::string name = "-GDOS-Swiss-Bold-I-Normal--16-120-100-100-P-75-FontSpecific-0";
+    EXPECT_EQ(x11_name_field(name, x11_field::foundry), "GDOS");
+    EXPECT_EQ(x11_name_field(name, x11_field::slant), "I");
+    EXPECT_EQ(x11_name_field(name, x11_field::add_style), "");
+    EXPECT_EQ(x11_name_field(name, x11_field::encoding), "0");
+    EXPECT_EQ(x11_name_charset(name), "FontSpecific-0");
+    EXPECT_EQ(with_x11_name_field(name, x11_field::average_width, "1234"),
+              "-GDOS-Swiss-Bold-I-Normal--16-120-100-100-P-1234-FontSpecific-0");
+    EXPECT_EQ(with_x11_name_field(name, x11_field::foundry, ""),
+              "--Swiss-Bold-I-Normal--16-120-100-100-P-75-FontSpecific-0");
+    EXPECT_EQ(with_x11_name_field(name, x11_field::encoding, "1"),
+              "-GDOS-Swiss-Bold-I-Normal--16-120-100-100-P-75-FontSpecific-1");
+
+    for (const std::string other : {"", "fixed", "-A-B-C-D-E-F-G-H-I-J-K-L-M",
+                                    "A-B-C-D-E-F-G-H-I-J-K-L-M-N-", "-A-B-C-D-E-F-G-H-I-J-K-L-M-N-O"}) {
+        EXPECT_EQ(x11_name_field(other, x11_field::family), "") << other;
+        EXPECT_EQ(x11_name_charset(other), "") << other;
+        EXPECT_EQ(with_x11_name_field(other, x11_field::family, "X"), other) << other;
+    }
+}
+
 }  // namespace
 }  // namespace glyphmint

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge_options.h"
+#include "characters/x11_names.h"
 #include "failure.h"
 #include "text/plain_text.h"
 
@@ -28,16 +29,6 @@ std::string upper_case(std::string_view text) {
         out.push_back(upper(c));
     }
     return out;
-}
-
-// The two last fields of an X11 font name of fourteen fields, with the dash
-// between them; empty for another name.
-std::string name_label(const std::string& name) {
-    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
-        return {};
-    }
-    const std::size_t last = name.rfind('-');
-    return name.substr(name.rfind('-', last - 1) + 1);
 }
 
 // The range of codes a font read from a GDOS form holds, as its properties
@@ -203,7 +194,7 @@ std::string charset_label(const bitmap_font& font) {
     if (!registry.empty() || !encoding.empty()) {
         return upper_case(registry + '-' + encoding);
     }
-    return upper_case(name_label(font.name));
+    return upper_case(x11_name_charset(font.name));
 }
 
 void encode_characters(bitmap_font& font, const character_set& set) {
@@ -241,7 +232,7 @@ void encode_characters(bitmap_font& font, const character_set& set) {
     set_text_property_in_place(font, "CHARSET_REGISTRY", "ISO10646");
     set_text_property_in_place(font, "CHARSET_ENCODING", "1");
     set_text_property_in_place(font, CHARSET_PROPERTY, set.name());
-    const std::string label = name_label(font.name);
+    const std::string label(x11_name_charset(font.name));
     if (!label.empty()) {
         font.name.replace(font.name.size() - label.size(), label.size(), "ISO10646-1");
     }

@@ -92,7 +92,9 @@ bitmap_font one_glyph_per_code_point(bitmap_font font) {
         }
         g.other_code = NO_CODE;
         g.more_unicode.clear();
-        g.unicode_sequences.clear();
+        // Each copy stands for one character alone: what a format kept with
+        // the glyph (a console font's sequences) stays with none of them.
+        g.extras.clear();
         // A copy for each code point but the last, which takes the glyph.
         for (std::size_t i = 0; i < points.size(); ++i) {
             font.glyphs.push_back(i + 1 < points.size() ? g : std::move(g));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "text/plain_text.h"
@@ -279,6 +280,50 @@ std::string gdos_name(std::string_view family, const font_style& style) {
     const std::size_t room =
         GDOS_NAME_LIMIT > style_size + 1 ? GDOS_NAME_LIMIT - style_size - 1 : 0;
     return cut(name({cut(joined(family_words), room)}, true), GDOS_NAME_LIMIT);
+}
+
+namespace {
+
+bool is_x11_name(std::string_view name) {
+    return !name.empty() && name.front() == '-' &&
+           std::count(name.begin(), name.end(), '-') == 14;
+}
+
+// Where field field of an X11 font name of fourteen fields starts, and its
+// length.
+std::pair<std::size_t, std::size_t> field_place(std::string_view name, x11_field field) {
+    std::size_t start = 1;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(field); ++i) {
+        start = name.find('-', start) + 1;
+    }
+    const std::size_t end = std::min(name.find('-', start), name.size());
+    return {start, end - start};
+}
+
+}  // namespace
+
+std::string_view x11_name_field(std::string_view name, x11_field field) {
+    if (!is_x11_name(name)) {
+        return {};
+    }
+    const auto [start, length] = field_place(name, field);
+    return name.substr(start, length);
+}
+
+std::string with_x11_name_field(std::string_view name, x11_field field, std::string_view value) {
+    std::string text(name);
+    if (is_x11_name(name)) {
+        const auto [start, length] = field_place(name, field);
+        text.replace(start, length, value);
+    }
+    return text;
+}
+
+std::string_view x11_name_charset(std::string_view name) {
+    if (!is_x11_name(name)) {
+        return {};
+    }
+    return name.substr(field_place(name, x11_field::registry).first);
 }
 
 x11_sizes x11_sizes_of(int point, unsigned cell_height) {

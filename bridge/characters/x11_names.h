@@ -1,8 +1,9 @@
 #pragma once
 // Font names and sizes between the GDOS header and X11's font properties:
 // weight and slant read from and written into a GDOS name of at most 31
-// bytes, and a pixel size, point size and resolution that agree, made from a
-// GDOS point size and cell height. docs/x11-names.md gives the rules.
+// bytes, a pixel size, point size and resolution that agree, made from a
+// GDOS point size and cell height, and the fields of an X11 font name read
+// and replaced. docs/x11-names.md gives the rules.
 
 #include <cstddef>
 #include <string>
@@ -28,6 +29,37 @@ struct named_style {
 
     bool operator==(const named_style&) const = default;
 };
+
+// The fields of an X11 font name of fourteen fields, each after a dash:
+// "-FOUNDRY-FAMILY_NAME-WEIGHT_NAME-SLANT-...-CHARSET_REGISTRY-CHARSET_ENCODING".
+enum class x11_field : std::size_t {
+    foundry,
+    family,
+    weight,
+    slant,
+    setwidth,
+    add_style,
+    pixel_size,
+    point_size,
+    resolution_x,
+    resolution_y,
+    spacing,
+    average_width,
+    registry,
+    encoding,
+};
+
+// Field field of name, when name is an X11 font name of fourteen fields (a
+// dash first, fourteen dashes in all); empty for another name.
+std::string_view x11_name_field(std::string_view name, x11_field field);
+
+// name with field field made value, when name is an X11 font name of
+// fourteen fields; another name as it is.
+std::string with_x11_name_field(std::string_view name, x11_field field, std::string_view value);
+
+// The registry and encoding of an X11 font name of fourteen fields with the
+// dash between them ("ISO8859-1"), the end of name; empty for another name.
+std::string_view x11_name_charset(std::string_view name);
 
 // Longest GDOS name: the header's 32 bytes end in a NUL.
 inline constexpr std::size_t GDOS_NAME_LIMIT = 31;

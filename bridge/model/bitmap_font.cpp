@@ -108,6 +108,15 @@ const font_property* find_property(const bitmap_font& font, std::string_view nam
     return nullptr;
 }
 
+font_property* find_first_property(bitmap_font& font, std::string_view name) {
+    for (font_property& p : font.properties) {
+        if (p.name == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
 void add_number_property(bitmap_font& font, std::string_view name, std::int64_t number) {
     font.properties.push_back({std::string(name), false, number, {}});
 }
@@ -122,13 +131,11 @@ std::string text_property(const bitmap_font& font, std::string_view name) {
 }
 
 void set_text_property_in_place(bitmap_font& font, std::string_view name, std::string_view text) {
-    for (font_property& p : font.properties) {
-        if (p.name == name) {
-            p.is_text = true;
-            p.number = 0;
-            p.text = std::string(text);
-            return;
-        }
+    if (font_property* p = find_first_property(font, name)) {
+        p->is_text = true;
+        p->number = 0;
+        p->text = std::string(text);
+        return;
     }
     add_text_property(font, name, text);
 }

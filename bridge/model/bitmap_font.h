@@ -3,6 +3,8 @@
 // bitmap, font-wide metrics and named properties. Every format of the bridge
 // reads into it and writes from it; its limits are its own, wider than any
 // one format's (codes to 0x10FFFF, glyphs of MAX_GLYPH_SIDE pixels a side).
+// What only one format has travels in the extras of a font or a glyph, which
+// the model carries without knowing them.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/format_extras.h"
 #include "text/utf8.h"
 
 namespace glyphmint {
@@ -37,11 +40,11 @@ struct bitmap_glyph {
     // For a glyph without a code, the code another encoding gives it (BDF's
     // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE.
     std::int32_t other_code = NO_CODE;
-    // The further characters a console font's table gives the glyph after
-    // unicode: single code points, then sequences (a base character and the
-    // combining ones drawn with it); empty for other formats.
+    // The further characters the glyph stands for after unicode, as a
+    // console font's table entry or a character set that gives a code
+    // several characters says; empty for most glyphs.
     std::u32string more_unicode;
-    std::vector<std::u32string> unicode_sequences;
+    format_extras extras;      // what a single format keeps with the glyph
     std::int32_t advance = 0;  // pixels, 0 or more
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -88,10 +91,7 @@ struct bitmap_font {
     // conversion leaves out: counted, so that conversions that report what
     // they leave out count them too.
     std::int64_t glyphs_not_held = 0;
-    // The glyphs stand for the characters of a GDOS font, each box its
-    // character's whole cell: a character of width 0, or a font of no rows,
-    // goes back to a GDOS font as it came.
-    bool gdos_cells = false;
+    format_extras extras;  // what a single format keeps with the font
 
     bool operator==(const bitmap_font&) const = default;
 };
@@ -113,6 +113,9 @@ ink_extent ink_of(const bitmap_glyph& glyph);
 
 // The last property named name, or nullptr.
 const font_property* find_property(const bitmap_font& font, std::string_view name);
+
+// The first property named name, to be changed where it stands, or nullptr.
+font_property* find_first_property(bitmap_font& font, std::string_view name);
 
 // Appends a number property.
 void add_number_property(bitmap_font& font, std::string_view name, std::int64_t number);

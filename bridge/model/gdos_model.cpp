@@ -4,42 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "characters/x11_names.h"
 #include "failure.h"
 #include "model/record_model.h"
 #include "text/plain_text.h"
 
 namespace glyphmint {
-
-namespace {
-
-font_property* property_named(bitmap_font& font, std::string_view name) {
-    for (font_property& p : font.properties) {
-        if (p.name == name) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
-// The field of an X font name at index (from 0, the empty one before the
-// first dash), replaced by value.
-std::string with_name_field(const std::string& name, std::size_t index, const std::string& value) {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        begin = name.find('-', begin);
-        if (begin == std::string::npos) {
-            return name;
-        }
-        ++begin;
-    }
-    const std::size_t end = std::min(name.find('-', begin), name.size());
-    return name.substr(0, begin) + value + name.substr(end);
-}
-
-constexpr std::size_t SPACING_FIELD = 11;
-constexpr std::size_t AVERAGE_FIELD = 12;
-
-}  // namespace
 
 bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     // The font-wide part as the record path makes it, from the first
@@ -108,14 +78,15 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
                                      : (advance_sum * 10 + static_cast<std::int64_t>(count / 2)) /
                                            static_cast<std::int64_t>(count);
     const std::string spacing = monospaced ? "M" : "P";
-    if (font_property* p = property_named(model, "AVERAGE_WIDTH")) {
+    if (font_property* p = find_first_property(model, "AVERAGE_WIDTH")) {
         p->number = average;
     }
-    if (font_property* p = property_named(model, "SPACING")) {
+    if (font_property* p = find_first_property(model, "SPACING")) {
         p->text = spacing;
     }
-    model.name = with_name_field(with_name_field(model.name, SPACING_FIELD, spacing), AVERAGE_FIELD,
-                                 std::to_string(average));
+    model.name =
+        with_x11_name_field(with_x11_name_field(model.name, x11_field::spacing, spacing),
+                            x11_field::average_width, std::to_string(average));
     return model;
 }
 

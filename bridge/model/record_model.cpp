@@ -45,6 +45,10 @@ std::string family_of(const font_record& font) {
     return trimmed.empty() ? std::string("Unnamed") : std::string(trimmed);
 }
 
+bool gdos_cells(const bitmap_font& font) {
+    return font.extras.find<gdos_cell_glyphs>() != nullptr;
+}
+
 std::optional<std::int64_t> number_property(const bitmap_font& font, std::string_view name) {
     const font_property* p = find_property(font, name);
     if (p == nullptr || p->is_text) {
@@ -90,19 +94,6 @@ constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
-// Field n (from 0, the foundry) of an X11 font name of fourteen fields, or
-// empty.
-std::string name_field(const std::string& name, std::size_t n) {
-    if (name.empty() || name.front() != '-' || std::count(name.begin(), name.end(), '-') != 14) {
-        return {};
-    }
-    std::size_t start = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        start = name.find('-', start) + 1;
-    }
-    return name.substr(start, name.find('-', start) - start);
-}
-
 // The GDOS name of a font: its family with its weight and slant words, from
 // the X11 properties, else the fields of its X11 name, else its name whole.
 std::string gdos_name_of(const bitmap_font& font) {
@@ -110,9 +101,13 @@ std::string gdos_name_of(const bitmap_font& font) {
     std::string weight = text_property(font, "WEIGHT_NAME");
     std::string slant = text_property(font, "SLANT");
     if (family.empty()) {
-        family = name_field(font.name, 1);
-        weight = weight.empty() ? name_field(font.name, 2) : weight;
-        slant = slant.empty() ? name_field(font.name, 3) : slant;
+        family = x11_name_field(font.name, x11_field::family);
+        if (weight.empty()) {
+            weight = x11_name_field(font.name, x11_field::weight);
+        }
+        if (slant.empty()) {
+            slant = x11_name_field(font.name, x11_field::slant);
+        }
     }
     if (family.empty()) {
         family = font.name;
@@ -273,7 +268,7 @@ glyph_cells cells_of_glyphs(const bitmap_font& model, cell_rule rule,
         const bitmap_glyph& g = *k.glyph;
         const auto code = static_cast<std::size_t>(g.code);
         glyph_cells::cell& c = cells.cells[code];
-        if (offsets && model.gdos_cells && g.width > 0) {
+        if (offsets && gdos_cells(model) && g.width > 0) {
             // The character's own cell, as it came.
             c.left = g.x;
             c.width = g.width;
@@ -289,7 +284,7 @@ glyph_cells cells_of_glyphs(const bitmap_font& model, cell_rule rule,
             c.width = right - c.left;
         }
         const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
-        if (offsets || (model.gdos_cells && (c.width > 0 || !drawn_blank))) {
+        if (offsets || (gdos_cells(model) && (c.width > 0 || !drawn_blank))) {
             // A character of width 0, or of no rows, is kept as it is; a
             // GDOS file holds either, and so does a record.
         } else if (rows == 0) {
@@ -506,7 +501,7 @@ bool carried_in_property(const header_field& field) {
 
 bitmap_font font_from_record(const font_record& font) {
     bitmap_font model;
-    model.gdos_cells = true;
+    model.extras.set(gdos_cell_glyphs{});
     const unsigned rows = font.form_height;
     // The baseline lies below the row that top counts from, as far down as
     // the form reaches.

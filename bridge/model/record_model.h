@@ -24,11 +24,18 @@ std::string property_name(std::string_view keyword);
 // others a number, signed for a signed field.
 bool carried_in_property(const header_field& field);
 
+// Kept with a font whose glyphs stand for the characters of a GDOS font,
+// each box its character's whole cell: a character of width 0, or a font of
+// no rows, goes back to a GDOS font as it came.
+struct gdos_cell_glyphs {
+    bool operator==(const gdos_cell_glyphs&) const = default;
+};
+
 // The font a record holds: its characters that lie inside the form (a
 // character past it is left out with the text writer's warning), in code
 // order, each glyph the character's whole cell; the metrics and standard
 // properties a BDF writer needs; every carried header field as a property;
-// gdos_cells set.
+// gdos_cell_glyphs in its extras.
 bitmap_font font_from_record(const font_record& font);
 
 // How a font's glyphs go into GDOS cells.

@@ -49,7 +49,7 @@ const char* reason_of(FT_Error error) {
 
 [[noreturn]] void freetype_failed(const char* name, FT_Error error) {
     if (error == FT_Err_Out_Of_Memory) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
     fatal("%s: %s", name, reason_of(error));
 }
@@ -299,7 +299,7 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
         }
         error = FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
         if (error == FT_Err_Out_Of_Memory) {
-            fatal("memory");
+            fatal("%s", OUT_OF_MEMORY);
         }
         if (error != 0) {
             // One damaged glyph need not cost the others.

@@ -42,7 +42,7 @@ bool append(std::vector<std::uint8_t>& out, const png_bytep data, std::size_t si
 void on_write(png_structp png, png_bytep data, std::size_t size) {
     auto* state = static_cast<encoder_state*>(png_get_error_ptr(png));
     if (!append(*state->out, data, size)) {
-        std::snprintf(state->message, sizeof state->message, "memory");
+        std::snprintf(state->message, sizeof state->message, "%s", OUT_OF_MEMORY);
         png_longjmp(png, 1);
     }
 }
@@ -90,13 +90,13 @@ bool encode(const raster& picture, int bit_depth, png_text* texts, int text_coun
             encoder_state& state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
     if (png == nullptr) {
-        std::snprintf(state.message, sizeof state.message, "memory");
+        std::snprintf(state.message, sizeof state.message, "%s", OUT_OF_MEMORY);
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(state.message, sizeof state.message, "memory");
+        std::snprintf(state.message, sizeof state.message, "%s", OUT_OF_MEMORY);
         return false;
     }
     if (setjmp(png_jmpbuf(png)) != 0) {

@@ -109,7 +109,7 @@ void make_table(psf_font& font, std::size_t count) {
     try {
         font.table.resize(count);
     } catch (const std::bad_alloc&) {
-        fatal("memory");
+        fatal("%s", OUT_OF_MEMORY);
     }
 }
 
@@ -141,6 +141,12 @@ class entry_target {
     psf_entry scratch_;
 };
 
+// The failure of a table whose bytes end inside the entry of glyph.
+[[noreturn]] void table_cut(const char* name, std::size_t glyph) {
+    fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
+          std::to_string(glyph).c_str());
+}
+
 // Reads the PSF1 table from at into target; returns where it ends.
 std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> bytes,
                             std::size_t at, std::size_t count, const char* name) {
@@ -149,8 +155,7 @@ std::size_t read_psf1_table(entry_target& target, std::span<const std::uint8_t> 
         std::u32string* sequence = nullptr;
         for (;;) {
             if (bytes.size() - at < 2) {
-                fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
-                      std::to_string(g).c_str());
+                table_cut(name, g);
             }
             const std::uint16_t word = get_u16_le(&bytes[at]);
             at += 2;
@@ -179,8 +184,7 @@ char32_t take_utf8(std::span<const std::uint8_t> bytes, std::size_t& at, const c
                    std::size_t glyph) {
     const utf8_character character = decode_utf8(bytes.data() + at, bytes.size() - at);
     if (character.fault == utf8_fault::cut) {
-        fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
-              std::to_string(glyph).c_str());
+        table_cut(name, glyph);
     }
     if (character.fault != utf8_fault::none) {
         fatal("%s: bad UTF-8 in the Unicode entry of glyph %s", name,
@@ -198,8 +202,7 @@ std::size_t read_psf2_table(entry_target& target, std::span<const std::uint8_t> 
         std::u32string* sequence = nullptr;
         for (;;) {
             if (at == bytes.size()) {
-                fatal("%s: the Unicode table ends inside the entry of glyph %s", name,
-                      std::to_string(g).c_str());
+                table_cut(name, g);
             }
             if (bytes[at] == PSF2_END) {
                 ++at;

@@ -148,7 +148,7 @@ void give_entry(bitmap_glyph& g, const psf_entry& entry) {
         }
     }
     if (!entry.sequences.empty()) {
-        g.unicode_sequences = entry.sequences;
+        g.extras.set(psf_sequences{entry.sequences});
     }
 }
 
@@ -284,8 +284,8 @@ psf_font psf_from_font(const bitmap_font& font, const char* filename) {
         if (!g.more_unicode.empty()) {
             entry.singles += g.more_unicode;
         }
-        if (!g.unicode_sequences.empty()) {
-            entry.sequences = g.unicode_sequences;
+        if (const psf_sequences* kept = g.extras.find<psf_sequences>()) {
+            entry.sequences = kept->sequences;
         }
         any_character = any_character || !entry.singles.empty() || !entry.sequences.empty();
         const box_part part = inside(g, metric_cell) ? box_part{g.width > 0 && g.height > 0, 0,

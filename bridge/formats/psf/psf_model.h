@@ -4,6 +4,9 @@
 // its table entry; a model becomes PSF cells of one size, placed by code or
 // in the model's order, with the Unicode table the glyphs carry.
 
+#include <string>
+#include <vector>
+
 #include "model/bitmap_font.h"
 #include "formats/psf/psf_file.h"
 
@@ -15,9 +18,17 @@ constexpr std::int32_t psf_descent(std::uint32_t height) {
     return static_cast<std::int32_t>(height / 4);
 }
 
+// The sequences of a glyph's table entry (each a base character and the
+// combining ones drawn with it), kept in the glyph's extras where it has any.
+struct psf_sequences {
+    std::vector<std::u32string> sequences;
+
+    bool operator==(const psf_sequences&) const = default;
+};
+
 // The model of a PSF font read from filename: glyph i has code i, advance and
 // box the cell's, its box's bottom psf_descent() rows below the baseline, and
-// its table entry as unicode, more_unicode and unicode_sequences; the
+// its table entry as unicode, more_unicode and psf_sequences; the
 // metrics the cell's; the name the file's name without folders and
 // extensions.
 bitmap_font font_from_psf(const psf_font& psf, const char* filename);
