@@ -1,23 +1,25 @@
-// The BDF reader takes a glyph in the plain form most files have where it
-// stands in its buffer, and any other line by line: a font of thousands of
-// glyphs (past many of the reader's blocks), written plainly, with CR LF line
-// ends, and with every line made one the plain form does not take, reads as
-// the same model every way, its lines counted alike; read for a GDOS form it
-// checks but does not keep the glyphs no such form takes.
+// The BDF reader takes a glyph's lines in the plain form most files have
+// where they stand in its buffer, and any other line as a line: a font of
+// thousands of glyphs (past many of the reader's blocks), written plainly,
+// with CR LF line ends, and with every line made one the plain form does not
+// take, reads as the same model every way, its lines counted alike; a fault
+// in a glyph fails with the same message on the same line every way; read
+// for a GDOS form it checks but does not keep the glyphs no such form takes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "formats/bdf/bdf_reader.h"
-#include "model/bitmap_font.h"
 #include "failure.h"
 #include "font_record.h"
+#include "formats/bdf/bdf_reader.h"
+#include "model/bitmap_font.h"
 #include "test_support.h"
 
 namespace glyphmint {
@@ -190,6 +192,90 @@ TEST(BdfReader, GlyphsPastGdosCodesAreCheckedAndCounted) {
         EXPECT_EQ(messages[1], messages[0]);
     }
 }
+
+// A fault in a glyph fails alike, with the same message on the same line,
+// whether its lines are plain (taken where they stand in the buffer, and
+// those after ENCODING at once when they repeat the last glyph's) or not.
+struct glyph_fault {
+    const char* name;
+    const char* line;         // a line of glyph C, changed to replacement
+    const char* replacement;  // nullptr: the line left out
+    const char* reported;     // the line the fault is placed on, from glyph C on
+    const char* message;
+};
+
+const glyph_fault GLYPH_FAULTS[] = {
+    {"code_given_twice", "ENCODING 67", "ENCODING 65", "ENCODING 65", "code 65 given twice"},
+    {"negative_advance", "DWIDTH 8 0", "DWIDTH -1 0", "DWIDTH -1 0", "DWIDTH: negative advance -1"},
+    {"negative_size", "BBX 8 8 0 -2", "BBX 8 -1 0 -2", "BBX 8 -1 0 -2", "BBX: negative size"},
+    {"past_a_gdos_cell", "BBX 8 8 0 -2", "BBX 300 8 0 -2", "BITMAP",
+     "glyph 'C' is 300 x 8 pixels; the largest a GDOS font holds is 255 x 255"},
+    {"no_encoding", "ENCODING 67", nullptr, "BITMAP", "BITMAP before ENCODING"},
+    {"no_box", "BBX 8 8 0 -2", nullptr, "BITMAP", "BITMAP before BBX"},
+    {"no_advance", "DWIDTH 8 0", nullptr, "BITMAP", "BITMAP before DWIDTH"},
+    {"endchar_before_bitmap", "BITMAP", "ENDCHAR", "ENDCHAR", "ENDCHAR before BITMAP"},
+    {"bad_hex_digit", "42", "4G", "4G", "bad hex digit in a bitmap row"},
+    {"row_missing", "00", nullptr, "ENDCHAR", "7 bitmap rows where BBX gives 8"},
+    {"no_endchar", "ENDCHAR", "ENDFONT", "ENDFONT", "ENDCHAR expected after 8 bitmap rows"},
+};
+
+void PrintTo(const glyph_fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class BdfGlyphFault : public testing::TestWithParam<glyph_fault> {};
+
+TEST_P(BdfGlyphFault, FailsAlikeInEveryForm) {
+    const glyph_fault& fault = GetParam();
+    std::vector<std::string> lines = {"STARTFONT 2.1", "FONT faults", "SIZE 8 75 75",
+                                      "FONTBOUNDINGBOX 8 8 0 -2", "CHARS 3"};
+    for (const char* glyph : {"A", "B", "C"}) {
+        lines.push_back(std::string("STARTCHAR ") + glyph);
+        lines.push_back("ENCODING " + std::to_string(static_cast<int>(glyph[0])));
+        for (const char* line : {"SWIDTH 500 0", "DWIDTH 8 0", "BBX 8 8 0 -2", "BITMAP", "18", "24",
+                                 "42", "7E", "42", "42", "00", "00", "ENDCHAR"}) {
+            lines.emplace_back(line);
+        }
+    }
+    lines.emplace_back("ENDFONT");
+    const auto glyph_c = std::find(lines.begin(), lines.end(), "STARTCHAR C") - lines.begin();
+    const auto changed = std::find(lines.begin() + glyph_c, lines.end(), fault.line);
+    ASSERT_NE(changed, lines.end());
+    if (fault.replacement == nullptr) {
+        lines.erase(changed);
+    } else {
+        *changed = fault.replacement;
+    }
+    const auto reported = std::find(lines.begin() + glyph_c, lines.end(), fault.reported);
+    ASSERT_NE(reported, lines.end());
+    const std::string line_no = std::to_string(reported - lines.begin() + 1);
+
+    const temp_dir dir;
+    const std::string path = (dir / "faulty.bdf").string();
+    // Plain; with CR LF line ends; with a blank before each line end.
+    for (const char* end : {"\n", "\r\n", " \n"}) {
+        SCOPED_TRACE("line end " + testing::PrintToString(std::string(end)));
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + end;
+        }
+        write_file(path, text);
+        for (const bdf_glyphs keep : {bdf_glyphs::ALL, bdf_glyphs::GDOS_CODES}) {
+            try {
+                read_bdf_font(path.c_str(), keep);
+                ADD_FAILURE() << "no failure";
+            } catch (const fatal_error& failure) {
+                EXPECT_EQ(std::string(failure.detail()),
+                          path + " line " + line_no + ": " + fault.message);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BdfGlyphFault, testing::ValuesIn(GLYPH_FAULTS),
+                         [](const testing::TestParamInfo<glyph_fault>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace glyphmint

@@ -165,6 +165,325 @@ void put_ink(bit_sink& sink, const std::uint8_t* row, std::size_t row_bytes, std
     }
 }
 
+// The glyphs in the code range (0 to 255, or as the properties say), the
+// first of each code, in code order, with where their ink lies; the range's
+// ends as the properties give them, else the codes present.
+struct glyphs_in_range {
+    std::vector<kept_glyph> kept;
+    std::int64_t skipped = 0;  // glyphs left out, the model's glyphs_not_held among them
+    unsigned low = 0;          // the range the properties give, else 0 to 255
+    unsigned high = HIGHEST_CODE;
+    unsigned first = 0;  // first_ade and last_ade
+    unsigned last = HIGHEST_CODE;
+    bool derived = false;  // some end of the range comes from the codes present
+};
+
+glyphs_in_range glyphs_in_code_range(const bitmap_font& model, const own_fields& own) {
+    glyphs_in_range range;
+    range.low = own.words[FIRST_ADE].value_or(0);
+    range.high = own.words[LAST_ADE].value_or(HIGHEST_CODE);
+    std::vector<kept_glyph>& kept = range.kept;
+    range.skipped = model.glyphs_not_held;
+    for (const bitmap_glyph& g : model.glyphs) {
+        if (g.code == NO_CODE) {
+            continue;
+        }
+        const auto code = static_cast<unsigned>(g.code);
+        if (code >= range.low && code <= range.high && code <= HIGHEST_CODE) {
+            kept.push_back({&g, {}});
+        } else {
+            ++range.skipped;
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const kept_glyph& a, const kept_glyph& b) {
+        return a.glyph->code < b.glyph->code;
+    });
+    const auto twin = std::unique(
+        kept.begin(), kept.end(),
+        [](const kept_glyph& a, const kept_glyph& b) { return a.glyph->code == b.glyph->code; });
+    range.skipped += kept.end() - twin;
+    kept.erase(twin, kept.end());
+    for (kept_glyph& k : kept) {
+        k.ink = ink_of(*k.glyph);
+    }
+    range.derived = !own.words[FIRST_ADE] || !own.words[LAST_ADE];
+    range.first = range.low;
+    range.last = range.high;
+    if (range.derived && !kept.empty()) {
+        range.first =
+            own.words[FIRST_ADE] ? range.low : static_cast<unsigned>(kept.front().glyph->code);
+        range.last =
+            own.words[LAST_ADE] ? range.high : static_cast<unsigned>(kept.back().glyph->code);
+    }
+    return range;
+}
+
+// The rows of the form above and below the baseline: as many as the
+// metrics say and every kept glyph's ink needs.
+struct baseline_rows {
+    std::int64_t above = 0;
+    std::int64_t below = 0;
+    std::int64_t total() const { return above + below; }
+};
+
+baseline_rows rows_around_baseline(const bitmap_font& model, const std::vector<kept_glyph>& kept) {
+    baseline_rows rows;
+    rows.above = std::max<std::int64_t>(model.metrics.ascent, 0);
+    rows.below = std::max<std::int64_t>(model.metrics.descent, 0);
+    for (const kept_glyph& k : kept) {
+        if (k.ink.any) {
+            const bitmap_glyph& g = *k.glyph;
+            rows.above = std::max(rows.above, std::int64_t{g.y} + g.height - k.ink.top);
+            rows.below = std::max(rows.below, -(std::int64_t{g.y} + g.height - 1 - k.ink.bottom));
+        }
+    }
+    return rows;
+}
+
+// Each code's cell, and what the cells come to.
+struct glyph_cells {
+    struct cell {
+        std::int64_t left = 0;  // column of the cell's first column, from the origin
+        std::int64_t width = 0;
+    };
+    std::array<cell, HIGHEST_CODE + 1> cells{};
+    int widened = 0;  // cells widened past the advance to hold ink
+    int empty = 0;    // glyphs of advance 0 given a blank column
+    std::int64_t widest = 0;
+    std::int64_t widest_advance = 0;
+    std::int64_t columns = 0;  // of all cells together
+    std::int64_t most_pre = 0;
+    std::int64_t most_post = 0;
+};
+
+// The cell of each kept glyph as rule says; under OFFSETS each code's
+// horizontal offsets into layout, fatal where the offset table cannot hold
+// them.
+glyph_cells cells_of_glyphs(const bitmap_font& model, cell_rule rule,
+                            const std::vector<kept_glyph>& kept, std::int64_t rows,
+                            cell_layout& layout) {
+    const bool offsets = rule == cell_rule::OFFSETS;
+    glyph_cells cells;
+    for (const kept_glyph& k : kept) {
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        glyph_cells::cell& c = cells.cells[code];
+        if (offsets && gdos_cells(model) && g.width > 0) {
+            // The character's own cell, as it came.
+            c.left = g.x;
+            c.width = g.width;
+        } else {
+            std::int64_t right = g.advance;
+            if (k.ink.any) {
+                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
+                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
+                if (c.left < 0 || right > g.advance) {
+                    ++cells.widened;
+                }
+            }
+            c.width = right - c.left;
+        }
+        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
+        if (offsets || (gdos_cells(model) && (c.width > 0 || !drawn_blank))) {
+            // A character of width 0, or of no rows, is kept as it is; a
+            // GDOS file holds either, and so does a record.
+        } else if (rows == 0) {
+            c.width = 0;
+        } else if (c.width == 0) {
+            // A blank column lets the character's text form read back.
+            c.width = 1;
+            ++cells.empty;
+        }
+        cells.widest = std::max(cells.widest, c.width);
+        cells.widest_advance = std::max<std::int64_t>(cells.widest_advance, g.advance);
+        cells.columns += c.width;
+        if (offsets) {
+            const std::int64_t pre = -c.left;
+            const std::int64_t post = c.width - pre - g.advance;
+            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
+                fatal(
+                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
+                    "past its advance; the horizontal offset table holds -128 to 127",
+                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
+            }
+            layout.pre[code] = static_cast<std::int8_t>(pre);
+            layout.post[code] = static_cast<std::int8_t>(post);
+            layout.offsets = layout.offsets || pre != 0 || post != 0;
+            cells.most_pre = std::max(cells.most_pre, pre);
+            cells.most_post = std::max(cells.most_post, post);
+        }
+    }
+    return cells;
+}
+
+// The header as the font describes it, then the GLYPHMINT_ properties.
+void describe_header(font_record& font, const bitmap_font& model, const own_fields& own,
+                     cell_rule rule, const glyphs_in_range& range, const baseline_rows& rows,
+                     const glyph_cells& cells, bool has_offsets) {
+    const bool offsets = rule == cell_rule::OFFSETS;
+    const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
+    const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
+    const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
+    font.font_id = 1;
+    font.point = static_cast<std::int16_t>(
+        std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows.total(), -32768, 32767));
+    const std::string name = gdos_name_of(model);
+    std::copy(name.begin(), name.end(), font.name.begin());
+    font.first_ade = static_cast<std::uint16_t>(range.first);
+    font.last_ade = static_cast<std::uint16_t>(range.last);
+    font.top = clamp16(rows.above - 1);
+    font.ascent = cap_height ? clamp16(*cap_height - 1) : font.top;
+    font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
+    font.descent = clamp16(rows.below);
+    font.bottom = clamp16(rows.below);
+    font.max_char_width = clamp16(offsets ? cells.widest_advance : cells.widest);
+    font.max_cell_width = clamp16(cells.widest);
+    if (has_offsets) {
+        font.left_offset = clamp16(cells.most_pre);
+        font.right_offset = clamp16(cells.most_post);
+    }
+    font.thicken = 1;
+    font.ul_size = 1;
+    font.lighten = 0x5555;
+    font.skew = 0x5555;
+    // Every cell alike, or, where offsets may move the pen, every advance.
+    const auto spacing_of = [&](const kept_glyph& k) {
+        return offsets ? std::int64_t{k.glyph->advance}
+                       : cells.cells[static_cast<std::size_t>(k.glyph->code)].width;
+    };
+    bool monospaced = !range.kept.empty();
+    for (const kept_glyph& k : range.kept) {
+        monospaced = monospaced && spacing_of(k) == spacing_of(range.kept.front());
+    }
+    font.flags = monospaced ? FLAG_MONOSPACED : 0;
+    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
+        if (own.words[i]) {
+            set_header_word(font, HEADER_FIELDS[i], *own.words[i]);
+        }
+    }
+    if (own.name) {
+        font.name = *own.name;
+    }
+    font.form_height = clamp16(rows.total());
+}
+
+// The checks of the true sizes, where the record's fields would clamp them:
+// under OFFSETS what a GDOS file's offsets and form hold (and its flag of
+// the offset table set to match), else what glyphmint's forms hold, then
+// the converter's checks and what only a font of another format can get
+// wrong.
+void check_cell_sizes(font_record& font, const own_fields& own, cell_rule rule, std::int64_t rows,
+                      const glyph_cells& cells, bool has_offsets) {
+    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : cells.widest;
+    if (rule == cell_rule::OFFSETS) {
+        // A GDOS file says itself whether it has the table.
+        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
+        if (has_offsets) {
+            font.flags |= FLAG_HORIZONTAL_OFFSETS;
+        }
+        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
+            fatal_detailed("wrong char range", "wrong char range : first = %d, last = %d",
+                           font.first_ade, font.last_ade);
+        }
+        // The end entry may not be the mark of an absent code.
+        if (cells.columns >= OFF_ABSENT) {
+            fatal_in_file(
+                "the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
+                static_cast<long long>(cells.columns), unsigned{OFF_ABSENT} - 1);
+        }
+        if (rows > 0xFFFF || (cells.columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
+            fatal_in_file(
+                "a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
+                static_cast<long long>(cells.columns), static_cast<long long>(rows),
+                GDOS_MAX_FORM_BYTES >> 20);
+        }
+        return;
+    }
+    if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
+        fatal_in_file(
+            "a font of cells %lld pixels wide and %lld rows: TXT and C hold cells of under "
+            "%u columns and %u rows; convert it to BDF or FNT",
+            static_cast<long long>(std::max<std::int64_t>(cell_width, cells.widest)),
+            static_cast<long long>(rows), SIZE_LIMIT, SIZE_LIMIT);
+    }
+    check_header(font, ONE_CODE_ALLOWED);
+    if (cells.widest > WIDEST_PACKED_CELL) {
+        fail_font_size(clamp_int(cells.widest), clamp_int(rows),
+                       "a glyph's cell is " + std::to_string(cells.widest) +
+                           " pixels wide; the widest a GDOS font holds is " +
+                           std::to_string(WIDEST_PACKED_CELL));
+    }
+}
+
+// The warnings of what the cells change: glyphs left out, spacings widened
+// (but where offsets keep them) and glyphs given a blank column.
+void warn_of_changes(cell_rule rule, const glyphs_in_range& range, const glyph_cells& cells) {
+    if (range.skipped > 0) {
+        warn("skipped %s glyph%s with codes outside %u..%u\n",
+             std::to_string(range.skipped).c_str(), plural(range.skipped), range.low, range.high);
+    }
+    if (cells.widened > 0 && rule != cell_rule::OFFSETS) {
+        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
+             cells.widened, plural(cells.widened));
+    }
+    if (cells.empty > 0) {
+        warn("gave %d glyph%s of advance 0 one blank column\n", cells.empty, plural(cells.empty));
+    }
+}
+
+// Draws the form: present codes side by side from column 0 in code order;
+// then each row of the form is the kept glyphs' cell rows one after another,
+// blank but for a glyph's ink.
+void draw_form(font_record& font, const std::vector<kept_glyph>& kept, const baseline_rows& rows,
+               const glyph_cells& cells) {
+    const std::int64_t above = rows.above;
+    font.off_table.fill(OFF_ABSENT);
+    font.off_table[256] = 0;
+    std::vector<ink_row_source> sources;
+    sources.reserve(kept.size());
+    for (const kept_glyph& k : kept) {
+        const bitmap_glyph& g = *k.glyph;
+        const auto code = static_cast<std::size_t>(g.code);
+        const glyph_cells::cell& c = cells.cells[code];
+        font.off_table[code] = 0;
+        font.width_table[code] = static_cast<std::uint16_t>(c.width);
+        ink_row_source& source = sources.emplace_back();
+        source.width = static_cast<std::size_t>(c.width);
+        if (!k.ink.any) {
+            continue;
+        }
+        // Box row r lies on form row above - (y + height - r).
+        source.bits = g.bits.data();
+        source.row_bytes = glyph_row_bytes(g.width);
+        source.box_row_0 = g.y + g.height - above;
+        source.first_row = above - (g.y + g.height - k.ink.top);
+        source.last_row = above - (g.y + g.height - k.ink.bottom);
+        source.lead = static_cast<std::size_t>(std::int64_t{g.x} + k.ink.left - c.left);
+        source.ink_left = static_cast<std::size_t>(k.ink.left);
+        source.ink_width = static_cast<std::size_t>(k.ink.right - k.ink.left + 1);
+        assert(source.first_row >= 0 && source.last_row < rows.total());
+        assert(source.lead + source.ink_width <= source.width);
+    }
+    place_in_code_order(font);
+    for (std::size_t form_row = 0; form_row < font.form_height; ++form_row) {
+        bit_sink sink{font.dat_table.data() + form_row * font.form_width};
+        const auto row = static_cast<std::int64_t>(form_row);
+        for (const ink_row_source& source : sources) {
+            if (source.bits == nullptr || row < source.first_row || row > source.last_row) {
+                sink.skip(source.width);
+                continue;
+            }
+            sink.skip(source.lead);
+            put_ink(
+                sink,
+                source.bits + static_cast<std::size_t>(row + source.box_row_0) * source.row_bytes,
+                source.row_bytes, source.ink_left, source.ink_width);
+            sink.skip(source.width - source.lead - source.ink_width);
+        }
+        sink.finish();
+    }
+}
+
 }  // namespace
 
 std::string property_name(std::string_view keyword) {
@@ -282,272 +601,19 @@ font_record text_record_from_font(const bitmap_font& model) {
 }
 
 cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
-    const bool offsets = rule == cell_rule::OFFSETS;
     const own_fields own = own_fields_of(model);
+    const glyphs_in_range range = glyphs_in_code_range(model, own);
+    const baseline_rows rows = rows_around_baseline(model, range.kept);
     cell_layout layout;
+    const glyph_cells cells = cells_of_glyphs(model, rule, range.kept, rows.total(), layout);
     font_record& font = layout.record;
-
-    // The glyphs in the code range (0 to 255, or as the properties say), the
-    // first of each code.
-    const unsigned low = own.words[FIRST_ADE].value_or(0);
-    const unsigned high = own.words[LAST_ADE].value_or(HIGHEST_CODE);
-    std::vector<kept_glyph> kept;
-    std::int64_t skipped = model.glyphs_not_held;
-    for (const bitmap_glyph& g : model.glyphs) {
-        if (g.code == NO_CODE) {
-            continue;
-        }
-        const auto code = static_cast<unsigned>(g.code);
-        if (code >= low && code <= high && code <= HIGHEST_CODE) {
-            kept.push_back({&g, {}});
-        } else {
-            ++skipped;
-        }
+    describe_header(font, model, own, rule, range, rows, cells, layout.offsets);
+    check_cell_sizes(font, own, rule, rows.total(), cells, layout.offsets);
+    if (range.derived && range.kept.empty()) {
+        fatal_in_file("the font has no glyph with a code from %u to %u", range.low, range.high);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const kept_glyph& a, const kept_glyph& b) {
-        return a.glyph->code < b.glyph->code;
-    });
-    const auto twin = std::unique(
-        kept.begin(), kept.end(),
-        [](const kept_glyph& a, const kept_glyph& b) { return a.glyph->code == b.glyph->code; });
-    skipped += kept.end() - twin;
-    kept.erase(twin, kept.end());
-    for (kept_glyph& k : kept) {
-        k.ink = ink_of(*k.glyph);
-    }
-    const bool derived_range = !own.words[FIRST_ADE] || !own.words[LAST_ADE];
-    unsigned first = low;
-    unsigned last = high;
-    if (derived_range && !kept.empty()) {
-        first = own.words[FIRST_ADE] ? low : static_cast<unsigned>(kept.front().glyph->code);
-        last = own.words[LAST_ADE] ? high : static_cast<unsigned>(kept.back().glyph->code);
-    }
-
-    // Rows above and below the baseline.
-    std::int64_t above = std::max<std::int64_t>(model.metrics.ascent, 0);
-    std::int64_t below = std::max<std::int64_t>(model.metrics.descent, 0);
-    for (const kept_glyph& k : kept) {
-        if (k.ink.any) {
-            const bitmap_glyph& g = *k.glyph;
-            above = std::max(above, std::int64_t{g.y} + g.height - k.ink.top);
-            below = std::max(below, -(std::int64_t{g.y} + g.height - 1 - k.ink.bottom));
-        }
-    }
-    const std::int64_t rows = above + below;
-
-    // Cells.
-    struct cell {
-        std::int64_t left = 0;  // column of the cell's first column, from the origin
-        std::int64_t width = 0;
-    };
-    std::array<cell, HIGHEST_CODE + 1> cells{};
-    int widened = 0;
-    int empty = 0;
-    std::int64_t widest = 0;
-    std::int64_t widest_advance = 0;
-    std::int64_t columns = 0;
-    std::int64_t most_pre = 0;
-    std::int64_t most_post = 0;
-    for (const kept_glyph& k : kept) {
-        const bitmap_glyph& g = *k.glyph;
-        const auto code = static_cast<std::size_t>(g.code);
-        cell& c = cells[code];
-        if (offsets && gdos_cells(model) && g.width > 0) {
-            // The character's own cell, as it came.
-            c.left = g.x;
-            c.width = g.width;
-        } else {
-            std::int64_t right = g.advance;
-            if (k.ink.any) {
-                c.left = std::min<std::int64_t>(0, std::int64_t{g.x} + k.ink.left);
-                right = std::max(right, std::int64_t{g.x} + k.ink.right + 1);
-                if (c.left < 0 || right > g.advance) {
-                    ++widened;
-                }
-            }
-            c.width = right - c.left;
-        }
-        const bool drawn_blank = rule == cell_rule::TEXT_FILE && rows > 0;
-        if (offsets || (gdos_cells(model) && (c.width > 0 || !drawn_blank))) {
-            // A character of width 0, or of no rows, is kept as it is; a
-            // GDOS file holds either, and so does a record.
-        } else if (rows == 0) {
-            c.width = 0;
-        } else if (c.width == 0) {
-            // A blank column lets the character's text form read back.
-            c.width = 1;
-            ++empty;
-        }
-        widest = std::max(widest, c.width);
-        widest_advance = std::max<std::int64_t>(widest_advance, g.advance);
-        columns += c.width;
-        if (offsets) {
-            const std::int64_t pre = -c.left;
-            const std::int64_t post = c.width - pre - g.advance;
-            if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
-                fatal(
-                    "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
-                    "past its advance; the horizontal offset table holds -128 to 127",
-                    g.code, static_cast<long long>(pre), static_cast<long long>(post));
-            }
-            layout.pre[code] = static_cast<std::int8_t>(pre);
-            layout.post[code] = static_cast<std::int8_t>(post);
-            layout.offsets = layout.offsets || pre != 0 || post != 0;
-            most_pre = std::max(most_pre, pre);
-            most_post = std::max(most_post, post);
-        }
-    }
-
-    // The header as the font describes it, then the GLYPHMINT_ properties.
-    const std::optional<std::int64_t> point_size = number_property(model, "POINT_SIZE");
-    const std::optional<std::int64_t> cap_height = number_property(model, "CAP_HEIGHT");
-    const std::optional<std::int64_t> x_height = number_property(model, "X_HEIGHT");
-    font.font_id = 1;
-    font.point = static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows, -32768, 32767));
-    const std::string name = gdos_name_of(model);
-    std::copy(name.begin(), name.end(), font.name.begin());
-    font.first_ade = static_cast<std::uint16_t>(first);
-    font.last_ade = static_cast<std::uint16_t>(last);
-    font.top = clamp16(above - 1);
-    font.ascent = cap_height ? clamp16(*cap_height - 1) : font.top;
-    font.half = x_height ? clamp16(*x_height - 1) : font.ascent;
-    font.descent = clamp16(below);
-    font.bottom = clamp16(below);
-    font.max_char_width = clamp16(offsets ? widest_advance : widest);
-    font.max_cell_width = clamp16(widest);
-    if (layout.offsets) {
-        font.left_offset = clamp16(most_pre);
-        font.right_offset = clamp16(most_post);
-    }
-    font.thicken = 1;
-    font.ul_size = 1;
-    font.lighten = 0x5555;
-    font.skew = 0x5555;
-    // Every cell alike, or, where offsets may move the pen, every advance.
-    const auto spacing_of = [&](const kept_glyph& k) {
-        return offsets ? std::int64_t{k.glyph->advance}
-                       : cells[static_cast<std::size_t>(k.glyph->code)].width;
-    };
-    bool monospaced = !kept.empty();
-    for (const kept_glyph& k : kept) {
-        monospaced = monospaced && spacing_of(k) == spacing_of(kept.front());
-    }
-    font.flags = monospaced ? FLAG_MONOSPACED : 0;
-    for (std::size_t i = 0; i < HEADER_FIELDS.size(); ++i) {
-        if (own.words[i]) {
-            set_header_word(font, HEADER_FIELDS[i], *own.words[i]);
-        }
-    }
-    if (own.name) {
-        font.name = *own.name;
-    }
-    font.form_height = clamp16(rows);
-
-    // The true sizes, where the record's fields would clamp them.
-    const std::int64_t cell_width = own.words[MAX_CELL_WIDTH] ? font.max_cell_width : widest;
-    if (offsets) {
-        // A GDOS file says itself whether it has the table.
-        font.flags = static_cast<std::uint16_t>(font.flags & ~FLAG_HORIZONTAL_OFFSETS);
-        if (layout.offsets) {
-            font.flags |= FLAG_HORIZONTAL_OFFSETS;
-        }
-        if (font.last_ade > HIGHEST_CODE || font.first_ade > font.last_ade) {
-            fatal_detailed("wrong char range", "wrong char range : first = %d, last = %d",
-                           font.first_ade, font.last_ade);
-        }
-        // The end entry may not be the mark of an absent code.
-        if (columns >= OFF_ABSENT) {
-            fatal_in_file(
-                "the glyphs' cells take %lld columns, more than the %u that 16-bit offsets reach",
-                static_cast<long long>(columns), unsigned{OFF_ABSENT} - 1);
-        }
-        if (rows > 0xFFFF || (columns + 7) / 8 * rows > std::int64_t{GDOS_MAX_FORM_BYTES}) {
-            fatal_in_file(
-                "a form of %lld columns and %lld rows is more than the %zu MiB the bridge reads",
-                static_cast<long long>(columns), static_cast<long long>(rows),
-                GDOS_MAX_FORM_BYTES >> 20);
-        }
-    } else {
-        // What glyphmint's forms hold, then the converter's checks and what
-        // only a font of another format can get wrong.
-        if (cell_width >= SIZE_LIMIT || rows >= SIZE_LIMIT) {
-            fatal_in_file(
-                "a font of cells %lld pixels wide and %lld rows: TXT and C hold cells of under "
-                "%u columns and %u rows; convert it to BDF or FNT",
-                static_cast<long long>(std::max<std::int64_t>(cell_width, widest)),
-                static_cast<long long>(rows), SIZE_LIMIT, SIZE_LIMIT);
-        }
-        check_header(font, ONE_CODE_ALLOWED);
-        if (widest > WIDEST_PACKED_CELL) {
-            fail_font_size(clamp_int(widest), clamp_int(rows),
-                           "a glyph's cell is " + std::to_string(widest) +
-                               " pixels wide; the widest a GDOS font holds is " +
-                               std::to_string(WIDEST_PACKED_CELL));
-        }
-    }
-    if (derived_range && kept.empty()) {
-        fatal_in_file("the font has no glyph with a code from %u to %u", low, high);
-    }
-    if (skipped > 0) {
-        warn("skipped %s glyph%s with codes outside %u..%u\n", std::to_string(skipped).c_str(),
-             plural(skipped), low, high);
-    }
-    if (widened > 0 && !offsets) {
-        warn("the spacing of %d glyph%s changes: widened to hold ink outside the advance\n",
-             widened, plural(widened));
-    }
-    if (empty > 0) {
-        warn("gave %d glyph%s of advance 0 one blank column\n", empty, plural(empty));
-    }
-
-    // Present codes side by side from column 0 in code order; then each row
-    // of the form is the kept glyphs' cell rows one after another, blank but
-    // for a glyph's ink.
-    font.off_table.fill(OFF_ABSENT);
-    font.off_table[256] = 0;
-    std::vector<ink_row_source> sources;
-    sources.reserve(kept.size());
-    for (const kept_glyph& k : kept) {
-        const bitmap_glyph& g = *k.glyph;
-        const auto code = static_cast<std::size_t>(g.code);
-        font.off_table[code] = 0;
-        font.width_table[code] = static_cast<std::uint16_t>(cells[code].width);
-        ink_row_source& source = sources.emplace_back();
-        source.width = static_cast<std::size_t>(cells[code].width);
-        if (!k.ink.any) {
-            continue;
-        }
-        // Box row r lies on form row above - (y + height - r).
-        source.bits = g.bits.data();
-        source.row_bytes = glyph_row_bytes(g.width);
-        source.box_row_0 = g.y + g.height - above;
-        source.first_row = above - (g.y + g.height - k.ink.top);
-        source.last_row = above - (g.y + g.height - k.ink.bottom);
-        source.lead = static_cast<std::size_t>(std::int64_t{g.x} + k.ink.left - cells[code].left);
-        source.ink_left = static_cast<std::size_t>(k.ink.left);
-        source.ink_width = static_cast<std::size_t>(k.ink.right - k.ink.left + 1);
-        assert(source.first_row >= 0 && source.last_row < rows);
-        assert(source.lead + source.ink_width <= source.width);
-    }
-    place_in_code_order(font);
-    for (std::size_t form_row = 0; form_row < font.form_height; ++form_row) {
-        bit_sink sink{font.dat_table.data() + form_row * font.form_width};
-        const auto row = static_cast<std::int64_t>(form_row);
-        for (const ink_row_source& source : sources) {
-            if (source.bits == nullptr || row < source.first_row || row > source.last_row) {
-                sink.skip(source.width);
-                continue;
-            }
-            sink.skip(source.lead);
-            put_ink(
-                sink,
-                source.bits + static_cast<std::size_t>(row + source.box_row_0) * source.row_bytes,
-                source.row_bytes, source.ink_left, source.ink_width);
-            sink.skip(source.width - source.lead - source.ink_width);
-        }
-        sink.finish();
-    }
+    warn_of_changes(rule, range, cells);
+    draw_form(font, range.kept, rows, cells);
     return layout;
 }
 
