@@ -1,22 +1,14 @@
 #pragma once
 // The glyphmint-bridge entry: glyphmint's command-line shape, converting
-// between any two formats of the bridge's table (glyphmint's own and those
-// beyond them: BDF, PSF, the FreeType formats in, PNG out) through the
-// bridge's font model. Failures travel up as glyphmint's exceptions;
+// between any two formats of a table of format drivers (formats/) through
+// the bridge's font model. Failures travel up as glyphmint's exceptions;
 // run_bridge() alone turns them into text on standard error and an exit
 // status.
 
-#include <span>
-
-#include "model/bitmap_font.h"
-#include "file_formats.h"
 #include "font_record.h"
+#include "formats/format_table.h"
 
 namespace glyphmint {
-
-// The bridge's formats: glyphmint's rows, read and written through the
-// model, and the bridge's own.
-std::span<const file_format<bitmap_font>> bridge_formats();
 
 // A BDF file as a GDOS record, as the bridge reads one for glyphmint's
 // formats.
@@ -26,8 +18,12 @@ font_record read_bdf_record(const char* filename);
 // formats.
 void write_bdf_record(const font_record& font, const char* filename);
 
-// The whole program: checks argv, converts, prints "done." or the failure on
-// standard error, and returns the exit status (0 or 1).
+// The whole program: checks argv, converts between formats of the table,
+// prints "done." or the failure on standard error, and returns the exit
+// status (0 or 1).
+int run_bridge(int argc, const char* const* argv, format_table formats);
+
+// run_bridge with the program's table, bridge_formats().
 int run_bridge(int argc, const char* const* argv);
 
 }  // namespace glyphmint

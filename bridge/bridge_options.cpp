@@ -1,6 +1,10 @@
 #include "bridge_options.h"
 
+#include <charconv>
 #include <cstddef>
+
+#include "formats/freetype/freetype_font.h"
+#include "picture/font_picture.h"
 
 namespace glyphmint {
 
@@ -31,7 +35,13 @@ const option_row* option_named(std::string_view arg) {
     return nullptr;
 }
 
-bridge_options options_in_use;
+// A whole number from low to high in decimal digits alone.
+bool parse_number(std::string_view text, int low, int high, int& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return !text.empty() && text.front() != '-' && error == std::errc() && stop == end &&
+           number >= low && number <= high;
+}
 
 }  // namespace
 
@@ -60,12 +70,15 @@ bool take_bridge_options(int argc, const char* const* argv, bridge_options& opti
     return true;
 }
 
-const bridge_options& bridge_options_in_use() {
-    return options_in_use;
-}
-
-void use_bridge_options(const bridge_options& options) {
-    options_in_use = options;
+bool parse_run_options(const bridge_options& options, run_options& run) {
+    run = {};
+    run.charset = options.charset;
+    run.little_endian = options.little_endian;
+    run.psf1 = options.psf1;
+    run.sample = options.sample;
+    return (!options.scale ||
+            parse_number(*options.scale, MIN_PICTURE_SCALE, MAX_PICTURE_SCALE, run.scale)) &&
+           (!options.size || parse_number(*options.size, 1, FREETYPE_MAX_SIZE, run.size));
 }
 
 }  // namespace glyphmint

@@ -1,8 +1,8 @@
 #pragma once
 // The options of glyphmint-bridge. Each may stand anywhere on the command
 // line, before, between or after the files, at most once; what is left is
-// glyphmint's own command line. The options of a run are kept for the
-// readers and writers that use them, since a conversion runs once a process.
+// glyphmint's own command line. They are parsed once into run_options, which
+// the conversion passes down to the readers and writers that use them.
 // Taking them needs no memory: values are views of the argument strings, so
 // that a run that has none to spare still ends in glyphmint's "memory".
 
@@ -37,10 +37,26 @@ struct bridge_arguments {
 bool take_bridge_options(int argc, const char* const* argv, bridge_options& options,
                          bridge_arguments& rest);
 
-// The options of the run in progress; all unset outside run_bridge().
-const bridge_options& bridge_options_in_use();
+class character_set;
 
-// Sets the options of the run in progress (run_bridge() and tests).
-void use_bridge_options(const bridge_options& options);
+// A run's options as readers and writers take them: the numbers parsed, the
+// set --charset names resolved once, when the conversion starts.
+struct run_options {
+    std::optional<std::string_view> charset;  // --charset as given
+    const character_set* set = nullptr;       // the set it names, once resolved
+    bool little_endian = false;
+    bool psf1 = false;
+    int scale = 0;  // --scale, 0 without it: the picture's default
+    int size = 0;   // --size, 0 without it: the font's own
+    std::optional<std::string_view> sample;
+    // Set by the conversion for a destination that holds only codes 0 to 255
+    // when no set is given: a reader may then only count glyphs of other
+    // codes, which no --charset or property can bring into that range.
+    bool gdos_codes_only = false;
+};
+
+// The run options of options; false when --scale or --size is not a whole
+// number in its range (the usage text is then due).
+bool parse_run_options(const bridge_options& options, run_options& run);
 
 }  // namespace glyphmint

@@ -1,11 +1,6 @@
 #include "glyphmint.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <new>
-
-#include "failure.h"
+#include "run_loop.h"
 
 namespace glyphmint {
 
@@ -19,46 +14,6 @@ const char USAGE[] =
     "    the file types are inferred from the file extensions.\n"
     "    (not all combinations are allowed.)\n";
 
-void print_raw(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
-// A failure's message and the line that ends the run.
-void print_failure(std::string_view message) {
-    print_raw(message);
-    print_raw("\naborted.\n");
-}
-
-// The new-handler of a run: called by operator new when an allocation fails,
-// it turns the failure into std::bad_alloc with the reserve given back.
-void out_of_memory() {
-    release_reserve();
-    throw std::bad_alloc();
-}
-
-int convert(conversion* how, const char* source, const char* destination, message_form form) {
-    const bool detailed = form == message_form::DETAILED;
-    try {
-        how(source, destination);
-    } catch (const syntax_error& failure) {
-        if (detailed && failure.read_failure() != nullptr) {
-            print_raw(failure.read_failure());
-            print_raw("\naborted.\n");
-        } else {
-            print_raw(failure.what());
-        }
-        return 1;
-    } catch (const fatal_error& failure) {
-        print_failure(detailed ? failure.detail() : failure.what());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        print_failure(OUT_OF_MEMORY);
-        return 1;
-    }
-    print_raw("done.\n");
-    return 0;
-}
-
 // glyphmint's own conversion: the source is read completely, with all its
 // checks, before the destination's format is even looked up.
 void convert_font_file(const char* source, const char* destination) {
@@ -69,44 +24,12 @@ void convert_font_file(const char* source, const char* destination) {
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-    return run_converter(argc, argv, USAGE, convert_font_file);
-}
-
-int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how,
-                  message_form form) {
-    if (argc != 4) {
-        print_raw(usage);
-        return 1;
-    }
-    const char* source = nullptr;
-    const char* destination = nullptr;
-    if (std::strcmp(argv[1], "-o") == 0) {
-        destination = argv[2];
-        source = argv[3];
-    } else if (std::strcmp(argv[2], "-o") == 0) {
-        source = argv[1];
-        destination = argv[3];
-    } else {
-        print_raw(usage);
-        return 1;
-    }
-    if (!take_reserve()) {
-        print_failure(OUT_OF_MEMORY);
-        return 1;
-    }
-    const std::new_handler previous_handler = std::set_new_handler(out_of_memory);
-#if defined(SIGXFSZ)
-    // Past a file-size limit a write fails like any other instead of ending
-    // the process, so the failure is reported and no temporary file is left.
-    const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    const int status = convert(how, source, destination, form);
-#if defined(SIGXFSZ)
-    std::signal(SIGXFSZ, previous_action);
-#endif
-    std::set_new_handler(previous_handler);
-    release_reserve();
-    return status;
+    return run_converter(
+        argc, argv, USAGE,
+        [](void*, const char* source, const char* destination) {
+            convert_font_file(source, destination);
+        },
+        nullptr);
 }
 
 }  // namespace glyphmint

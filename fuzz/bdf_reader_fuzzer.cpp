@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "formats/bdf/bdf_reader.h"
@@ -15,22 +16,26 @@
 #include "failure.h"
 #include "font_record.h"
 #include "fuzz_support.h"
+#include "model/record_model.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
 
 namespace {
 
+// The input's name in messages: it is read in memory.
+constexpr const char* INPUT_NAME = "bdf-in.bdf";
+
 // Read for a GDOS form, the file fails as it does read whole, or gives the
 // same glyphs but for some of codes past 255, which it counts among the
 // glyphs not held.
-void check_gdos_reading(const std::string& input) {
+void check_gdos_reading(std::span<const std::uint8_t> input) {
     std::string failures[2];
     bitmap_font fonts[2];
     for (int k = 0; k < 2; ++k) {
         try {
-            fonts[k] =
-                read_bdf_font(input.c_str(), k == 0 ? bdf_glyphs::ALL : bdf_glyphs::GDOS_CODES);
+            fonts[k] = bdf_font_from_bytes(input, INPUT_NAME,
+                                           k == 0 ? bdf_glyphs::ALL : bdf_glyphs::GDOS_CODES);
         } catch (const fatal_error& failure) {
             failures[k] = failure.detail();
         }
@@ -58,18 +63,17 @@ void check_gdos_reading(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string input = scratch_path("bdf-in", "bdf");
     static const std::string as_bdf = scratch_path("bdf-out", "bdf");
     static const std::string again_bdf = scratch_path("bdf-again", "bdf");
     static const std::string as_fnt = scratch_path("bdf-out", "fnt");
     static const std::string as_txt = scratch_path("bdf-out", "txt");
     static const std::string as_c = scratch_path("bdf-out", "c");
 
-    write_bytes(input, data, size);
+    const std::span<const std::uint8_t> input(data, size);
     check_gdos_reading(input);
     font_record font;
     try {
-        font = read_bdf_record(input.c_str());
+        font = record_from_font(bdf_font_from_bytes(input, INPUT_NAME));
     } catch (const fatal_error&) {
         return 0;
     }

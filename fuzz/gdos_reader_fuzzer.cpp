@@ -5,22 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 
-#include "fuzz_support.h"
+#include "failure.h"
 #include "formats/gdos/gdos_reader.h"
-#include "glyphmint.h"
+#include "fuzz_support.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string input = scratch_path("gdos-in", "fnt");
-
-    write_bytes(input, data, size);
     gdos_font font;
     try {
-        font = read_gdos_font(input.c_str());
+        font = gdos_font_from_bytes(std::span(data, size), "gdos-in.fnt");
     } catch (const fatal_error&) {
         return 0;
     }

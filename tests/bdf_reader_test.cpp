@@ -87,6 +87,12 @@ TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
         write_file(path, generated_bdf(how));
         fonts.push_back(read_bdf_font(path.c_str()));
         fonts.back().source.clear();
+        // Read in memory, block by block as from the file, it is the same.
+        const std::string text = generated_bdf(how);
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        bitmap_font held = bdf_font_from_bytes(bytes, path.c_str());
+        held.source.clear();
+        EXPECT_TRUE(held == fonts.back()) << "read in memory";
     }
     // Every way counts the lines alike: a fault after the last glyph is
     // placed on the line it is on.
@@ -99,12 +105,19 @@ TEST(BdfReader, PlainGlyphsReadAsLineByLineOnes) {
             1);
         const std::string path = (dir / "faulty.bdf").string();
         write_file(path, text);
-        try {
-            read_bdf_font(path.c_str());
-            ADD_FAILURE() << "no failure";
-        } catch (const fatal_error& failure) {
-            EXPECT_EQ(std::string(failure.detail()),
-                      path + " line " + std::to_string(line) + ": ENDCHAR outside a glyph");
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        for (const bool in_memory : {false, true}) {
+            try {
+                if (in_memory) {
+                    bdf_font_from_bytes(bytes, path.c_str());
+                } else {
+                    read_bdf_font(path.c_str());
+                }
+                ADD_FAILURE() << "no failure";
+            } catch (const fatal_error& failure) {
+                EXPECT_EQ(std::string(failure.detail()),
+                          path + " line " + std::to_string(line) + ": ENDCHAR outside a glyph");
+            }
         }
     }
     ASSERT_EQ(fonts[0].glyphs.size(), 3000u);

@@ -1,6 +1,6 @@
 // The generated C compiled for real: each font is written as C by the built
-// program, compiled with gcc and with clang together with tests/c_compile/
-// (our own portab.h, fontdef.h and a drawing program), and the drawing the
+// program, compiled with gcc and with clang together with our own portab.h
+// and fontdef.h (c_headers/) and drawing program (tests/c_compile/), and the drawing the
 // compiled data gives must equal the text font the program writes for the
 // same source, byte for byte.
 
@@ -124,6 +124,7 @@ TEST_P(CCompile, DrawingOfCompiledFontEqualsTextFont) {
         GTEST_SKIP() << compiler << " is not installed";
     }
     const std::string support = std::string(GLYPHMINT_SOURCE_DIR) + "/tests/c_compile";
+    const std::string headers = std::string(GLYPHMINT_SOURCE_DIR) + "/c_headers";
     for (const compile_case& c : compile_cases()) {
         SCOPED_TRACE(c.name);
         const temp_dir dir;
@@ -139,7 +140,7 @@ TEST_P(CCompile, DrawingOfCompiledFontEqualsTextFont) {
 
         const std::string in_dir = "cd '" + dir.path().string() + "' && ";
         const int compiled =
-            shell(in_dir + compiler + " -std=c99 -Wall -Wextra -Werror -I'" + support +
+            shell(in_dir + compiler + " -std=c99 -Wall -Wextra -Werror -I'" + headers +
                   "' -o draw '" + c.destination + "' '" + support + "/draw.c' >cc.log 2>&1");
         ASSERT_EQ(compiled, 0) << compiler << " says:\n" << read_file(dir / "cc.log").value_or("");
         ASSERT_EQ(shell(in_dir + "./draw >drawn.txt"), 0);

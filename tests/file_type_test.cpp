@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,11 @@ template <typename Font>
 std::string format_name(std::span<const file_format<Font>> formats, const std::string& path) {
     const file_format<Font>* format = format_of(formats, path);
     return format != nullptr ? format->name : "";
+}
+
+std::string format_name(format_table formats, const std::string& path) {
+    const std::optional<format_match> match = driver_of(formats, path);
+    return match ? match->extension->name : "";
 }
 
 // Only the last two or four bytes of a path decide its type.

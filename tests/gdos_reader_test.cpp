@@ -49,24 +49,32 @@ struct outcome {
     std::string warnings;
 };
 
+// The file's reading and the reading of the same bytes in memory must agree.
 outcome read_bytes(const std::string& bytes) {
     const temp_dir dir;
     const std::string path = (dir / "font.fnt").string();
     write_file(path, bytes);
-    outcome result;
-    testing::internal::CaptureStderr();
-    try {
-        result.glyphs = describe(read_gdos_font(path.c_str()));
-    } catch (const fatal_error& e) {
-        result.glyphs = std::string("refused: ") + e.what();
-    }
-    result.warnings = testing::internal::GetCapturedStderr();
-    for (std::string* text : {&result.glyphs, &result.warnings}) {
-        for (std::size_t at; (at = text->find(path)) != std::string::npos;) {
-            text->replace(at, path.size(), "NAME");
+    const std::vector<std::uint8_t> held(bytes.begin(), bytes.end());
+    outcome results[2];
+    for (int k = 0; k < 2; ++k) {
+        outcome& result = results[k];
+        testing::internal::CaptureStderr();
+        try {
+            result.glyphs = describe(k == 0 ? read_gdos_font(path.c_str())
+                                            : gdos_font_from_bytes(held, path.c_str()));
+        } catch (const fatal_error& e) {
+            result.glyphs = std::string("refused: ") + e.what();
+        }
+        result.warnings = testing::internal::GetCapturedStderr();
+        for (std::string* text : {&result.glyphs, &result.warnings}) {
+            for (std::size_t at; (at = text->find(path)) != std::string::npos;) {
+                text->replace(at, path.size(), "NAME");
+            }
         }
     }
-    return result;
+    EXPECT_EQ(results[1].glyphs, results[0].glyphs) << "read in memory";
+    EXPECT_EQ(results[1].warnings, results[0].warnings) << "read in memory";
+    return results[0];
 }
 
 // The default section's two glyphs, A and B, 8 columns each in a 2 x 2 form.

@@ -20,6 +20,7 @@
 #include "random_fonts.h"
 #include "picture/raster.h"
 #include "model/record_model.h"
+#include "formats/png/png_driver.h"
 #include "picture/font_picture.h"
 #include "test_support.h"
 #include "text_reader.h"
@@ -460,7 +461,7 @@ TEST(PictureSheet, RealFontsDrawInsideThePicture) {
         bitmap_font font;
         try {
             font =
-                glyphmint::read_font_file(glyphmint::bridge_formats(), (dir / "font.fnt").c_str());
+                glyphmint::read_font(glyphmint::bridge_formats(), (dir / "font.fnt").c_str(), {});
         } catch (const glyphmint::fatal_error&) {
             continue;  // not a font the binary reader takes
         }

@@ -413,7 +413,7 @@ TEST(PsfFile, FileReadsAsItsBytesParse) {
                 entries.push_back(entry);
             }
         } sink;
-        const psf_font apart = read_psf_file(path.c_str(), sink);
+        const psf_font apart = parse_psf(font, path.c_str(), sink);
         EXPECT_FALSE(apart.has_table());
         EXPECT_EQ(apart.bitmaps, parsed.bitmaps) << width;
         EXPECT_EQ(sink.entries, parsed.table) << width;

@@ -36,10 +36,12 @@ const std::string BRIDGE_READS =
     " .pcf .pcf.gz .fon .ttf .otf"
 #endif
     ;
-const std::string BRIDGE_WRITES = std::string(
-                                      ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
-                                      ".hph .x20 .tjl .psf .psfu") +
-                                  (GLYPHMINT_PNG ? " .png" : "");
+const std::string BRIDGE_WRITES =
+    ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu"
+#if GLYPHMINT_PNG
+    " .png"
+#endif
+    ;
 
 const std::string BRIDGE_USAGE =
     "Usage: \n"

@@ -4,6 +4,11 @@
 # fuzz corpus and regression file taken as a text and as a binary font, and
 # the X11 misc fonts through pcf2bdf where both are installed) is converted
 # to TXT, FNT and C, and every text and binary input to BDF, by each binary.
+# Then every other source format goes to every destination, without and with
+# --charset: the examples, the fuzz corpora of the PSF, GDOS and FreeType
+# readers, the GDOS files of ../shared/fonts, the console fonts, the X11 fonts
+# as FreeType reads them and the outline fonts installed, each to the types
+# in EVERY_TO, and the examples with each writer's options.
 # Exit status, standard error and the output bytes must be identical. Prints
 # the number of conversions compared and exits non-zero on the first
 # difference, showing it.
@@ -17,7 +22,10 @@
 #
 # Usage: tools/bridge-differential.sh [--beyond-old] OLD_BRIDGE NEW_BRIDGE [EXTRA_BDF...]
 # Environment: BDF_TO ("txt fnt c" by default; add bdf when both bridges
-#   convert BDF to BDF) the types every BDF input is converted to.
+#   convert BDF to BDF) the types every BDF input is converted to;
+#   EVERY_TO ("txt fnt c bdf psf png" by default, empty for none) the types
+#   every other source is converted to; CHARSETS ("cp437" by default) the
+#   sets each of those conversions is made with besides none.
 set -euo pipefail
 
 beyond_old=false
@@ -35,9 +43,10 @@ trap 'rm -rf "$work"' EXIT
 
 compared=0
 beyond=0
-# compare SOURCE_FILE SOURCE_TYPE DESTINATION_TYPE
+# compare SOURCE_FILE SOURCE_TYPE DESTINATION_TYPE [OPTION...]
 compare() {
     local input=$1 source_type=$2 destination_type=$3 side dir bin part
+    shift 3
     for side in old new; do
         dir=$work/$side
         rm -rf "$dir"
@@ -46,7 +55,7 @@ compare() {
         bin=$old
         [ "$side" = new ] && bin=$new
         set +e
-        (cd "$dir" && "$bin" "in.$source_type" -o "out.$destination_type" 2>"$work/$side.err")
+        (cd "$dir" && "$bin" "$@" "in.$source_type" -o "out.$destination_type" 2>"$work/$side.err")
         echo $? >"$work/$side.status"
         set -e
         if [ -f "$dir/out.$destination_type" ]; then
@@ -65,7 +74,7 @@ compare() {
     for part in status err out; do
         if [ -f "$work/old.$part" ] || [ -f "$work/new.$part" ]; then
             if ! cmp -s "$work/old.$part" "$work/new.$part"; then
-                echo "differ: $input as .$source_type -> .$destination_type ($part)" >&2
+                echo "differ: $input as .$source_type -> .$destination_type $* ($part)" >&2
                 diff <(od -c "$work/old.$part" 2>/dev/null | head -20) \
                      <(od -c "$work/new.$part" 2>/dev/null | head -20) >&2 || true
                 exit 1
@@ -103,6 +112,57 @@ for input in "${bdf_inputs[@]}"; do
     for destination_type in ${BDF_TO:-txt fnt c}; do
         compare "$input" bdf "$destination_type"
     done
+done
+# The type a file is read as, from its name: its extension in lower case,
+# gzip's with the one before it.
+type_of() {
+    local name=${1##*/}
+    name=${name,,}
+    case $name in
+        *.*.gz) name=${name%.gz}; echo "${name##*.}.gz" ;;
+        *.*) echo "${name##*.}" ;;
+    esac
+}
+
+every_inputs=("$root"/examples/*.txt "$root"/fuzz/corpus/psf_reader/* "$root"/fuzz/corpus/gdos_reader/*
+              "$root"/fuzz/corpus/freetype_reader/* "$root"/../shared/fonts/*
+              /usr/share/consolefonts/*.psf* /usr/share/fonts/X11/misc/*.pcf.gz
+              /usr/share/fonts/truetype/*/*.ttf /usr/share/fonts/opentype/*/*.otf)
+for input in "${every_inputs[@]}"; do
+    [ -f "$input" ] || continue
+    source_type=$(type_of "$input")
+    case $source_type in
+        txt|fnt|vga|ega|cga|b30|eps|elq|elo|hph|x20|tjl|psf|psfu|psf.gz|psfu.gz|pcf|pcf.gz|fon|ttf|otf) ;;
+        *) continue ;;  # corpus files named otherwise are taken as the corpus's reader reads them
+    esac
+    for destination_type in ${EVERY_TO-txt fnt c bdf psf png}; do
+        compare "$input" "$source_type" "$destination_type"
+        for set in ${CHARSETS-cp437}; do
+            compare "$input" "$source_type" "$destination_type" --charset "$set"
+        done
+    done
+done
+# The corpora's files have no extension: each as the type its reader takes.
+for pair in psf_reader:psf gdos_reader:fnt freetype_reader:pcf; do
+    for input in "$root"/fuzz/corpus/"${pair%%:*}"/*; do
+        [ -f "$input" ] || continue
+        case $input in *.*) continue ;; esac
+        for destination_type in ${EVERY_TO-txt fnt c bdf psf png}; do
+            compare "$input" "${pair##*:}" "$destination_type"
+        done
+    done
+done
+# Each writer's options, and options refused for a destination.
+for input in "$root"/examples/*.txt; do
+    compare "$input" txt fnt --little-endian
+    compare "$input" txt vga --little-endian
+    compare "$input" txt bdf --little-endian
+    compare "$input" txt psf --psf1
+    compare "$input" txt png --scale 3
+    compare "$input" txt png --sample "Glyph mint"
+    compare "$input" txt png --charset cp437 --sample "Glyph mint"
+    compare "$input" txt txt --scale 2
+    compare "$input" txt fnt --size 12
 done
 if $beyond_old; then
     echo "bridge differential: $compared conversions identical, $beyond beyond the old bridge"

@@ -14,7 +14,6 @@
 #include "model/bitmap_font.h"
 #include "bridge.h"
 #include "failure.h"
-#include "file_formats.h"
 #include "page_picture.h"
 
 namespace {
@@ -120,7 +119,8 @@ int page_run(const char* arguments, int size) {
     }
     glyphmint::forget_page_picture();
     const captured_standard_error capture;
-    return glyphmint::run_bridge(static_cast<int>(argv.size()), argv.data());
+    return glyphmint::run_bridge(static_cast<int>(argv.size()), argv.data(),
+                                 glyphmint::page_formats());
 }
 
 int page_picture_width() {
@@ -145,10 +145,11 @@ int page_messages_size() {
 
 const char* page_written_formats() {
     written_formats.clear();
-    for (const glyphmint::file_format<glyphmint::bitmap_font>& format :
-         glyphmint::bridge_formats()) {
-        if (format.write != nullptr) {
-            written_formats.append(format.lower).append(1, '\n');
+    for (const glyphmint::format_driver* row : glyphmint::page_formats()) {
+        for (const glyphmint::format_extension& extension : row->extensions) {
+            if (glyphmint::format_match{row, &extension}.writes()) {
+                written_formats.append(extension.lower).append(1, '\n');
+            }
         }
     }
     return written_formats.c_str();
@@ -158,7 +159,7 @@ const char* page_describe(const char* filename) {
     description.clear();
     const captured_standard_error capture;
     try {
-        description = describe(glyphmint::read_font_file(glyphmint::bridge_formats(), filename));
+        description = describe(glyphmint::read_font(glyphmint::page_formats(), filename, {}));
     } catch (const std::exception&) {
         // The conversions the page runs next report the failure in the
         // command line's own words.

@@ -1,11 +1,13 @@
 #pragma once
-// The page's PNG writer: in the page's converter the PNG row's writer keeps
-// the picture it is given, drawn by the same code as the program's, for the
-// page to put on a canvas, where the program encodes it with libpng. It
-// writes no file.
+// The page's picture row: in the page's table of formats the PNG row's
+// writer keeps the picture, drawn by the same code as the program's, for the
+// page to put on a canvas, where the program's row encodes it with libpng.
+// It writes no file.
 
 #include <cstdint>
 #include <vector>
+
+#include "formats/format_table.h"
 
 namespace glyphmint {
 
@@ -23,5 +25,9 @@ const page_picture& last_page_picture();
 
 // Lets go of the last picture.
 void forget_page_picture();
+
+// The page's table: every font format of the build and the page's picture
+// row.
+format_table page_formats();
 
 }  // namespace glyphmint

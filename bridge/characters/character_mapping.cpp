@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "bridge_options.h"
 #include "failure.h"
 
 namespace glyphmint {
@@ -172,26 +171,6 @@ std::string glyph_name_of(char32_t point) {
 }
 
 }  // namespace
-
-const character_set* character_set_in_use() {
-    static std::optional<std::string> argument;
-    static std::optional<character_set> set;
-    const std::optional<std::string_view> wanted = bridge_options_in_use().charset;
-    if (wanted != argument) {
-        set.reset();
-        argument.reset();
-        if (wanted) {
-            set = resolve_character_set(std::string(*wanted));
-            argument = std::string(*wanted);
-        }
-    }
-    return set ? &*set : nullptr;
-}
-
-std::optional<char32_t> character_in_use(unsigned code) {
-    const character_set* set = character_set_in_use();
-    return set != nullptr ? set->character(code) : std::nullopt;
-}
 
 std::string unencoded_glyph_name(unsigned code) {
     std::string name;

@@ -1,8 +1,7 @@
 #pragma once
-// Between a GDOS font's codes and Unicode characters: the run's --charset,
-// a GDOS font's glyphs given the characters of a set on the way out to a
-// Unicode font, and any font's glyphs given the codes of a GDOS font on the
-// way back. docs/charsets.md says what each way keeps and leaves out.
+// Between a GDOS font's codes and Unicode characters: a GDOS font's glyphs
+// given the characters of a set on the way out to a Unicode font, and any
+// font's glyphs given the codes of a GDOS font on the way back. docs/charsets.md says what each way keeps and leaves out.
 
 #include <optional>
 #include <string>
@@ -15,15 +14,6 @@ namespace glyphmint {
 
 // The property that names the set a font's characters were given by.
 inline constexpr std::string_view CHARSET_PROPERTY = "GLYPHMINT_CHARSET";
-
-// The set --charset names in the run in progress, read once a run; nullptr
-// without the option. Throws fatal_error as resolve_character_set() does.
-const character_set* character_set_in_use();
-
-// The character that code (0 to 255) stands for under the run's --charset;
-// none without the option or where the set has none. Throws as
-// character_set_in_use() does.
-std::optional<char32_t> character_in_use(unsigned code);
 
 // The name of an unencoded glyph that stands for code (0 to 255):
 // "code_0xNN", upper-case digits.

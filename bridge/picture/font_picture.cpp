@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "failure.h"
+#include "font_record.h"
 #include "picture/label_font.h"
+#include "characters/character_set.h"
 #include "formats/png/png_file.h"
 
 namespace glyphmint {
@@ -387,8 +390,7 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_text(
     return lines;
 }
 
-void write_png_picture(const bitmap_font& font, const picture_options& options,
-                       const char* filename) {
+described_picture draw_picture(const bitmap_font& font, const picture_options& options) {
     const int scale = scale_of(font, options);
     std::string description;
     raster picture =
@@ -403,9 +405,36 @@ void write_png_picture(const bitmap_font& font, const picture_options& options,
 #ifdef GLYPHMINT_VERSION
     software += " " GLYPHMINT_VERSION;
 #endif
-    write_png_file(picture,
-                   {{"Title", name_of(font)}, {"Software", software}, {"Description", description}},
-                   filename);
+    return {std::move(picture),
+            {{"Title", name_of(font)}, {"Software", software}, {"Description", description}}};
+}
+
+picture_options picture_options_of(const run_options& options) {
+    picture_options picture;
+    picture.scale = options.scale;
+    const character_set* set = options.set;
+    if (set != nullptr) {
+        picture.character = [set](const bitmap_glyph& glyph) -> std::optional<char32_t> {
+            if (glyph.code < 0 || glyph.code > static_cast<std::int32_t>(HIGHEST_CODE)) {
+                return std::nullopt;
+            }
+            return set->character(static_cast<unsigned>(glyph.code));
+        };
+    }
+    if (options.sample) {
+        picture.sample_text = std::string(*options.sample);
+        if (set == nullptr) {
+            picture.sample = sample_codes_of_bytes(*options.sample);
+        } else {
+            picture.sample = sample_codes_of_text(
+                *options.sample, [set](char32_t c) -> std::optional<std::int32_t> {
+                    const std::optional<unsigned> code = set->code_of(c);
+                    return code ? std::optional<std::int32_t>(static_cast<std::int32_t>(*code))
+                                : std::nullopt;
+                });
+        }
+    }
+    return picture;
 }
 
 }  // namespace glyphmint

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge_options.h"
+#include "formats/png/png_file.h"
 #include "model/bitmap_font.h"
 #include "picture/raster.h"
 
@@ -79,11 +81,19 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_bytes(std::string_view te
 std::vector<std::vector<std::int32_t>> sample_codes_of_text(
     std::string_view text, const std::function<std::optional<std::int32_t>(char32_t)>& code_of);
 
-// Writes the sheet, or the sample when options.sample is set, to filename as
-// PNG, with text chunks naming the font ("Title"), the program ("Software")
-// and what the picture shows ("Description"). Throws fatal_error as
-// draw_sheet() and write_png_file() do.
-void write_png_picture(const bitmap_font& font, const picture_options& options,
-                       const char* filename);
+// A picture and the texts that describe it.
+struct described_picture {
+    raster picture;
+    std::vector<png_text_entry> texts;
+};
+
+// The sheet, or the sample when options.sample is set, with texts naming the
+// font ("Title"), the program ("Software") and what the picture shows
+// ("Description"). Throws fatal_error as draw_sheet() does.
+described_picture draw_picture(const bitmap_font& font, const picture_options& options);
+
+// The picture the run's --scale and --sample ask for, its glyphs labelled
+// with the characters of the set --charset names, if any.
+picture_options picture_options_of(const run_options& options);
 
 }  // namespace glyphmint

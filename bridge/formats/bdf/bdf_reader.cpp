@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,12 +114,19 @@ std::string_view take_word(std::string_view& text) {
     return word;
 }
 
-// The file's lines, read in large blocks; each line without its line end and
-// the blanks around it.
+// The file's lines, read in large blocks from the file or from its bytes in
+// memory; each line without its line end and the blanks around it.
 class bdf_lines {
   public:
-    explicit bdf_lines(const char* filename)
-        : file_(std::fopen(filename, "rb")),
+    explicit bdf_lines(const char* filename) : bdf_lines(filename, {}, true) {}
+
+    bdf_lines(std::span<const std::uint8_t> bytes, const char* name)
+        : bdf_lines(name, bytes, false) {}
+
+  private:
+    bdf_lines(const char* filename, std::span<const std::uint8_t> bytes, bool from_file)
+        : file_(from_file ? std::fopen(filename, "rb") : nullptr),
+          bytes_(bytes),
           name_(filename),
           // Zeroed by calloc, which for a block this large takes fresh pages
           // without touching them; past the bytes fread delivered lie those
@@ -129,11 +137,12 @@ class bdf_lines {
             release_reserve();
             throw std::bad_alloc();
         }
-        if (!file_) {
+        if (from_file && !file_) {
             fatal_system(CANNOT_OPEN, "open", filename, errno);
         }
     }
 
+  public:
     // The next line, or false at the end of the file.
     bool next(std::string_view& line) {
         for (;;) {
@@ -215,10 +224,7 @@ class bdf_lines {
         }
         start_ = 0;
         filled_ = rest;
-        const std::size_t got = std::fread(buffer_.get() + filled_, 1, READ_BLOCK, file_.get());
-        if (got < READ_BLOCK && std::ferror(file_.get()) != 0) {
-            fatal_system("read", "read", name_.c_str(), errno);
-        }
+        const std::size_t got = read_block(buffer_.get() + filled_);
         if (nul_ == NO_NUL) {
             // The first NUL byte of the file is found a block at a time; the
             // line that holds it fails.
@@ -240,6 +246,22 @@ class bdf_lines {
         }
     }
 
+    // Reads the next READ_BLOCK bytes of the file, or as many as are left,
+    // into block; returns how many.
+    std::size_t read_block(char* block) {
+        if (!file_) {
+            const std::size_t got = std::min(READ_BLOCK, bytes_.size());
+            std::memcpy(block, bytes_.data(), got);
+            bytes_ = bytes_.subspan(got);
+            return got;
+        }
+        const std::size_t got = std::fread(block, 1, READ_BLOCK, file_.get());
+        if (got < READ_BLOCK && std::ferror(file_.get()) != 0) {
+            fatal_system("read", "read", name_.c_str(), errno);
+        }
+        return got;
+    }
+
     // Fails the line that ends at end if the file's first NUL byte lies in it.
     void check_nul(const char* end) const {
         const char* begin = buffer_.get() + start_;
@@ -252,7 +274,8 @@ class bdf_lines {
 
     static constexpr std::size_t NO_NUL = std::numeric_limits<std::size_t>::max();
 
-    file_ptr file_;
+    file_ptr file_;                        // none for bytes in memory
+    std::span<const std::uint8_t> bytes_;  // the bytes in memory not yet read
     std::string name_;
     struct free_block {
         void operator()(char* block) const noexcept { std::free(block); }
@@ -1104,14 +1127,8 @@ void read_properties(bdf_lines& lines, bdf_state& state, std::int64_t count) {
     lines.fail("the file ends before ENDPROPERTIES");
 }
 
-}  // namespace
-
-bitmap_font read_bdf_font(const char* filename) {
-    return read_bdf_font(filename, bdf_glyphs::ALL);
-}
-
-bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
-    bdf_lines lines(filename);
+// The font that lines hold; filename is its source.
+bitmap_font read_bdf_lines(bdf_lines& lines, const char* filename, bdf_glyphs keep) {
     bdf_state state;
     state.keep = keep;
     bitmap_font& font = state.font;
@@ -1202,6 +1219,23 @@ bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
     font.metrics.ascent = clamp32(state.font_ascent.value_or(bbox ? (*bbox)[1] + (*bbox)[3] : 0));
     font.metrics.descent = clamp32(state.font_descent.value_or(bbox ? -(*bbox)[3] : 0));
     return std::move(font);
+}
+
+}  // namespace
+
+bitmap_font read_bdf_font(const char* filename) {
+    return read_bdf_font(filename, bdf_glyphs::ALL);
+}
+
+bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
+    bdf_lines lines(filename);
+    return read_bdf_lines(lines, filename, keep);
+}
+
+bitmap_font bdf_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,
+                                bdf_glyphs keep) {
+    bdf_lines lines(bytes, name);
+    return read_bdf_lines(lines, name, keep);
 }
 
 }  // namespace glyphmint

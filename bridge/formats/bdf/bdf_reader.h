@@ -5,6 +5,9 @@
 // every count and size before it allocates, and ends every malformed file in
 // fatal() with a message naming the file and line.
 
+#include <cstdint>
+#include <span>
+
 #include "model/bitmap_font.h"
 
 namespace glyphmint {
@@ -31,5 +34,10 @@ enum class bdf_glyphs {
 
 // read_bdf_font, keeping the glyphs keep says.
 bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep);
+
+// read_bdf_font of a file's bytes held in memory; name is the file's, for
+// the messages and the font's source.
+bitmap_font bdf_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,
+                                bdf_glyphs keep = bdf_glyphs::ALL);
 
 }  // namespace glyphmint

@@ -16,9 +16,18 @@ namespace glyphmint {
 
 namespace {
 
-// The source, read piece by piece where the tables point: nothing is read
-// into memory before its size is known and checked.
-class source_file {
+// Where a chain's bytes come from, piece by piece where the tables point:
+// nothing is read into memory before its size is known and checked.
+class gdos_source {
+  public:
+    virtual ~gdos_source() = default;
+    // Reads up to size bytes from byte at on into buffer; returns how many
+    // the source holds there.
+    virtual std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) = 0;
+};
+
+// A file, of any size: a chain's sections may lie anywhere in 4 GiB.
+class source_file : public gdos_source {
   public:
     explicit source_file(const char* filename)
         : name_(filename), stream_(std::fopen(filename, "rb")) {
@@ -31,7 +40,7 @@ class source_file {
     // Reads up to size bytes from byte at on into buffer; returns how many
     // the file holds there. A read that fails, rather than finds the file's
     // end, is refused as the failure it is.
-    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) {
+    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) override {
         if (size == 0 || at > static_cast<std::uint64_t>(LONG_MAX) ||
             std::fseek(stream_.get(), static_cast<long>(at), SEEK_SET) != 0) {
             return 0;
@@ -48,6 +57,24 @@ class source_file {
     file_ptr stream_;
 };
 
+// Bytes in memory.
+class source_bytes : public gdos_source {
+  public:
+    explicit source_bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) override {
+        if (at >= bytes_.size()) {
+            return 0;
+        }
+        const std::size_t got = std::min<std::uint64_t>(size, bytes_.size() - at);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), got, buffer);
+        return got;
+    }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+};
+
 // Where a section's bytes lie in the file, for the overlap check.
 struct extent {
     std::uint64_t begin = 0;
@@ -56,7 +83,7 @@ struct extent {
 
 class chain_reader {
   public:
-    chain_reader(const char* filename) : name_(filename), file_(filename) {}
+    chain_reader(const char* name, gdos_source& source) : name_(name), file_(source) {}
 
     gdos_font read() {
         std::uint64_t at = 0;
@@ -92,7 +119,7 @@ class chain_reader {
     void check_disjoint(const extent& bytes, const font_record& fields);
 
     const char* name_;
-    source_file file_;
+    gdos_source& file_;
     gdos_font font_;
     std::vector<extent> extents_;
     std::size_t form_bytes_ = 0;
@@ -272,7 +299,14 @@ void chain_reader::check_disjoint(const extent& bytes, const font_record& fields
 }  // namespace
 
 gdos_font read_gdos_font(const char* filename) {
-    chain_reader reader(filename);
+    source_file file(filename);
+    chain_reader reader(filename, file);
+    return reader.read();
+}
+
+gdos_font gdos_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name) {
+    source_bytes source(bytes);
+    chain_reader reader(name, source);
     return reader.read();
 }
 

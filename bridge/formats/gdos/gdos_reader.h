@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "font_record.h"
@@ -73,5 +74,9 @@ struct gdos_font {
 // is missing (the rest is left blank), and as glyphmint's writers do for a
 // character whose cell runs past its form (it is left out).
 gdos_font read_gdos_font(const char* filename);
+
+// read_gdos_font of a file's bytes held in memory; name is the file's, for
+// the messages.
+gdos_font gdos_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name);
 
 }  // namespace glyphmint

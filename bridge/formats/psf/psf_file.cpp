@@ -532,10 +532,9 @@ psf_font read_psf_file(const char* filename) {
     return parse_psf_bytes(view, &bytes, nullptr, filename);
 }
 
-psf_font read_psf_file(const char* filename, psf_table_sink& sink) {
-    std::vector<std::uint8_t> bytes = read_file_bytes(filename);
+psf_font parse_psf(std::vector<std::uint8_t> bytes, const char* name, psf_table_sink& sink) {
     const std::span<const std::uint8_t> view(bytes);
-    return parse_psf_bytes(view, &bytes, &sink, filename);
+    return parse_psf_bytes(view, &bytes, &sink, name);
 }
 
 namespace {

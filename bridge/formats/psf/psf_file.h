@@ -65,9 +65,9 @@ class psf_table_sink {
     virtual void take(std::size_t g, const psf_entry& entry) = 0;
 };
 
-// read_psf_file, but the table's entries go to sink, and the font's table
-// stays empty.
-psf_font read_psf_file(const char* filename, psf_table_sink& sink);
+// parse_psf of a file's bytes (inflated already), which the font takes over;
+// the table's entries go to sink, and the font's table stays empty.
+psf_font parse_psf(std::vector<std::uint8_t> bytes, const char* name, psf_table_sink& sink);
 
 // Whether the font can be written as PSF1: 8 wide, 256 or 512 glyphs, and
 // a table with code points below U+FFFE only.

@@ -191,12 +191,16 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
     return font;
 }
 
-bitmap_font read_psf_font(const char* filename) {
+bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name) {
     entry_keeper entries;
-    const psf_font psf = read_psf_file(filename, entries);
-    bitmap_font font = cells_from_psf(psf, filename);
+    const psf_font psf = parse_psf(std::move(bytes), name, entries);
+    bitmap_font font = cells_from_psf(psf, name);
     entries.give(font.glyphs);
     return font;
+}
+
+bitmap_font read_psf_font(const char* filename) {
+    return psf_font_from_bytes(read_file_bytes(filename), filename);
 }
 
 psf_font psf_from_font(const bitmap_font& font, const char* filename) {

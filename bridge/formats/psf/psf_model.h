@@ -22,8 +22,13 @@ constexpr std::int32_t psf_descent(std::uint32_t height) {
 // extensions.
 bitmap_font font_from_psf(const psf_font& psf, const char* filename);
 
-// font_from_psf(read_psf_file(filename), filename), without holding the
-// table twice; throws as both do, in that order.
+// font_from_psf(parse_psf(bytes, name), name) of a file's bytes (inflated
+// already), without holding the table twice; throws as both do, in that
+// order.
+bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name);
+
+// psf_font_from_bytes of the file's bytes, read as read_file_bytes() reads
+// them.
 bitmap_font read_psf_font(const char* filename);
 
 // The PSF font of a model, to be written to filename. Every glyph takes a

@@ -1,0 +1,37 @@
+#include "formats/bdf/bdf_driver.h"
+
+#include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
+
+namespace glyphmint {
+
+namespace {
+
+// A font bound for codes 0 to 255 alone need not keep glyphs of others; they
+// are checked all the same.
+bitmap_font read_bdf(font_source& source, const run_options& options) {
+    return read_bdf_font(source.name(),
+                         options.gdos_codes_only ? bdf_glyphs::GDOS_CODES : bdf_glyphs::ALL);
+}
+
+void write_bdf(const bitmap_font& font, const char* destination, const run_options&) {
+    write_bdf_font(font, destination);
+}
+
+constexpr format_extension BDF_EXTENSIONS[] = {{"BDF", ".bdf", ".BDF"}};
+
+}  // namespace
+
+const format_driver BDF_DRIVER{
+    .extensions = BDF_EXTENSIONS,
+    .read = read_bdf,
+    .write = write_bdf,
+    .numbering = glyph_numbering::UNICODE,
+    .limits = {},
+    .writer_options = NO_WRITER_OPTION,
+    .usage = "      BDF  .bdf\n",
+    .option_usage = {},
+    .usage_place = 0,
+};
+
+}  // namespace glyphmint

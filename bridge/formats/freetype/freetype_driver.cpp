@@ -1,0 +1,63 @@
+#include "formats/freetype/freetype_driver.h"
+
+#include "formats/freetype/freetype_font.h"
+
+namespace glyphmint {
+
+namespace {
+
+// At the pixel size --size asks for, else the font's own.
+bitmap_font read_through_freetype(font_source& source, const run_options& options) {
+    return freetype_font_from_bytes(source.bytes(), source.name(), options.size);
+}
+
+constexpr format_extension PCF_EXTENSIONS[] = {
+    {"PCF", ".pcf", ".PCF"},
+    {"gzipped PCF", ".pcf.gz", ".PCF.GZ"},
+};
+constexpr format_extension FON_EXTENSIONS[] = {{"FON", ".fon", ".FON"}};
+constexpr format_extension OUTLINE_EXTENSIONS[] = {
+    {"TTF", ".ttf", ".TTF"},
+    {"OTF", ".otf", ".OTF"},
+};
+
+}  // namespace
+
+const format_driver PCF_DRIVER{
+    .extensions = PCF_EXTENSIONS,
+    .read = read_through_freetype,
+    .write = nullptr,
+    .numbering = glyph_numbering::UNICODE,
+    .limits = {},
+    .writer_options = NO_WRITER_OPTION,
+    .usage = "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n",
+    .option_usage = "    --size PX        draws an outline font PX pixels per em, or takes the\n"
+                    "                     face of a FON file PX pixels high (1 to 1024)\n",
+    .usage_place = 5,
+};
+
+const format_driver FON_DRIVER{
+    .extensions = FON_EXTENSIONS,
+    .read = read_through_freetype,
+    .write = nullptr,
+    .numbering = glyph_numbering::CODE_PAGE,
+    .limits = {},
+    .writer_options = NO_WRITER_OPTION,
+    .usage = {},
+    .option_usage = {},
+    .usage_place = 0,
+};
+
+const format_driver OUTLINE_DRIVER{
+    .extensions = OUTLINE_EXTENSIONS,
+    .read = read_through_freetype,
+    .write = nullptr,
+    .numbering = glyph_numbering::UNICODE,
+    .limits = {},
+    .writer_options = NO_WRITER_OPTION,
+    .usage = {},
+    .option_usage = {},
+    .usage_place = 0,
+};
+
+}  // namespace glyphmint

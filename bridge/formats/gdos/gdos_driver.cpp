@@ -1,0 +1,108 @@
+#include "formats/gdos/gdos_driver.h"
+
+#include "c_writer.h"
+#include "font_record.h"
+#include "formats/gdos/gdos_reader.h"
+#include "formats/gdos/gdos_writer.h"
+#include "model/gdos_model.h"
+#include "model/read_back.h"
+#include "model/record_model.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+namespace glyphmint {
+
+namespace {
+
+// glyphmint's C writer, of the record the model gives.
+void write_c(const bitmap_font& font, const char* destination, const run_options&) {
+    write_c_font(record_from_font(font), destination);
+}
+
+// glyphmint's text reader, its record in the model.
+bitmap_font read_text(font_source& source, const run_options&) {
+    bitmap_font font = font_from_record(read_text_font(source.name()));
+    font.source = source.name();
+    return font;
+}
+
+// glyphmint's text writer, of the record with the text form's own cells.
+void write_text(const bitmap_font& font, const char* destination, const run_options&) {
+    font_record record = text_record_from_font(font);
+    fit_for_text(record);
+    write_text_font(record, destination);
+}
+
+// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+bitmap_font read_gdos(font_source& source, const run_options&) {
+    return font_from_gdos(read_gdos_font(source.name()), source.name());
+}
+
+// In the byte order --little-endian asks for.
+void write_gdos(const bitmap_font& font, const char* destination, const run_options& options) {
+    write_gdos_font(font, destination, !options.little_endian);
+}
+
+constexpr format_extension C_EXTENSIONS[] = {{"C", ".c", ".C"}};
+constexpr format_extension TXT_EXTENSIONS[] = {{"TXT", ".txt", ".TXT"}};
+constexpr format_extension FNT_EXTENSIONS[] = {{"FNT", ".fnt", ".FNT"}};
+// GDOS fonts go by the extensions of the devices they are made for too.
+constexpr format_extension DEVICE_EXTENSIONS[] = {
+    {"VGA", ".vga", ".VGA"}, {"EGA", ".ega", ".EGA"}, {"CGA", ".cga", ".CGA"},
+    {"B30", ".b30", ".B30"}, {"EPS", ".eps", ".EPS"}, {"ELQ", ".elq", ".ELQ"},
+    {"ELO", ".elo", ".ELO"}, {"HPH", ".hph", ".HPH"}, {"X20", ".x20", ".X20"},
+    {"TJL", ".tjl", ".TJL"},
+};
+
+}  // namespace
+
+const format_driver C_DRIVER{
+    .extensions = C_EXTENSIONS,
+    .read = nullptr,
+    .write = write_c,
+    .numbering = glyph_numbering::GDOS_CODE,
+    .limits = GDOS_LIMITS,
+    .writer_options = NO_WRITER_OPTION,
+    .usage = "      C    .c, written only\n",
+    .option_usage = {},
+    .usage_place = 3,
+};
+
+const format_driver TXT_DRIVER{
+    .extensions = TXT_EXTENSIONS,
+    .read = read_text,
+    .write = write_text,
+    .numbering = glyph_numbering::GDOS_CODE,
+    .limits = GDOS_LIMITS,
+    .writer_options = NO_WRITER_OPTION,
+    .usage = "      TXT  .txt\n",
+    .option_usage = {},
+    .usage_place = 1,
+};
+
+const format_driver FNT_DRIVER{
+    .extensions = FNT_EXTENSIONS,
+    .read = read_gdos,
+    .write = write_gdos,
+    .numbering = glyph_numbering::GDOS_CODE,
+    .limits = GDOS_LIMITS,
+    .writer_options = LITTLE_ENDIAN_OPTION,
+    .usage = "      FNT  .fnt, and the GDOS device types .vga .ega .cga .b30 .eps .elq\n"
+             "           .elo .hph .x20 .tjl, read and written as FNT\n",
+    .option_usage = "    --little-endian  writes FNT and the device types little-endian\n",
+    .usage_place = 2,
+};
+
+const format_driver GDOS_DEVICE_DRIVER{
+    .extensions = DEVICE_EXTENSIONS,
+    .read = read_gdos,
+    .write = write_gdos,
+    .numbering = glyph_numbering::GDOS_CODE,
+    .limits = GDOS_LIMITS,
+    .writer_options = LITTLE_ENDIAN_OPTION,
+    .usage = {},
+    .option_usage = {},
+    .usage_place = 0,
+};
+
+}  // namespace glyphmint
