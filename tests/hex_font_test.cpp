@@ -193,8 +193,9 @@ TEST(HexFont, FontsOfOtherCellsRefusedWithTheirSizes) {
          "out.hex: the font's lines are 17 rows high (13 above the baseline, 4 below); a .hex "
          "cell has 16"},
     };
-    for (const auto& [font, message] : cases) {
-        EXPECT_EQ(what_refuses([&] { hex_text(font, "out.hex"); }), message);
+    for (const auto& refused : cases) {
+        const bitmap_font& font = refused.first;
+        EXPECT_EQ(what_refuses([&] { hex_text(font, "out.hex"); }), refused.second);
     }
 }
 

@@ -169,8 +169,9 @@ TEST(RomFont, FontsOfOtherCellsRefusedWithTheReason) {
          "out.f16: the font's lines are 17 rows high (14 above the baseline, 3 below); a cell of "
          "this ROM font has 16"},
     };
-    for (const auto& [font, message] : cases) {
-        EXPECT_EQ(what_refuses([&] { rom_bytes(font, 16, "out.f16"); }), message);
+    for (const auto& refused : cases) {
+        const bitmap_font& font = refused.first;
+        EXPECT_EQ(what_refuses([&] { rom_bytes(font, 16, "out.f16"); }), refused.second);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// GNU Unifont's .hex form: one line a glyph, its code point in hexadecimal, a
-// colon and its 16 rows in hexadecimal from the top, two digits a row for a
-// glyph 8 pixels wide, four for one 16 wide. The glyphs are coded by
-// Unicode, and the baseline lies two rows above a cell's bottom, as in
-// Unifont's BDF and PCF forms. The reader refuses every line of another
-// shape with its line number.
+// The .hex form, in which the Unifont font and the tools that build on it
+// keep their glyphs: one line a glyph, its code point in hexadecimal, a colon
+// and its 16 rows in hexadecimal from the top, two digits a row for a glyph
+// 8 pixels wide, four for one 16 wide. The glyphs are coded by Unicode, and
+// the baseline lies two rows above a cell's bottom, as in the BDF and PCF
+// forms of the same font. The reader refuses every line of another shape
+// with its line number.
 
 #include <cstdint>
 #include <span>

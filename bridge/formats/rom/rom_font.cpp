@@ -83,7 +83,7 @@ std::vector<std::uint8_t> rom_bytes(const bitmap_font& font, std::int32_t height
     const fixed_cell cell{8, height, *below};
     std::vector<std::uint8_t> out(ROM_GLYPHS * static_cast<std::size_t>(height));
     std::vector<bool> taken(ROM_GLYPHS);
-    std::size_t left_out = 0;
+    auto left_out = static_cast<std::size_t>(font.glyphs_not_held);
     for (const bitmap_glyph& g : font.glyphs) {
         if (g.code < 0 || g.code >= static_cast<std::int32_t>(ROM_GLYPHS)) {
             ++left_out;

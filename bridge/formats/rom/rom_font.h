@@ -39,7 +39,7 @@ bitmap_font font_from_rom(std::span<const std::uint8_t> bytes, std::int32_t heig
 // The ROM image of font, to be written to filename, of cells height rows
 // high: glyph c in cell c, the cells of codes without a glyph blank; glyphs
 // of codes past 255 (or none) are left out with one warning that counts
-// them. Throws fatal_error "NAME: ..." for a glyph of an advance other than
+// them and the glyphs the reader did not keep (glyphs_not_held). Throws fatal_error "NAME: ..." for a glyph of an advance other than
 // 8 (but a blank one of advance 0), with ink outside its cell, or of a code
 // another glyph has, and for a font whose ascent and descent are more than
 // height rows.
