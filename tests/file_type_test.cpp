@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bridge.h"
 #include "glyphmint.h"
@@ -83,6 +84,23 @@ TEST(FileType, BridgeFormats) {
         EXPECT_EQ(format_name(bridge_formats(), c.path), c.expected) << "path \"" << c.path << "\"";
         if (c.expected == "BDF") {
             EXPECT_EQ(format_name<font_record>(GLYPHMINT_FORMATS, c.path), "");
+        }
+    }
+}
+
+// Every extension of the table finds its own row, in both cases: none is
+// shadowed by an earlier row's (".gz" before ".psf.gz" would be), and every
+// row reads or writes.
+TEST(FileType, EveryExtensionOfTheTableFindsItsRow) {
+    for (const format_driver* row : bridge_formats()) {
+        EXPECT_TRUE(row->read != nullptr || row->write != nullptr);
+        for (const format_extension& extension : row->extensions) {
+            for (const std::string_view ending : {extension.lower, extension.upper}) {
+                const std::string path = "dir/font" + std::string(ending);
+                const std::optional<format_match> match = driver_of(bridge_formats(), path);
+                ASSERT_TRUE(match.has_value()) << path;
+                EXPECT_EQ(match->extension, &extension) << path;
+            }
         }
     }
 }

@@ -8,7 +8,6 @@
 #include "font_record.h"
 #include "picture/label_font.h"
 #include "characters/character_set.h"
-#include "formats/png/png_file.h"
 
 namespace glyphmint {
 

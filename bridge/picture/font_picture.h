@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bridge_options.h"
-#include "formats/png/png_file.h"
 #include "model/bitmap_font.h"
 #include "picture/raster.h"
 
@@ -84,7 +83,7 @@ std::vector<std::vector<std::int32_t>> sample_codes_of_text(
 // A picture and the texts that describe it.
 struct described_picture {
     raster picture;
-    std::vector<png_text_entry> texts;
+    std::vector<picture_text> texts;
 };
 
 // The sheet, or the sample when options.sample is set, with texts naming the

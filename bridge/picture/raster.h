@@ -6,9 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace glyphmint {
+
+// A text that travels with a picture, under a keyword ("Title", "Software",
+// "Description"); a PNG file holds it in a tEXt chunk.
+struct picture_text {
+    std::string keyword;
+    std::string text;
+};
 
 inline constexpr std::uint8_t INK = 0;
 inline constexpr std::uint8_t PAPER = 255;

@@ -251,7 +251,7 @@ class bdf_lines {
     std::size_t read_block(char* block) {
         if (!file_) {
             const std::size_t got = std::min(READ_BLOCK, bytes_.size());
-            std::memcpy(block, bytes_.data(), got);
+            std::copy_n(bytes_.begin(), got, block);
             bytes_ = bytes_.subspan(got);
             return got;
         }

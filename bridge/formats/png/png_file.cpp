@@ -140,14 +140,14 @@ std::string png_latin1_text(std::string_view bytes) {
     return text;
 }
 
-void write_png_file(const raster& picture, const std::vector<png_text_entry>& texts,
+void write_png_file(const raster& picture, const std::vector<picture_text>& texts,
                     const char* filename) {
     if (picture.width() == 0 || picture.height() == 0) {
         fatal_in_file("PNG: a picture of %d x %d pixels", picture.width(), picture.height());
     }
     std::vector<std::string> keys;
     std::vector<std::string> values;
-    for (const png_text_entry& entry : texts) {
+    for (const picture_text& entry : texts) {
         keys.push_back(png_latin1_text(entry.keyword.substr(0, 79)));
         values.push_back(png_latin1_text(entry.text));
     }

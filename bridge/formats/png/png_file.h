@@ -11,23 +11,17 @@
 
 namespace glyphmint {
 
-// One tEXt chunk: a keyword of 1 to 79 printable Latin-1 bytes ("Title",
-// "Software", ...) and its text.
-struct png_text_entry {
-    std::string keyword;
-    std::string text;
-};
-
 // The text as a tEXt chunk may hold it: every byte that is neither printable
 // Latin-1 nor a line feed becomes '?'.
 std::string png_latin1_text(std::string_view bytes);
 
-// Writes picture to filename as PNG, with one tEXt chunk per entry (each text
-// made fit as png_latin1_text does). Nothing is left at filename on failure.
+// Writes picture to filename as PNG, with one tEXt chunk per text (its
+// keyword 1 to 79 printable Latin-1 bytes, its text made fit as
+// png_latin1_text does). Nothing is left at filename on failure.
 // Throws fatal_error as output_file does, "memory", "PNG: a picture of W x H
 // pixels" (naming no file) for an empty picture, or "cannot write FILE: " and
 // the library's own message.
-void write_png_file(const raster& picture, const std::vector<png_text_entry>& texts,
+void write_png_file(const raster& picture, const std::vector<picture_text>& texts,
                     const char* filename);
 
 }  // namespace glyphmint
