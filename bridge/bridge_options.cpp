@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "formats/freetype/freetype_font.h"
+#include "formats/rom/rom_font.h"
 #include "picture/font_picture.h"
 
 namespace glyphmint {
@@ -24,6 +25,7 @@ constexpr option_row OPTIONS[] = {
     {"--sample", nullptr, &bridge_options::sample},
     {"--size", nullptr, &bridge_options::size},
     {"--psf1", &bridge_options::psf1, nullptr},
+    {"--height", nullptr, &bridge_options::height},
 };
 
 const option_row* option_named(std::string_view arg) {
@@ -78,7 +80,9 @@ bool parse_run_options(const bridge_options& options, run_options& run) {
     run.sample = options.sample;
     return (!options.scale ||
             parse_number(*options.scale, MIN_PICTURE_SCALE, MAX_PICTURE_SCALE, run.scale)) &&
-           (!options.size || parse_number(*options.size, 1, FREETYPE_MAX_SIZE, run.size));
+           (!options.size || parse_number(*options.size, 1, FREETYPE_MAX_SIZE, run.size)) &&
+           (!options.height ||
+            parse_number(*options.height, ROM_MIN_HEIGHT, ROM_MAX_HEIGHT, run.height));
 }
 
 }  // namespace glyphmint

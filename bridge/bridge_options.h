@@ -19,6 +19,7 @@ struct bridge_options {
     std::optional<std::string_view> sample;   // --sample TEXT: a picture of TEXT set in the font
     std::optional<std::string_view> size;  // --size PX: the pixel size outline fonts are drawn at
     bool psf1 = false;                     // --psf1: PSF written as version 1
+    std::optional<std::string_view> height;  // --height N: the rows of a .rom font's cells
 
     bool operator==(const bridge_options&) const = default;
 };
@@ -48,6 +49,7 @@ struct run_options {
     bool psf1 = false;
     int scale = 0;  // --scale, 0 without it: the picture's default
     int size = 0;   // --size, 0 without it: the font's own
+    int height = 0;  // --height, 0 without it: a .rom font then has none
     std::optional<std::string_view> sample;
     // Set by the conversion for a destination that holds only codes 0 to 255
     // when no set is given: a reader may then only count glyphs of other
@@ -55,8 +57,8 @@ struct run_options {
     bool gdos_codes_only = false;
 };
 
-// The run options of options; false when --scale or --size is not a whole
-// number in its range (the usage text is then due).
+// The run options of options; false when --scale, --size or --height is not
+// a whole number in its range (the usage text is then due).
 bool parse_run_options(const bridge_options& options, run_options& run);
 
 }  // namespace glyphmint

@@ -45,12 +45,13 @@ std::set<std::string> names_in(const std::filesystem::path& folder) {
 
 const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
+    " .hex .f08 .f14 .f16 .rom"
 #if GLYPHMINT_FREETYPE
     " .pcf .pcf.gz .fon .ttf .otf"
 #endif
     ;
 const std::string BRIDGE_WRITES =
-    ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu"
+    ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .hex .f08 .f14 .f16 .rom"
 #if GLYPHMINT_PNG
     " .png"
 #endif
@@ -68,6 +69,9 @@ const std::string BRIDGE_USAGE =
     "           .elo .hph .x20 .tjl, read and written as FNT\n"
     "      C    .c, written only\n"
     "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n"
+    "      HEX  .hex, a glyph a line in hex digits: 8 or 16 pixels wide, 16 high\n"
+    "      ROM  .f08 .f14 .f16 .rom, raw ROM fonts: 256 cells 8 pixels wide and 8,\n"
+    "           14, 16 or (.rom) --height rows high\n"
 #if GLYPHMINT_FREETYPE
     "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
 #endif
@@ -80,6 +84,7 @@ const std::string BRIDGE_USAGE =
     "                     or the path of a table\n"
     "    --little-endian  writes FNT and the device types little-endian\n"
     "    --psf1           writes PSF version 1\n"
+    "    --height N       the rows of a .rom font's cells (1 to 32)\n"
 #if GLYPHMINT_FREETYPE
     "    --size PX        draws an outline font PX pixels per em, or takes the\n"
     "                     face of a FON file PX pixels high (1 to 1024)\n"

@@ -8,7 +8,9 @@
 #include "file_bytes.h"
 #include "formats/bdf/bdf_driver.h"
 #include "formats/gdos/gdos_driver.h"
+#include "formats/hex/hex_driver.h"
 #include "formats/psf/psf_driver.h"
+#include "formats/rom/rom_driver.h"
 #if GLYPHMINT_FREETYPE
 #include "formats/freetype/freetype_driver.h"
 #endif
@@ -21,8 +23,8 @@ namespace glyphmint {
 namespace {
 
 #define GLYPHMINT_FONT_FORMATS                                                          \
-    &C_DRIVER, &TXT_DRIVER, &FNT_DRIVER, &BDF_DRIVER, &GDOS_DEVICE_DRIVER, &PSF_DRIVER \
-        GLYPHMINT_FREETYPE_FORMATS
+    &C_DRIVER, &TXT_DRIVER, &FNT_DRIVER, &BDF_DRIVER, &GDOS_DEVICE_DRIVER, &PSF_DRIVER, \
+        &HEX_DRIVER, &ROM_DRIVER GLYPHMINT_FREETYPE_FORMATS
 
 #if GLYPHMINT_FREETYPE
 #define GLYPHMINT_FREETYPE_FORMATS , &PCF_DRIVER, &FON_DRIVER, &OUTLINE_DRIVER
