@@ -17,10 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "formats/truetype/otb_writer.h"
 #include "formats/truetype/pixel_outline.h"
 #include "formats/truetype/sfnt_font.h"
 #include "formats/truetype/sfnt_tables.h"
 #include "formats/truetype/truetype_writer.h"
+#if GLYPHMINT_WOFF2
+#include "formats/truetype/woff2_writer.h"
+#endif
 #include "model/bitmap_font.h"
 #include "model/record_model.h"
 #include "test_support.h"
@@ -109,9 +113,10 @@ struct face_closer {
 
 // FreeType draws every glyph of the font at its pixel size and at twice it
 // as the model holds it, with its advance.
-void expect_drawn_exactly(const bitmap_font& font, const std::string& label) {
+// bytes are the TrueType of font, or its WOFF2.
+void expect_drawn_exactly(const bitmap_font& font, const std::string& label,
+                          const std::vector<std::uint8_t>& bytes) {
     const sfnt_font laid = lay_out_sfnt(font, "t.ttf");
-    const std::vector<std::uint8_t> bytes = truetype_bytes(font, {}, "t.ttf");
     FT_Library raw_library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&raw_library), 0);
     const std::unique_ptr<FT_LibraryRec_, library_closer> library(raw_library);
@@ -158,11 +163,65 @@ bitmap_font drawn_font() {
     return font;
 }
 
+// FreeType draws every glyph of the font's one strike as the model holds it,
+// with its advance, and says the strike is of P pixels per em.
+void expect_strike_exact(const bitmap_font& font, const std::string& label) {
+    const sfnt_font laid = lay_out_sfnt(font, "t.otb");
+    const std::vector<std::uint8_t> bytes = otb_bytes(font, {}, "t.otb");
+    FT_Library raw_library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&raw_library), 0);
+    const std::unique_ptr<FT_LibraryRec_, library_closer> library(raw_library);
+    FT_Face raw_face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                                 &raw_face),
+              0)
+        << label;
+    const std::unique_ptr<FT_FaceRec_, face_closer> face(raw_face);
+    EXPECT_FALSE(FT_IS_SCALABLE(face.get())) << label;
+    ASSERT_EQ(face->num_fixed_sizes, 1) << label;
+    EXPECT_EQ(face->available_sizes[0].y_ppem, laid.pixel_size * 64) << label;
+    ASSERT_EQ(FT_Select_Size(face.get(), 0), 0);
+    EXPECT_EQ(face->size->metrics.ascender, laid.ascent * 64) << label;
+    EXPECT_EQ(face->size->metrics.descender, -laid.descent * 64) << label;
+    for (std::size_t i = 1; i < laid.glyphs.size(); ++i) {
+        const bitmap_glyph& g = *laid.glyphs[i].glyph;
+        ASSERT_EQ(FT_Load_Glyph(face.get(), static_cast<FT_UInt>(i),
+                                FT_LOAD_RENDER | FT_LOAD_TARGET_MONO),
+                  0)
+            << label << ": code " << g.code;
+        EXPECT_EQ(ink_of_slot(face->glyph), ink_of_glyph(g)) << label << ": code " << g.code;
+        EXPECT_EQ(face->glyph->advance.x, g.advance * 64) << label << ": code " << g.code;
+    }
+}
+
+TEST(OtbWriter, FreetypeDrawsEveryGlyphOfTheStrikeExactly) {
+    expect_strike_exact(example("fixed8x13.txt"), "fixed8x13");
+    expect_strike_exact(example("prop9x15.txt"), "prop9x15");
+    expect_strike_exact(drawn_font(), "drawn");
+}
+
+void expect_drawn_exactly(const bitmap_font& font, const std::string& label) {
+    expect_drawn_exactly(font, label, truetype_bytes(font, {}, "t.ttf"));
+}
+
 TEST(TruetypeWriter, FreetypeDrawsEveryGlyphExactly) {
     expect_drawn_exactly(example("fixed8x13.txt"), "fixed8x13");
     expect_drawn_exactly(example("prop9x15.txt"), "prop9x15");
     expect_drawn_exactly(drawn_font(), "drawn");
 }
+
+#if GLYPHMINT_WOFF2
+// FreeType reads WOFF2 itself: the compressed font draws as the TrueType.
+TEST(Woff2Writer, FreetypeDrawsEveryGlyphExactly) {
+    for (const bitmap_font& font : {example("prop9x15.txt"), drawn_font()}) {
+        const std::vector<std::uint8_t> woff2 =
+            woff2_of_truetype(truetype_bytes(font, {}, "t.woff2"), "t.woff2");
+        ASSERT_GE(woff2.size(), 4u);
+        EXPECT_EQ(std::string(woff2.begin(), woff2.begin() + 4), "wOF2");
+        expect_drawn_exactly(font, font.name + " as WOFF2", woff2);
+    }
+}
+#endif
 
 // Signed area of a contour, y up: negative when it runs clockwise.
 long long area(const std::vector<outline_point>& contour) {
