@@ -26,6 +26,11 @@
 #include "glyphmint.h"
 #include "formats/psf/psf_file.h"
 #include "formats/psf/psf_model.h"
+#include "formats/truetype/otb_writer.h"
+#include "formats/truetype/truetype_writer.h"
+#if GLYPHMINT_WOFF2
+#include "formats/truetype/woff2_writer.h"
+#endif
 #include "model/read_back.h"
 #include "model/record_model.h"
 #include "picture/font_picture.h"
@@ -48,7 +53,15 @@ const char USAGE[] =
     "      C    .c, written only\n"
     "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n"
 #if GLYPHMINT_FREETYPE
-    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n"
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size\n"
+#else
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size: written only\n"
+#endif
+#if GLYPHMINT_WOFF2
+    "      WOFF2 .woff2, written only: the TrueType compressed for web pages\n"
 #endif
 #if GLYPHMINT_PNG
     "      PNG  .png, written only: a sheet of every glyph, or a sample text\n"
@@ -247,8 +260,15 @@ constexpr file_format<bitmap_font> BRIDGE_FORMATS[] = {
     {"PCF", ".pcf", ".PCF", read_through_freetype, nullptr},
     {"gzipped PCF", ".pcf.gz", ".PCF.GZ", read_through_freetype, nullptr},
     {"FON", ".fon", ".FON", read_through_freetype, nullptr},
-    {"TTF", ".ttf", ".TTF", read_through_freetype, nullptr},
+    {"TTF", ".ttf", ".TTF", read_through_freetype, write_truetype_font},
     {"OTF", ".otf", ".OTF", read_through_freetype, nullptr},
+    {"OTB", ".otb", ".OTB", read_through_freetype, write_otb_font},
+#else
+    {"TTF", ".ttf", ".TTF", nullptr, write_truetype_font},
+    {"OTB", ".otb", ".OTB", nullptr, write_otb_font},
+#endif
+#if GLYPHMINT_WOFF2
+    {"WOFF2", ".woff2", ".WOFF2", nullptr, write_woff2_font},
 #endif
 #if GLYPHMINT_PNG
     {"PNG", ".png", ".PNG", nullptr, write_png},

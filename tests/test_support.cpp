@@ -33,12 +33,15 @@ std::set<std::string> names_in(const std::filesystem::path& folder) {
 const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
 #if GLYPHMINT_FREETYPE
-    " .pcf .pcf.gz .fon .ttf .otf"
+    " .pcf .pcf.gz .fon .ttf .otf .otb"
 #endif
     ;
 const std::string BRIDGE_WRITES = std::string(
                                       ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo "
-                                      ".hph .x20 .tjl .psf .psfu") +
+                                      ".hph .x20 .tjl .psf .psfu .ttf .otb") +
+#if GLYPHMINT_WOFF2
+                                  " .woff2" +
+#endif
                                   (GLYPHMINT_PNG ? " .png" : "");
 
 const std::string BRIDGE_USAGE =
@@ -54,7 +57,15 @@ const std::string BRIDGE_USAGE =
     "      C    .c, written only\n"
     "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n"
 #if GLYPHMINT_FREETYPE
-    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n"
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size\n"
+#else
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size: written only\n"
+#endif
+#if GLYPHMINT_WOFF2
+    "      WOFF2 .woff2, written only: the TrueType compressed for web pages\n"
 #endif
 #if GLYPHMINT_PNG
     "      PNG  .png, written only: a sheet of every glyph, or a sample text\n"
