@@ -129,16 +129,23 @@ void expect_drawn_exactly(const bitmap_font& font, const std::string& label,
     ASSERT_EQ(face->num_glyphs, static_cast<FT_Long>(laid.glyphs.size())) << label;
     EXPECT_EQ(face->units_per_EM % laid.pixel_size, 0) << label;
     EXPECT_LE(face->units_per_EM, 2048) << label;
-    for (const long k : {1L, 2L}) {
-        ASSERT_EQ(FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(laid.pixel_size * k)), 0);
-        for (std::size_t i = 1; i < laid.glyphs.size(); ++i) {
-            const bitmap_glyph& g = *laid.glyphs[i].glyph;
-            ASSERT_EQ(FT_Load_Glyph(face.get(), static_cast<FT_UInt>(i),
-                                    FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING),
+    // Unhinted, and hinted as the bridge reads outline fonts: the font asks
+    // for no grid-fitting, so that no hinter moves an edge.
+    for (const FT_Int32 hinting : {FT_Int32{FT_LOAD_NO_HINTING}, FT_Int32{FT_LOAD_DEFAULT}}) {
+        for (const long k : {1L, 2L}) {
+            ASSERT_EQ(FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(laid.pixel_size * k)),
                       0);
-            EXPECT_EQ(ink_of_slot(face->glyph), scaled(ink_of_glyph(g), k))
-                << label << ": glyph of code " << g.code << " at " << k << " x";
-            EXPECT_EQ(face->glyph->advance.x, g.advance * 64 * k) << label << ": code " << g.code;
+            for (std::size_t i = 1; i < laid.glyphs.size(); ++i) {
+                const bitmap_glyph& g = *laid.glyphs[i].glyph;
+                ASSERT_EQ(FT_Load_Glyph(face.get(), static_cast<FT_UInt>(i),
+                                        FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | hinting),
+                          0);
+                EXPECT_EQ(ink_of_slot(face->glyph), scaled(ink_of_glyph(g), k))
+                    << label << ": glyph of code " << g.code << " at " << k << " x"
+                    << (hinting == FT_LOAD_DEFAULT ? ", hinted" : "");
+                EXPECT_EQ(face->glyph->advance.x, g.advance * 64 * k)
+                    << label << ": code " << g.code;
+            }
         }
     }
 }
@@ -204,7 +211,20 @@ void expect_drawn_exactly(const bitmap_font& font, const std::string& label) {
     expect_drawn_exactly(font, label, truetype_bytes(font, {}, "t.ttf"));
 }
 
+// A font whose lines are taller than its em (PIXEL_SIZE 10, 14 rows above
+// the baseline), as GDOS printer fonts are.
+bitmap_font tall_font() {
+    bitmap_font font;
+    font.metrics.ascent = 14;
+    font.metrics.descent = 3;
+    add_number_property(font, "PIXEL_SIZE", 10);
+    font.glyphs.push_back(drawn('!', 5, 2, 0, {"#", "#", "#", "#", "#", "#", "#", ".", "#", "#"}));
+    font.glyphs.push_back(drawn('"', 5, 1, 7, {"#.#", "#.#", "#.#", "#.#"}));
+    return font;
+}
+
 TEST(TruetypeWriter, FreetypeDrawsEveryGlyphExactly) {
+    expect_drawn_exactly(tall_font(), "tall");
     expect_drawn_exactly(example("fixed8x13.txt"), "fixed8x13");
     expect_drawn_exactly(example("prop9x15.txt"), "prop9x15");
     expect_drawn_exactly(drawn_font(), "drawn");
@@ -283,7 +303,7 @@ TEST(TruetypeWriter, ChecksumsAddUp) {
         EXPECT_EQ(sfnt_checksum(table.data(), table.size()), u32(record + 4)) << tag;
     }
     EXPECT_EQ(tags, (std::set<std::string>{"OS/2", "cmap", "gasp", "glyf", "head", "hhea", "hmtx",
-                                           "loca", "maxp", "name", "post"}));
+                                           "loca", "maxp", "name", "post", "prep"}));
 }
 
 TEST(TruetypeWriter, CharactersPastTheBasicPlaneAreMapped) {

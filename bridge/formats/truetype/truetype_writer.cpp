@@ -93,10 +93,24 @@ std::vector<std::uint8_t> maxp_table(std::size_t glyphs, const glyph_counts& cou
     out.u16(0);  // no composite glyphs
     out.u16(0);
     out.u16(2);  // the twilight zone and the glyph's
-    for (int i = 0; i < 8; ++i) {
-        out.u16(0);  // no instructions
-    }
+    out.u16(0);  // no twilight points, storage, functions or instruction definitions
+    out.u16(0);
+    out.u16(0);
+    out.u16(0);
+    out.u16(2);  // the two values prep pushes
+    out.u16(0);  // no glyph instructions
+    out.u16(0);  // no components
+    out.u16(0);
     return out.take();
+}
+
+// The control value program: INSTCTRL with selector 1 and value 1, which
+// turns grid-fitting off at every size. The outlines lie on the pixel grid
+// at P and its multiples already; and a TrueType font without any program
+// is given FreeType's automatic hinter by default, which moves edges that
+// need no moving.
+std::vector<std::uint8_t> prep_table() {
+    return {0xB1, 0x01, 0x01, 0x8E};  // PUSHB[1] 1 1, INSTCTRL
 }
 
 // Every size drawn without grid-fitting or grey: the pixels stay crisp.
@@ -127,6 +141,7 @@ std::vector<std::uint8_t> truetype_bytes(const bitmap_font& font, const sfnt_opt
     tables.push_back(make_table("glyf", glyf.take()));
     tables.push_back(make_table("loca", loca.take()));
     tables.push_back(make_table("gasp", gasp_table()));
+    tables.push_back(make_table("prep", prep_table()));
     return sfnt_bytes(std::move(tables));
 }
 

@@ -4,7 +4,8 @@
 // units (sfnt_font.h), every point on the curve and on the grid, so that
 // FreeType at P pixels per em, unhinted and monochrome, draws every glyph as
 // the bitmap with its advance, and every multiple of P crisply scaled.
-// Tables head hhea maxp OS/2 name cmap post glyf loca hmtx gasp.
+// Tables head hhea maxp OS/2 name cmap post glyf loca hmtx gasp, and a prep
+// that turns grid-fitting off, so that no hinter moves the pixels' edges.
 
 #include <cstdint>
 #include <vector>
