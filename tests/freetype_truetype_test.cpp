@@ -211,15 +211,29 @@ void expect_drawn_exactly(const bitmap_font& font, const std::string& label) {
     expect_drawn_exactly(font, label, truetype_bytes(font, {}, "t.ttf"));
 }
 
-// A font whose lines are taller than its em (PIXEL_SIZE 10, 14 rows above
-// the baseline), as GDOS printer fonts are.
+// A font whose lines are taller than its em, as GDOS printer fonts are
+// (PIXEL_SIZE 10, 14 rows above the baseline), with letters of the kind
+// FreeType's automatic hinter takes its zones from: the hinter, which
+// FreeType gives a TrueType font without any program, moves the dot of
+// the '!' and rows of 'O' and 'x'.
 bitmap_font tall_font() {
     bitmap_font font;
     font.metrics.ascent = 14;
     font.metrics.descent = 3;
     add_number_property(font, "PIXEL_SIZE", 10);
     font.glyphs.push_back(drawn('!', 5, 2, 0, {"#", "#", "#", "#", "#", "#", "#", ".", "#", "#"}));
-    font.glyphs.push_back(drawn('"', 5, 1, 7, {"#.#", "#.#", "#.#", "#.#"}));
+    font.glyphs.push_back(drawn('H', 10, 1, 0,
+                                {"#......#", "#......#", "#......#", "#......#", "########",
+                                 "#......#", "#......#", "#......#", "#......#", "#......#"}));
+    font.glyphs.push_back(drawn('O', 11, 1, 0,
+                                {"..#####..", ".##...##.", "##.....##", "#.......#", "#.......#",
+                                 "#.......#", "#.......#", "##.....##", ".##...##.", "..#####.."}));
+    font.glyphs.push_back(
+        drawn('o', 8, 1, 0,
+              {".####.", "##..##", "#....#", "#....#", "#....#", "#....#", "##..##", ".####."}));
+    font.glyphs.push_back(drawn(
+        'x', 7, 0, 0,
+        {"##...##", ".##.##.", "..#.#..", "..###..", "..###..", "..#.#..", ".#..##.", "##...##"}));
     return font;
 }
 
