@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,8 +26,13 @@
 #if GLYPHMINT_WOFF2
 #include "formats/truetype/woff2_writer.h"
 #endif
+#include "failure.h"
+#include "fnt_file.h"
+#include "formats/gdos/gdos_reader.h"
 #include "model/bitmap_font.h"
+#include "model/gdos_model.h"
 #include "model/record_model.h"
+#include "random_fonts.h"
 #include "test_support.h"
 #include "text_reader.h"
 
@@ -188,8 +194,11 @@ void expect_strike_exact(const bitmap_font& font, const std::string& label) {
     ASSERT_EQ(face->num_fixed_sizes, 1) << label;
     EXPECT_EQ(face->available_sizes[0].y_ppem, laid.pixel_size * 64) << label;
     ASSERT_EQ(FT_Select_Size(face.get(), 0), 0);
-    EXPECT_EQ(face->size->metrics.ascender, laid.ascent * 64) << label;
-    EXPECT_EQ(face->size->metrics.descender, -laid.descent * 64) << label;
+    // FreeType takes the ink's extent for a strike of no lines.
+    if (laid.ascent + laid.descent > 0) {
+        EXPECT_EQ(face->size->metrics.ascender, laid.ascent * 64) << label;
+        EXPECT_EQ(face->size->metrics.descender, -laid.descent * 64) << label;
+    }
     for (std::size_t i = 1; i < laid.glyphs.size(); ++i) {
         const bitmap_glyph& g = *laid.glyphs[i].glyph;
         ASSERT_EQ(FT_Load_Glyph(face.get(), static_cast<FT_UInt>(i),
@@ -242,6 +251,31 @@ TEST(TruetypeWriter, FreetypeDrawsEveryGlyphExactly) {
     expect_drawn_exactly(example("fixed8x13.txt"), "fixed8x13");
     expect_drawn_exactly(example("prop9x15.txt"), "prop9x15");
     expect_drawn_exactly(drawn_font(), "drawn");
+}
+
+// Fonts of any shape a GDOS file may hold (characters of width 0, blank,
+// running past the form; no rows): those the writers take, FreeType draws
+// exactly, as TrueType and as OTB.
+TEST(TruetypeWriter, RandomGdosFontsAreDrawnExactly) {
+    std::mt19937 rng(32);
+    int written = 0;
+    const glyphmint_test::temp_dir dir;
+    const std::string path = (dir / "any.fnt").string();
+    for (int i = 0; i < 40; ++i) {
+        write_fnt_font(glyphmint_test::any_font(rng), path.c_str());
+        bitmap_font font;
+        try {
+            font = font_from_gdos(read_gdos_font(path.c_str()), path.c_str());
+            (void)truetype_bytes(font, {}, "t.ttf");
+            (void)otb_bytes(font, {}, "t.otb");
+        } catch (const fatal_error&) {
+            continue;
+        }
+        ++written;
+        expect_drawn_exactly(font, "random font " + std::to_string(i));
+        expect_strike_exact(font, "random font " + std::to_string(i));
+    }
+    EXPECT_GT(written, 10);
 }
 
 #if GLYPHMINT_WOFF2

@@ -691,6 +691,28 @@ sfnt_font lay_out_sfnt(const bitmap_font& font, const char* filename) {
         widest = std::max<std::int64_t>(widest, g.advance);
         laid.glyphs.push_back(laid_glyph);
     }
+    if (std::none_of(laid.glyphs.begin(), laid.glyphs.end(),
+                     [](const sfnt_glyph& g) { return g.ink; })) {
+        auto box = std::make_shared<bitmap_glyph>();
+        box->width = static_cast<std::int32_t>(std::clamp<std::int64_t>(common, 1, MAX_GLYPH_SIDE));
+        box->height = std::clamp(laid.ascent, 1, MAX_GLYPH_SIDE);
+        box->advance = static_cast<std::int32_t>(common);
+        const std::size_t row_bytes = glyph_row_bytes(box->width);
+        box->bits.assign(row_bytes * static_cast<std::size_t>(box->height), 0);
+        const bool hollow = box->width >= 3 && box->height >= 3;
+        for (std::int32_t r = 0; r < box->height; ++r) {
+            for (std::int32_t c = 0; c < box->width; ++c) {
+                if (!hollow || r == 0 || c == 0 || r == box->height - 1 || c == box->width - 1) {
+                    box->bits[static_cast<std::size_t>(r) * row_bytes +
+                              static_cast<std::size_t>(c) / 8] |=
+                        static_cast<std::uint8_t>(0x80u >> (c % 8));
+                }
+            }
+        }
+        laid.glyphs[0] = {box.get(), box->advance, true, 0, box->width, 0, box->height};
+        reach = std::max<std::int64_t>({reach, box->width, box->height});
+        laid.notdef_box = std::move(box);
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
         for (const char32_t c : claimed[order[k]]) {
             laid.characters.emplace_back(c, static_cast<std::uint16_t>(k + 1));
@@ -708,9 +730,13 @@ sfnt_font lay_out_sfnt(const bitmap_font& font, const char* filename) {
     while (unit > 1 && (reach * unit > 32767 || widest * unit > 65535)) {
         unit /= 2;
     }
-    if (reach > 32767 || widest > 65535) {
-        fatal("%s: glyphs reach %lld pixels from the pen, more than TrueType's coordinates hold",
-              filename, static_cast<long long>(std::max(reach, widest)));
+    // An em of at least MIN_UNITS_PER_EM units.
+    if (reach * unit > 32767 || widest * unit > 65535 ||
+        std::int64_t{laid.pixel_size} * unit < MIN_UNITS_PER_EM) {
+        fatal(
+            "%s: glyphs reach %lld pixels from the pen, more than TrueType's coordinates hold "
+            "at %d pixels to the em",
+            filename, static_cast<long long>(std::max(reach, widest)), laid.pixel_size);
     }
     laid.unit = unit;
     return laid;

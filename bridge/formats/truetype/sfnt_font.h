@@ -8,6 +8,7 @@
 // fewer where the glyphs reach further than 16-bit coordinates hold.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "formats/truetype/sfnt_tables.h"
@@ -17,6 +18,9 @@ namespace glyphmint {
 
 // The largest unitsPerEm the writers give a font.
 inline constexpr std::int32_t MAX_UNITS_PER_EM = 2048;
+
+// The smallest unitsPerEm a TrueType font may have.
+inline constexpr std::int32_t MIN_UNITS_PER_EM = 16;
 
 // Options of the writers of this folder.
 struct sfnt_options {
@@ -32,7 +36,9 @@ sfnt_options sfnt_options_from_environment();
 // A glyph in font order, its ink box in pixels (empty: all 0), and the
 // characters the cmap gives it.
 struct sfnt_glyph {
-    const bitmap_glyph* glyph = nullptr;  // nullptr for .notdef, glyph 0
+    // The model's glyph; for .notdef, glyph 0, nullptr, or in a font
+    // without any ink the box sfnt_font::notdef_box holds.
+    const bitmap_glyph* glyph = nullptr;
     std::int32_t advance = 0;
     bool ink = false;
     std::int32_t x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -41,6 +47,10 @@ struct sfnt_glyph {
 // A font laid out for the sfnt writers.
 struct sfnt_font {
     const bitmap_font* font = nullptr;
+    // In a font without any ink, .notdef is a box of the advance and the
+    // ascent (hollow where both are 3 pixels or more), since neither a
+    // glyf table nor its WOFF2 form may be empty.
+    std::shared_ptr<const bitmap_glyph> notdef_box;
     std::int32_t pixel_size = 0;  // P
     std::int32_t unit = 1;        // font units a pixel
     std::int32_t ascent = 0;      // pixels
@@ -56,7 +66,8 @@ struct sfnt_font {
 // stand for their ASCII characters and one warning counts the glyphs left
 // without one. Throws fatal_error "FILENAME: ..." (filename the
 // destination's) for a font TrueType cannot hold: more than 65,534 glyphs,
-// a pixel size above MAX_UNITS_PER_EM, glyphs past 16-bit coordinates.
+// a pixel size above MAX_UNITS_PER_EM, glyphs past 16-bit coordinates at
+// an em of MIN_UNITS_PER_EM units or more.
 sfnt_font lay_out_sfnt(const bitmap_font& font, const char* filename);
 
 // head, hhea, hmtx, OS/2, name, cmap and post of font; head says
