@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "failure.h"
-#include "output_file.h"
 
 namespace glyphmint {
 
@@ -172,9 +171,7 @@ std::vector<std::uint8_t> otb_bytes(const bitmap_font& font, const sfnt_options&
 void write_otb_font(const bitmap_font& font, const char* filename) {
     const std::vector<std::uint8_t> bytes =
         otb_bytes(font, sfnt_options_from_environment(), filename);
-    output_file file(filename, "wb");
-    file.write(bytes.data(), bytes.size());
-    file.close();
+    write_font_bytes(bytes, filename);
 }
 
 }  // namespace glyphmint

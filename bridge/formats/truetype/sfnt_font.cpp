@@ -270,12 +270,7 @@ std::vector<std::uint8_t> cmap_format_4(const sfnt_font& laid, const char* filen
         fatal("%s: %zu runs of characters, more than a TrueType character map holds", filename,
               count - 1);
     }
-    std::uint32_t power = 1;
-    std::uint32_t selector = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++selector;
-    }
+    const auto [power, selector] = binary_search_of(count);
     big_endian_bytes out;
     out.u16(4);
     out.u16(static_cast<std::uint32_t>(length));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "output_file.h"
+
 namespace glyphmint {
 
 std::uint32_t sfnt_checksum(const std::uint8_t* bytes, std::size_t size) {
@@ -24,16 +26,26 @@ sfnt_table make_table(std::string_view tag, std::vector<std::uint8_t> bytes) {
     return table;
 }
 
+binary_search binary_search_of(std::size_t count) {
+    binary_search search;
+    while (std::size_t{search.power} * 2 <= count) {
+        search.power *= 2;
+        ++search.selector;
+    }
+    return search;
+}
+
+void write_font_bytes(const std::vector<std::uint8_t>& bytes, const char* filename) {
+    output_file file(filename, "wb");
+    file.write(bytes.data(), bytes.size());
+    file.close();
+}
+
 std::vector<std::uint8_t> sfnt_bytes(std::vector<sfnt_table> tables) {
     std::sort(tables.begin(), tables.end(),
               [](const sfnt_table& a, const sfnt_table& b) { return a.tag < b.tag; });
     const auto count = static_cast<std::uint32_t>(tables.size());
-    std::uint32_t power = 1;
-    std::uint32_t selector = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++selector;
-    }
+    const auto [power, selector] = binary_search_of(count);
     big_endian_bytes out;
     out.u32(0x00010000);
     out.u16(count);

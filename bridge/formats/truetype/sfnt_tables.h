@@ -56,6 +56,19 @@ struct sfnt_table {
     std::vector<std::uint8_t> bytes;
 };
 
+// The fields of a binary search over count entries that a directory and a
+// character map give: the largest power of two not above count (at least
+// one) and its base-2 logarithm.
+struct binary_search {
+    std::uint32_t power = 1;
+    std::uint32_t selector = 0;
+};
+binary_search binary_search_of(std::size_t count);
+
+// Writes a made font's bytes to filename; throws fatal_error as
+// output_file does.
+void write_font_bytes(const std::vector<std::uint8_t>& bytes, const char* filename);
+
 // The sum of bytes as big-endian 32-bit words, the last one padded with zero
 // bytes.
 std::uint32_t sfnt_checksum(const std::uint8_t* bytes, std::size_t size);

@@ -5,7 +5,6 @@
 
 #include "failure.h"
 #include "formats/truetype/pixel_outline.h"
-#include "output_file.h"
 
 namespace glyphmint {
 
@@ -148,9 +147,7 @@ std::vector<std::uint8_t> truetype_bytes(const bitmap_font& font, const sfnt_opt
 void write_truetype_font(const bitmap_font& font, const char* filename) {
     const std::vector<std::uint8_t> bytes =
         truetype_bytes(font, sfnt_options_from_environment(), filename);
-    output_file file(filename, "wb");
-    file.write(bytes.data(), bytes.size());
-    file.close();
+    write_font_bytes(bytes, filename);
 }
 
 }  // namespace glyphmint

@@ -8,7 +8,6 @@
 
 #include "failure.h"
 #include "formats/truetype/truetype_writer.h"
-#include "output_file.h"
 
 namespace glyphmint {
 
@@ -67,9 +66,7 @@ std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truety
 void write_woff2_font(const bitmap_font& font, const char* filename) {
     const std::vector<std::uint8_t> bytes = woff2_of_truetype(
         truetype_bytes(font, sfnt_options_from_environment(), filename), filename);
-    output_file file(filename, "wb");
-    file.write(bytes.data(), bytes.size());
-    file.close();
+    write_font_bytes(bytes, filename);
 }
 
 }  // namespace glyphmint
