@@ -1,10 +1,16 @@
 #!/usr/bin/python3
-"""The page in a real browser: headless Chromium opens it from disk, opens the
-example fonts, every font of a folder of real fonts (when it is there) and
-damaged fonts made here, and checks each against glyphmint-bridge on the
-command line: the download controls it offers, each download's name and
-bytes (a picture's pixels), the lines the program prints, the sheet's size and
-pixels, and that no request leaves the page's folder.
+"""The page in a real browser: headless Chromium opens the one-file page alone,
+from disk and from a static server, opens the example fonts, every font of a
+folder of real fonts (when it is there) and damaged fonts made here, and
+checks each against glyphmint-bridge on the command line: the download
+controls it offers, each download's name and bytes (a picture's pixels), the
+lines the program prints beside the download they concern, a refusal shown
+once, the sheet's size and pixels, and that the page makes no request beyond
+itself. Then it drives the tool: zoom, the glyph under the pointer, a glyph
+chosen and drawn large, one pixel edited with every download read back by
+the command line, undo and redo, a header edit, back to the file, the text
+sample with characters the font lacks, a drop outside the drop box, and a
+browser without WebAssembly.
 
 Usage: web_page_test.py --page PAGE.html --bridge GLYPHMINT-BRIDGE
                         [--fonts DIR] [--screenshot FILE.png]
@@ -12,6 +18,9 @@ Usage: web_page_test.py --page PAGE.html --bridge GLYPHMINT-BRIDGE
 
 import argparse
 import base64
+import functools
+import http.server
+import threading
 import json
 import os
 import pathlib
@@ -24,7 +33,9 @@ import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -33,7 +44,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # it adds to the command line.
 FORMATS = {
     "fnt": (".fnt", []),
-    "fnt-le": (".fnt", ["--little-endian"]),
+    "fnt-le": ("-le.fnt", ["--little-endian"]),
     "txt": (".txt", []),
     "c": (".c", []),
     "bdf": (".bdf", []),
@@ -248,6 +259,37 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
     offered control against the command line."""
     name = path.name
     stem = name[:name.rfind(".")] if name.rfind(".") > 0 else name
+    program = {}
+    for fmt in offered:
+        extension, extra = FORMATS[fmt]
+        args = list(extra)
+        if options.get("charset"):
+            args += ["--charset", options["charset"]]
+        if fmt == "png" and options.get("scale"):
+            args += ["--scale", options["scale"]]
+        args += [name, "-o", stem + extension]
+        program[fmt] = run_bridge(bridge, path, args, work)
+    words = {shown_lines(said) for _, said, _ in program.values()}
+    refusal = driver.find_element(By.ID, "refusal")
+    if all(status != 0 for status, _, _ in program.values()) and len(words) == 1:
+        # Refused as a whole: the words once, and nothing of a font.
+        said = words.pop()
+        checks.check(refusal.is_displayed() and
+                     driver.find_element(By.ID, "refusal-words").text == said,
+                     f"{name}: refused by the program with {said!r}, the page shows "
+                     f"{refusal.text!r}")
+        checks.check(not driver.find_element(By.ID, "font").is_displayed(),
+                     f"{name}: refused, yet the page shows a font's section")
+        page_text = driver.find_element(By.TAG_NAME, "body").text
+        checks.check(page_text.count(said.split("\n")[0]) == 1,
+                     f"{name}: the refusal is shown {page_text.count(said.split(chr(10))[0])} times")
+        links = driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")
+        checks.check(not links, f"{name}: refused, yet the page offers {len(links)} downloads")
+        return
+    checks.check(not refusal.is_displayed(), f"{name}: a refusal is shown: {refusal.text!r}")
+    shown = [e.get_attribute("data-format")
+             for e in driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")]
+    checks.check(shown == offered, f"{name}: the page offers {shown}, the program {offered}")
     for fmt in offered:
         extension, extra = FORMATS[fmt]
         output = stem + extension
@@ -258,8 +300,8 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
             args += ["--scale", options["scale"]]
         args += [name, "-o", output]
         what = f"{name} {fmt} ({' '.join(args)})"
-        status, said, expected = run_bridge(bridge, path, args, work)
-        runs = driver.find_elements(By.CSS_SELECTOR, f"#messages [data-run='{fmt}'] pre")
+        status, said, expected = program[fmt]
+        runs = driver.find_elements(By.CSS_SELECTOR, f"#downloads [data-run='{fmt}'] pre")
         page_lines = runs[0].text if runs else ""
         checks.check(page_lines == shown_lines(said),
                      f"{what}: the page says {page_lines!r}, the program {said!r}")
@@ -293,6 +335,328 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
         checks.check(sheet[:2] == want[:2] or options.get("scale") not in (None, "1"),
                      f"{what}: sheet canvas {sheet[:2]}, the PNG {want[:2]}")
         checks.check(sheet == want, f"{what}: the sheet's pixels differ from the PNG's")
+
+
+def read_bdf(data):
+    """A BDF font as its lines before the glyphs and, by code, each glyph's
+    lines but its box and bitmap, and its ink pixels as a set of (x right of
+    the pen, y above the baseline)."""
+    lines = data.decode("latin-1").split("\n")
+    head, glyphs, i = [], {}, 0
+    while i < len(lines) and not lines[i].startswith("STARTCHAR"):
+        head.append(lines[i])
+        i += 1
+    while i < len(lines) and lines[i].startswith("STARTCHAR"):
+        kept, code, box = [], None, (0, 0, 0, 0)
+        while lines[i] != "BITMAP":
+            words = lines[i].split()
+            if words[0] == "ENCODING":
+                code = int(words[1])
+            if words[0] == "BBX":
+                box = tuple(int(w) for w in words[1:5])
+            else:
+                kept.append(lines[i])
+            i += 1
+        i += 1
+        ink, row = set(), 0
+        width, height, left, bottom = box
+        while lines[i] != "ENDCHAR":
+            bits = int(lines[i], 16) if lines[i] else 0
+            length = len(lines[i]) * 4
+            for x in range(width):
+                if bits >> (length - 1 - x) & 1:
+                    ink.add((left + x, bottom + height - 1 - row))
+            row += 1
+            i += 1
+        i += 1
+        glyphs[code] = (kept, ink)
+    return head, glyphs
+
+
+def read_back(bridge, name, data, work):
+    """The BDF glyphmint-bridge makes of a file of the given name and bytes."""
+    folder = pathlib.Path(tempfile.mkdtemp(dir=work))
+    (folder / name).write_bytes(data)
+    done = subprocess.run([str(bridge), name, "-o", "back.bdf"], cwd=folder, capture_output=True)
+    back = (folder / "back.bdf").read_bytes() if done.returncode == 0 else None
+    shutil.rmtree(folder)
+    return back
+
+
+def page_downloads(driver, downloads, formats):
+    """Every download of the page's current conversion, by format."""
+    got = {}
+    for fmt in formats:
+        link = driver.find_element(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
+        path = download(driver, link, downloads / f"{len(list(downloads.iterdir()))}")
+        got[fmt] = (path.name, path.read_bytes()) if path else (None, None)
+    return got
+
+
+def differences_of_c(a, b):
+    """The places where two C files differ, as pairs of differing numbers;
+    None when they differ elsewhere than in a number."""
+    import re
+    ta, tb = re.findall(r"0x[0-9A-Fa-f]+|\d+|\S", a.decode()), \
+        re.findall(r"0x[0-9A-Fa-f]+|\d+|\S", b.decode())
+    if len(ta) != len(tb):
+        return None
+    pairs = []
+    for x, y in zip(ta, tb):
+        if x != y:
+            try:
+                pairs.append((int(x, 0), int(y, 0)))
+            except ValueError:
+                return None
+    return pairs
+
+
+def wait_edited(driver, act):
+    """Does act, then waits for the conversion it begins."""
+    _, before = body_state(driver)
+    act()
+    wait_until_converted(driver, before)
+
+
+def sheet_point(driver, x, y):
+    """The offset from the sheet canvas's centre, in CSS pixels, of its
+    picture's point (x, y)."""
+    sheet = driver.find_element(By.ID, "sheet")
+    # Wholly in view: an action's offset is from the centre of the part in view.
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", sheet)
+    zoom = float(sheet.get_attribute("data-zoom"))
+    size = sheet.size
+    return sheet, round(x * zoom - size["width"] / 2), round(y * zoom - size["height"] / 2)
+
+
+def cell_centre(layout, code):
+    row = layout["rows"].index(code // 16 * 16)
+    column = code % 16
+    return (layout["grid_left"] + column * layout["cell_pitch_x"] + layout["cell_pitch_x"] // 2,
+            layout["grid_top"] + row * layout["cell_pitch_y"] + layout["cell_pitch_y"] // 2)
+
+
+def check_looking(driver, checks, example):
+    """Zoom by control and keys, the glyph under the pointer, and a glyph
+    chosen by a click and by the keys, drawn large."""
+    open_font(driver, example)
+    sheet = driver.find_element(By.ID, "sheet")
+    box = driver.find_element(By.ID, "sheet-box")
+    width = int(sheet.get_attribute("width"))
+    for zoom in ("1", "4", "16"):
+        driver.execute_script("const z = document.getElementById('zoom'); z.value = arguments[0];"
+                              "z.dispatchEvent(new Event('change'));", zoom)
+        checks.check(sheet.size["width"] == width * int(zoom),
+                     f"zoom {zoom}: the sheet is {sheet.size['width']} wide, the picture {width}")
+    box.send_keys("-")
+    checks.check(sheet.size["width"] == width * 15, f"zoom out by key: {sheet.size['width']}")
+    box.send_keys("0")
+    fit = float(sheet.get_attribute("data-zoom"))
+    checks.check(driver.find_element(By.ID, "zoom").get_attribute("value") == "fit" and
+                 sheet.size["width"] <= box.size["width"] and fit >= 1,
+                 f"zoom to fit by key: the sheet {sheet.size['width']} wide in a box "
+                 f"{box.size['width']} wide")
+    box.send_keys("+")
+    checks.check(sheet.size["width"] == width * (int(fit) + 1),
+                 f"zoom in by key from {fit}: {sheet.size['width']}")
+    driver.execute_script("const z = document.getElementById('zoom'); z.value = '1';"
+                          "z.dispatchEvent(new Event('change'));")
+
+    layout = json.loads(sheet.get_attribute("data-layout"))
+    readout = driver.find_element(By.ID, "under-pointer")
+    for code in (65, 0x7E):
+        canvas, dx, dy = sheet_point(driver, *cell_centre(layout, code))
+        ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).perform()
+        checks.check(readout.get_attribute("data-code") == str(code) and
+                     readout.text.startswith(f"code {code} (0x{code:02X})") and
+                     "advance " in readout.text,
+                     f"pointer on the cell of {code}: the page says {readout.text!r}")
+    canvas, dx, dy = sheet_point(driver, *cell_centre(layout, 65))
+    ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    title = driver.find_element(By.ID, "glyph-title")
+    checks.check(title.text == "Glyph 65 (0x41)", f"a click on the cell of 65 chooses {title.text!r}")
+    box.send_keys(Keys.ARROW_RIGHT)
+    checks.check(title.text == "Glyph 66 (0x42)", f"the right arrow chooses {title.text!r}")
+    box.send_keys(Keys.ARROW_DOWN)
+    checks.check(title.text == "Glyph 82 (0x52)", f"the down arrow chooses {title.text!r}")
+    box.send_keys(Keys.ARROW_LEFT, Keys.ARROW_UP)
+    checks.check(title.text == "Glyph 65 (0x41)", f"back by the arrows: {title.text!r}")
+    view = driver.find_element(By.ID, "glyph-view")
+    checks.check(view.get_attribute("aria-label").startswith("Glyph code 65") and
+                 int(view.get_attribute("width")) > 0,
+                 f"the large view of 65: {view.get_attribute('aria-label')!r}")
+    return layout
+
+
+def click_glyph_pixel(driver, x, y):
+    view = driver.find_element(By.ID, "glyph-view")
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", view)
+    left = int(view.get_attribute("data-left"))
+    top = int(view.get_attribute("data-top"))
+    size = int(view.get_attribute("data-pixel"))
+    cx = (x - left) * size + size // 2
+    cy = (top - 1 - y) * size + size // 2
+    ActionChains(driver).move_to_element_with_offset(
+        view, cx - view.size["width"] // 2, cy - view.size["height"] // 2).click().perform()
+
+
+def check_editing(driver, checks, bridge, example, work, downloads, formats):
+    """One pixel of glyph 65 cleared in the large view: every download,
+    read back by the command line, differs from the file's in that pixel
+    alone. Then undo, redo, a header edit and back to the file."""
+    name = example.name
+    stem = example.stem
+    program = {}
+    for fmt in formats:
+        extension, extra = FORMATS[fmt]
+        program[fmt] = run_bridge(bridge, example, [*extra, name, "-o", stem + extension], work)[2]
+    head, glyphs = read_bdf(program["bdf"])
+    ink = sorted(glyphs[65][1])
+    pixel = ink[len(ink) // 2]
+    wait_edited(driver, lambda: click_glyph_pixel(driver, *pixel))
+    checks.check(driver.find_element(By.ID, "font-title").text == name + " (edited)",
+                 f"after an edit the page says {driver.find_element(By.ID, 'font-title').text!r}")
+    edited = page_downloads(driver, downloads, formats)
+    for fmt in formats:
+        got_name, data = edited[fmt]
+        want_name = stem + FORMATS[fmt][0]
+        what = f"{name} with pixel {pixel} of 65 cleared, {fmt}"
+        if not checks.check(got_name == want_name and data is not None,
+                            f"{what}: downloaded {got_name!r}"):
+            continue
+        if fmt == "png":
+            before, after = png_pixels(program["png"]), png_pixels(data)
+            changed = [i for i in range(len(before[2])) if before[2][i] != after[2][i]]
+            scale = json.loads(driver.find_element(By.ID, "sheet").get_attribute(
+                "data-layout"))["scale"]
+            checks.check(before[:2] == after[:2] and len(changed) == scale * scale and
+                         all(after[2][i] == 255 for i in changed),
+                         f"{what}: {len(changed)} pixels of the picture changed, "
+                         f"not one square of {scale} x {scale} cleared")
+            continue
+        if fmt == "c":
+            pairs = differences_of_c(program["c"], data)
+            checks.check(pairs is not None and len(pairs) == 1 and
+                         bin(pairs[0][0] ^ pairs[0][1]).count("1") == 1 and
+                         pairs[0][1] & ~pairs[0][0] == 0,
+                         f"{what}: the C file differs in {pairs}, not in one bit cleared")
+            continue
+        was = read_bdf(read_back(bridge, want_name, program[fmt], work))
+        now = read_back(bridge, want_name, data, work)
+        if not checks.check(now is not None, f"{what}: the command line cannot read it back"):
+            continue
+        now = read_bdf(now)
+        checks.check(now[0] == was[0], f"{what}: the header read back differs")
+        checks.check(now[1].keys() == was[1].keys(), f"{what}: the glyphs read back differ")
+        other = [c for c in was[1] if c in now[1] and c != 65 and now[1][c] != was[1][c]]
+        checks.check(not other, f"{what}: glyphs {other} changed too")
+        if 65 in now[1]:
+            checks.check(now[1][65][0] == was[1][65][0] and
+                         was[1][65][1] - now[1][65][1] == {pixel} and
+                         now[1][65][1] <= was[1][65][1],
+                         f"{what}: glyph 65 read back lost "
+                         f"{sorted(was[1][65][1] - now[1][65][1])}, gained "
+                         f"{sorted(now[1][65][1] - was[1][65][1])}")
+
+    def fnt():
+        return page_downloads(driver, downloads, ["fnt"])["fnt"][1]
+    wait_edited(driver, lambda: driver.find_element(By.ID, "undo").click())
+    checks.check(fnt() == program["fnt"] and
+                 driver.find_element(By.ID, "font-title").text == name,
+                 "after undo the FNT download is not the file's")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "redo").click())
+    checks.check(fnt() == edited["fnt"][1], "after redo the FNT download is not the edit's")
+
+    def set_field(field, value):
+        driver.execute_script("const f = document.getElementById(arguments[0]);"
+                              "f.value = arguments[1]; f.dispatchEvent(new Event('change'));",
+                              field, value)
+    wait_edited(driver, lambda: set_field("field-name", "Mended 9x15"))
+    wait_edited(driver, lambda: set_field("field-id", "77"))
+    wait_edited(driver, lambda: set_field("field-point", "12"))
+    wait_edited(driver, lambda: set_field("advance", "5"))
+    back = read_bdf(read_back(bridge, stem + ".fnt", fnt(), work))
+    header = "\n".join(back[0])
+    for line in ('GLYPHMINT_NAME "Mended 9x15"', "GLYPHMINT_FONT_ID 77", "GLYPHMINT_POINT 12"):
+        checks.check(line in header, f"after the header edits the FNT read back lacks {line!r}")
+    checks.check("DWIDTH 5 0" in back[1][65][0] and pixel not in back[1][65][1],
+                 f"after the advance edit glyph 65 of the FNT reads back as {back[1][65][0]}")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "undo").click())
+    back = read_bdf(read_back(bridge, stem + ".fnt", fnt(), work))
+    dwidth = [line for line in glyphs[65][0] if line.startswith("DWIDTH")]
+    checks.check([line for line in back[1][65][0] if line.startswith("DWIDTH")] == dwidth and
+                 "GLYPHMINT_POINT 12" in "\n".join(back[0]),
+                 "undo of the advance edit: glyph 65 or the point size read back wrong")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "back").click())
+    again = page_downloads(driver, downloads, formats)
+    for fmt in formats:
+        same = png_pixels(again[fmt][1]) == png_pixels(program[fmt]) if fmt == "png" \
+            else again[fmt][1] == program[fmt]
+        checks.check(same, f"back to the file: the {fmt} download is not the file's")
+    checks.check(driver.find_element(By.ID, "font-title").text == name and
+                 driver.find_element(By.ID, "undo").get_attribute("disabled") is not None and
+                 driver.find_element(By.ID, "field-name").get_attribute("value") ==
+                 "Misc Fixed 9x15 proportional",
+                 "back to the file: the title, undo or the name field")
+
+
+def check_sample(driver, checks, bridge, example, work):
+    """The sample with characters the font lacks, and cleared."""
+    text = "Aü€ x\nB"
+    kept = driver.find_element(By.ID, "sample-text").get_attribute("value")
+    driver.execute_script("const t = document.getElementById('sample-text');"
+                          "t.value = arguments[0]; t.dispatchEvent(new Event('input'));", text)
+    missing = driver.find_element(By.ID, "sample-missing")
+    checks.check(missing.get_attribute("data-missing") == "ü€" and "ü" in missing.text and
+                 "€" in missing.text,
+                 f"the sample {text!r} on {example.name}: the page says {missing.text!r}")
+    status, said, expected = run_bridge(bridge, example,
+                                        ["--sample", text, example.name, "-o", "s.png"], work)
+    checks.check(status == 0 and canvas_pixels(driver, "sample") == png_pixels(expected),
+                 "the sample with missing characters differs from the program's")
+    driver.execute_script("const t = document.getElementById('sample-text');"
+                          "t.value = ''; t.dispatchEvent(new Event('input'));")
+    sample = driver.find_element(By.ID, "sample")
+    checks.check(sample.get_attribute("width") == "0" and not sample.is_displayed() and
+                 missing.text == "", "the sample cleared leaves a picture or words")
+    driver.execute_script("const t = document.getElementById('sample-text');"
+                          "t.value = arguments[0]; t.dispatchEvent(new Event('input'));", kept)
+
+
+def check_drop(driver, checks, path):
+    """A font dropped on the footer, outside the drop box, is opened."""
+    _, before = body_state(driver)
+    driver.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], arguments[1]));
+        const footer = document.querySelector('footer');
+        for (const kind of ['dragenter', 'dragover', 'drop']) {
+          footer.dispatchEvent(new DragEvent(kind, {bubbles: true, cancelable: true,
+                                                    dataTransfer: transfer}));
+        }""", base64.b64encode(path.read_bytes()).decode(), path.name)
+    wait_until_converted(driver, before)
+    checks.check(driver.find_element(By.ID, "font-title").text == path.name,
+                 f"a drop on the footer opened {driver.find_element(By.ID, 'font-title').text!r}")
+
+
+def check_without_webassembly(driver, checks, url):
+    """A browser that runs no WebAssembly is told so."""
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": "delete window.WebAssembly;"})
+    try:
+        driver.get(url)
+        WebDriverWait(driver, PATIENCE).until(lambda d: body_state(d)[0] == "failed")
+        words = driver.find_element(By.ID, "status").text
+        checks.check("WebAssembly" in words, f"without WebAssembly the page says {words!r}")
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": script["identifier"]})
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
 
 
 def damaged_fonts(bridge, work):
@@ -333,10 +697,31 @@ def main():
     work = tempfile.mkdtemp(prefix="glyphmint-web-")
     downloads = pathlib.Path(work) / "downloads"
     downloads.mkdir()
+    # The page is one file: a copy of it alone in a folder is all it needs.
+    alone = pathlib.Path(work) / "page"
+    alone.mkdir()
+    shutil.copyfile(page, alone / page.name)
+    page = alone / page.name
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=str(alone)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    served = f"http://127.0.0.1:{server.server_address[1]}/{page.name}"
     driver = start_browser(downloads, pathlib.Path(work) / "profile")
     try:
+        check_without_webassembly(driver, checks, page.as_uri())
+        # From a static server as from disk.
+        driver.get(served)
+        WebDriverWait(driver, PATIENCE).until(lambda d: body_state(d)[0] == "ready")
+        example = ROOT / "examples" / "prop9x15.txt"
+        open_font(driver, example)
+        check_font(driver, checks, bridge, example, work, downloads, expected_formats, {})
+        print("web: served over HTTP: " + ("ok" if checks.failed == 0 else "FAILED"), flush=True)
+
         driver.get(page.as_uri())
         WebDriverWait(driver, PATIENCE).until(lambda d: body_state(d)[0] == "ready")
+        accept = driver.find_element(By.ID, "font-file").get_attribute("accept").split(",")
+        checks.check(".fnt" in accept and ".txt" in accept and ".bdf" in accept,
+                     f"the chooser lists {accept}")
 
         fonts = sorted((ROOT / "examples").glob("*.txt"))
         if shared and shared.is_dir():
@@ -347,18 +732,21 @@ def main():
 
         for path in fonts:
             open_font(driver, path)
-            offered = [e.get_attribute("data-format")
-                       for e in driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")]
-            checks.check(offered == expected_formats,
-                         f"{path.name}: the page offers {offered}, the program {expected_formats}")
             before = checks.failed
-            check_font(driver, checks, bridge, path, work, downloads, offered, {})
+            check_font(driver, checks, bridge, path, work, downloads, expected_formats, {})
             print(f"web: {path.name}: {'ok' if checks.failed == before else 'FAILED'}",
                   flush=True)
 
+        # The tool, on an example font: looking, editing, typing, dropping.
+        before = checks.failed
+        check_looking(driver, checks, example)
+        check_editing(driver, checks, bridge, example, work, downloads, expected_formats)
+        check_sample(driver, checks, bridge, example, work)
+        check_drop(driver, checks, ROOT / "examples" / "fixed8x13.txt")
+        print(f"web: the tool: {'ok' if checks.failed == before else 'FAILED'}", flush=True)
+
         # The options, each on an example font: the picture's scales, and
         # every character set.
-        example = ROOT / "examples" / "prop9x15.txt"
         open_font(driver, example)
         if "png" in expected_formats:
             for scale in ("1", "3"):
@@ -406,7 +794,6 @@ def main():
         # Every request the page made: its own files, and the Blob URLs of
         # its downloads. The browser's own pages (its download bubble's,
         # say) are not the page's.
-        folder = page.parent.as_uri() + "/"
         requests = []
         for entry in driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
@@ -419,10 +806,11 @@ def main():
                 requests.append(params["url"])
         checks.check(page.as_uri() in requests, f"the page's own load not seen in {requests}")
         for url in requests:
-            checks.check(url.startswith(folder) or url.startswith("blob:")
-                         or url.startswith("data:"), f"a request outside the page's folder: {url}")
+            checks.check(url in (page.as_uri(), served) or url.startswith("blob:")
+                         or url.startswith("data:"), f"a request beyond the page itself: {url}")
     finally:
         driver.quit()
+        server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"web: {checks.passed} passed, {checks.failed} failed", flush=True)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page: built with the README's one command, then opened from disk in
-# headless Chromium by tests/web_page_test.py and checked against the
+# headless Chromium by tests/web_page_test.py (the one file copied alone, opened
+# from disk and from a static server) and checked against the
 # glyphmint-bridge given, on the example fonts, the real fonts of
 # ../shared/fonts (when the folder is there) and damaged ones. Where
 # emscripten or Chromium cannot be installed it says so and skips.
