@@ -14,6 +14,11 @@ browser without WebAssembly.
 
 Usage: web_page_test.py --page PAGE.html --bridge GLYPHMINT-BRIDGE
                         [--fonts DIR] [--screenshot FILE.png]
+                        [--screenshots DOCS [--update-screenshots]]
+
+With --screenshots, the README's screenshots of the page (light and dark,
+wide and narrow) are made again and compared with those in DOCS, within the
+tolerance SHOT_SHARE says; with --update-screenshots they are written there.
 """
 
 import argparse
@@ -654,6 +659,107 @@ def check_without_webassembly(driver, checks, url):
                                {"identifier": script["identifier"]})
 
 
+# The screenshots of the README: the page with the proportional example font
+# open, its glyph 65 chosen, in fixed viewports, light and dark.
+SCREENSHOTS = {
+    "web-page.png": (1100, 1400, "light"),
+    "web-page-dark.png": (1100, 1400, "dark"),
+    "web-page-narrow.png": (400, 1200, "light"),
+    "web-page-narrow-dark.png": (400, 1200, "dark"),
+}
+
+# How far a screenshot made again may be from the committed one: the share
+# of pixels with a channel more than SHOT_CHANNEL apart. The page's own
+# pictures are drawn on canvases, pixel for pixel the converter's (checked
+# exactly above); its words are drawn by the browser's fonts, whose
+# rendering a different version of a font package may move by a pixel.
+SHOT_SHARE = 0.02
+SHOT_CHANNEL = 16
+
+
+def screenshot(driver, width, height, scheme):
+    """The page in a viewport of width x height CSS pixels at one device
+    pixel each, in the colour scheme given, as PNG bytes."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1,
+                            "mobile": False})
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                           {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+    # Laid out at the new size, the sheet fitted to it, nothing focused (no
+    # caret), scrolled to the top, and two frames drawn.
+    driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const zoom = document.getElementById('zoom');
+        zoom.value = 'fit';
+        zoom.dispatchEvent(new Event('change'));
+        document.activeElement.blur();
+        window.scrollTo(0, 0);
+        requestAnimationFrame(() => requestAnimationFrame(() => done()));""")
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+    return base64.b64decode(shot["data"])
+
+
+def shot_difference(driver, a, b):
+    """The sizes of two PNG pictures and the number of their pixels more
+    than SHOT_CHANNEL apart in a channel, compared in the browser."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const load = async (data) => {
+          const image = new Image();
+          image.src = 'data:image/png;base64,' + data;
+          await image.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = image.naturalWidth;
+          canvas.height = image.naturalHeight;
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          return context.getImageData(0, 0, canvas.width, canvas.height);
+        };
+        Promise.all([load(arguments[0]), load(arguments[1])]).then(([a, b]) => {
+          let differ = 0;
+          if (a.width === b.width && a.height === b.height) {
+            for (let i = 0; i < a.data.length; i += 4) {
+              for (let c = 0; c < 4; ++c) {
+                if (Math.abs(a.data[i + c] - b.data[i + c]) > arguments[2]) {
+                  ++differ;
+                  break;
+                }
+              }
+            }
+          }
+          done([a.width, a.height, b.width, b.height, differ]);
+        }, (error) => done([0, 0, 0, 0, -1]));""",
+        base64.b64encode(a).decode(), base64.b64encode(b).decode(), SHOT_CHANNEL)
+
+
+def check_screenshots(driver, checks, example, folder, update):
+    """Makes the README's screenshots again and compares each with the one in
+    folder (or writes it there, when update is set)."""
+    open_font(driver, example)
+    box = driver.find_element(By.ID, "sheet-box")
+    box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    title = driver.find_element(By.ID, "glyph-title").text
+    checks.check(title == "Glyph 65 (0x41)", f"screenshots: the glyph chosen is {title!r}")
+    try:
+        for name, (width, height, scheme) in SCREENSHOTS.items():
+            made = screenshot(driver, width, height, scheme)
+            if update:
+                (folder / name).write_bytes(made)
+                print(f"web: wrote {folder / name}", flush=True)
+                continue
+            committed = folder / name
+            if not checks.check(committed.exists(), f"screenshot {name}: none in {folder}"):
+                continue
+            wa, ha, wb, hb, differ = shot_difference(driver, committed.read_bytes(), made)
+            checks.check((wa, ha) == (wb, hb) == (width, height) and
+                         0 <= differ <= SHOT_SHARE * width * height,
+                         f"screenshot {name}: {wb} x {hb} made, {wa} x {ha} committed, "
+                         f"{differ} pixels apart")
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -679,6 +785,10 @@ def main():
     parser.add_argument("--bridge", required=True, type=pathlib.Path)
     parser.add_argument("--fonts", type=pathlib.Path)
     parser.add_argument("--screenshot", type=pathlib.Path)
+    parser.add_argument("--screenshots", type=pathlib.Path,
+                        help="the folder of the README's screenshots, to compare with")
+    parser.add_argument("--update-screenshots", action="store_true",
+                        help="write the screenshots into --screenshots' folder")
     args = parser.parse_args()
     page = args.page.resolve()
     bridge = args.bridge.resolve()
@@ -784,12 +894,14 @@ def main():
                        expected_formats, {"charset": "latin1"})
             set_option(driver, "charset", "")
 
+        if args.screenshots:
+            check_screenshots(driver, checks, example, args.screenshots.resolve(),
+                              args.update_screenshots)
         if args.screenshot:
-            # The top of the page: the controls, the sheet, the sample and
-            # what the converter said.
+            # The light, wide one, written where asked.
             open_font(driver, example)
-            driver.set_window_size(1100, 1400)
-            driver.save_screenshot(str(args.screenshot))
+            args.screenshot.write_bytes(screenshot(driver, 1100, 1400, "light"))
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
         # Every request the page made: its own files, and the Blob URLs of
         # its downloads. The browser's own pages (its download bubble's,
