@@ -649,6 +649,19 @@ def check_editing(driver, checks, bridge, example, work, downloads, formats):
     wait_edited(driver, lambda: driver.find_element(By.ID, "undo").click())
     checks.check(fnt() == program["fnt"], "the drag undone in one step: the FNT is not the file's")
 
+    # The keyboard: the cursor from the pen's start one right and one up,
+    # and the space bar.
+    view = driver.find_element(By.ID, "glyph-view")
+    driver.execute_script("arguments[0].focus()", view)
+    wait_edited(driver, lambda: view.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_UP, Keys.SPACE))
+    checks.check(driver.find_element(By.ID, "glyph-cursor").text.startswith("Pixel 1, 1: "),
+                 f"the cursor: {driver.find_element(By.ID, 'glyph-cursor').text!r}")
+    back = read_bdf(read_back(bridge, stem + ".fnt", fnt(), work))
+    checks.check(back[1][65][1] ^ glyphs[65][1] == {(1, 1)},
+                 f"the space bar on pixel (1, 1) of 65: the FNT reads back with "
+                 f"{sorted(back[1][65][1] ^ glyphs[65][1])} changed")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "back").click())
+
 
 def check_sample(driver, checks, bridge, example, work):
     """The sample with characters the font lacks, and cleared."""
@@ -671,6 +684,30 @@ def check_sample(driver, checks, bridge, example, work):
                  missing.text == "", "the sample cleared leaves a picture or words")
     driver.execute_script("const t = document.getElementById('sample-text');"
                           "t.value = arguments[0]; t.dispatchEvent(new Event('input'));", kept)
+
+
+def check_for_everyone(driver, checks, name):
+    """Every control labelled, every picture described, the results in a
+    live region."""
+    unlabelled = driver.execute_script("""
+        const missing = [];
+        for (const control of document.querySelectorAll('input, select, textarea, button')) {
+          if (control.offsetParent === null) continue;
+          const named = (control.labels && control.labels.length > 0) ||
+                        control.getAttribute('aria-label') ||
+                        (control.tagName === 'BUTTON' && control.textContent.trim() !== '');
+          if (!named) missing.push(control.id || control.outerHTML.slice(0, 60));
+        }
+        for (const canvas of document.querySelectorAll('canvas')) {
+          if (canvas.offsetParent === null) continue;
+          if (canvas.getAttribute('role') !== 'img' || !canvas.getAttribute('aria-label'))
+            missing.push(canvas.id);
+        }
+        return missing;""")
+    checks.check(unlabelled == [], f"controls or pictures without a label: {unlabelled}")
+    status = driver.find_element(By.ID, "status")
+    checks.check(status.get_attribute("role") == "status" and name in status.text,
+                 f"the live region says {status.text!r}")
 
 
 def check_drop(driver, checks, path):
@@ -788,6 +825,13 @@ def check_screenshots(driver, checks, example, folder, update):
     try:
         for name, (width, height, scheme) in SCREENSHOTS.items():
             made = screenshot(driver, width, height, scheme)
+            wide, background = driver.execute_script(
+                "return [document.documentElement.scrollWidth,"
+                " getComputedStyle(document.body).backgroundColor];")
+            checks.check(wide <= width, f"screenshot {name}: the page is {wide} wide in {width}")
+            level = sum(int(v) for v in background[background.index("(") + 1:-1].split(",")[:3])
+            checks.check((level < 150) == (scheme == "dark"),
+                         f"screenshot {name}: the background is {background} in {scheme}")
             if update:
                 (folder / name).write_bytes(made)
                 print(f"web: wrote {folder / name}", flush=True)
@@ -897,6 +941,7 @@ def main():
         check_looking(driver, checks, example)
         check_editing(driver, checks, bridge, example, work, downloads, expected_formats)
         check_sample(driver, checks, bridge, example, work)
+        check_for_everyone(driver, checks, example.name)
         # A real GDOS font, held as BDF with all its header fields: the glyph
         # the page chooses first, one pixel of it cleared.
         # Its C file is left out: converted from its BDF, its 28 glyphs of

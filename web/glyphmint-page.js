@@ -59,6 +59,7 @@
   let undone = [];      // edits undone, the last one last
   let done = [];        // edits made, the last one last
   let stroke = null;    // the pixels being drawn: { glyph, before, value }
+  let cursor = { x: 0, y: 0 };  // the keyboard's pixel in the large view
   let missingCache = new Map();
 
   const utf8 = new TextEncoder();
@@ -791,6 +792,15 @@
       c.strokeRect(px(glyph.x), py(glyph.y + glyph.height), glyph.width * size,
                    glyph.height * size);
     }
+    if (document.activeElement === glyphView) {
+      c.strokeStyle = "#f80";
+      c.lineWidth = 3;
+      c.strokeRect(px(cursor.x) + 1, py(cursor.y + 1) + 1, size - 2, size - 2);
+      $("glyph-cursor").textContent = "Pixel " + cursor.x + ", " + cursor.y + ": " +
+        (pixel(glyph, cursor.x, cursor.y) ? "set" : "clear");
+    } else {
+      $("glyph-cursor").textContent = "";
+    }
     const words = glyphWords(chosen) + "; ink box " + glyph.width + " \u00D7 " + glyph.height +
       " at " + glyph.x + ", " + glyph.y;
     $("glyph-info").textContent = words;
@@ -800,6 +810,9 @@
   }
 
   function choose(code) {
+    if (code !== chosen) {
+      cursor = { x: 0, y: 0 };
+    }
     chosen = code;
     showGlyph();
   }
@@ -843,6 +856,31 @@
     commit({ glyph, before, after: glyphState(glyph) });
   };
   glyphView.addEventListener("pointerup", endStroke);
+  // The keyboard's way: the arrows move a pixel cursor, the space bar or
+  // Enter sets or clears the pixel under it.
+  glyphView.addEventListener("focus", showGlyph);
+  glyphView.addEventListener("blur", showGlyph);
+  glyphView.addEventListener("keydown", (event) => {
+    const glyph = glyphOf(chosen);
+    if (glyph === null) {
+      return;
+    }
+    const view = viewBox(glyph);
+    const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] };
+    if (moves[event.key]) {
+      const [dx, dy] = moves[event.key];
+      cursor = { x: Math.min(view.right - 1, Math.max(view.left, cursor.x + dx)),
+                 y: Math.min(view.top - 1, Math.max(view.bottom, cursor.y + dy)) };
+      showGlyph();
+    } else if (event.key === " " || event.key === "Enter") {
+      const before = glyphState(glyph);
+      setPixel(glyph, cursor.x, cursor.y, pixel(glyph, cursor.x, cursor.y) ? 0 : 1);
+      commit({ glyph, before, after: glyphState(glyph) });
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
   glyphView.addEventListener("pointercancel", endStroke);
 
   $("advance").addEventListener("change", () => {
