@@ -389,10 +389,14 @@ def read_back(bridge, name, data, work):
 
 
 def page_downloads(driver, downloads, formats):
-    """Every download of the page's current conversion, by format."""
+    """Every download of the page's current conversion, by format; (None,
+    None) for one the page refuses."""
     got = {}
     for fmt in formats:
         link = driver.find_element(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
+        if link.get_attribute("href") is None:
+            got[fmt] = (None, None)
+            continue
         path = download(driver, link, downloads / f"{len(list(downloads.iterdir()))}")
         got[fmt] = (path.name, path.read_bytes()) if path else (None, None)
     return got
@@ -505,23 +509,29 @@ def click_glyph_pixel(driver, x, y):
         view, cx - view.size["width"] // 2, cy - view.size["height"] // 2).click().perform()
 
 
-def check_pixel_edit(driver, checks, bridge, path, work, downloads, formats, code):
-    """One ink pixel of glyph code (the glyph in the large view) cleared by
-    a click: every download, read back by the command line, differs from
-    the file's in that pixel alone. Returns the command line's files of the
-    font unedited, the page's edited ones and the pixel."""
+def command_line_files(bridge, path, work, formats, charset=None):
+    """The files glyphmint-bridge makes of path, by format (None where it
+    refuses)."""
     name = path.name
     stem = name[:name.rfind(".")] if name.rfind(".") > 0 else name
-    program = {}
+    files = {}
     for fmt in formats:
         extension, extra = FORMATS[fmt]
-        program[fmt] = run_bridge(bridge, path, [*extra, name, "-o", stem + extension], work)[2]
-    head, glyphs = read_bdf(program["bdf"])
-    ink = sorted(glyphs[code][1])
-    pixel = ink[len(ink) // 2]
-    wait_edited(driver, lambda: click_glyph_pixel(driver, *pixel))
-    checks.check(driver.find_element(By.ID, "font-title").text == name + " (edited)",
-                 f"after an edit the page says {driver.find_element(By.ID, 'font-title').text!r}")
+        options = [*extra, *(["--charset", charset] if charset else [])]
+        files[fmt] = run_bridge(bridge, path, [*options, name, "-o", stem + extension], work)[2]
+    return files
+
+
+def check_edited_downloads(driver, checks, bridge, path, work, downloads, formats, code, pixel,
+                           charset=None):
+    """Every download of the page, its font edited by pixel of glyph code
+    cleared, against the command line's of the file: read back by the
+    command line, one glyph differs, in that pixel alone (the C file in one
+    bit of one number, the picture in one square of the sheet's scale).
+    Returns the command line's files and the page's."""
+    name = path.name
+    stem = name[:name.rfind(".")] if name.rfind(".") > 0 else name
+    program = command_line_files(bridge, path, work, formats, charset)
     refused = [fmt for fmt in formats if program[fmt] is None]
     for fmt in refused:
         link = driver.find_element(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
@@ -531,7 +541,8 @@ def check_pixel_edit(driver, checks, bridge, path, work, downloads, formats, cod
     for fmt in edited:
         got_name, data = edited[fmt]
         want_name = stem + FORMATS[fmt][0]
-        what = f"{name} with pixel {pixel} of {code} cleared, {fmt}"
+        what = f"{name} with pixel {pixel} of {code} cleared, {fmt}" + \
+            (f" --charset {charset}" if charset else "")
         if not checks.check(got_name == want_name and data is not None,
                             f"{what}: downloaded {got_name!r}"):
             continue
@@ -559,15 +570,32 @@ def check_pixel_edit(driver, checks, bridge, path, work, downloads, formats, cod
         now = read_bdf(now)
         checks.check(now[0] == was[0], f"{what}: the header read back differs")
         checks.check(now[1].keys() == was[1].keys(), f"{what}: the glyphs read back differ")
-        other = [c for c in was[1] if c in now[1] and c != code and now[1][c] != was[1][c]]
-        checks.check(not other, f"{what}: glyphs {other} changed too")
-        if code in now[1]:
-            checks.check(now[1][code][0] == was[1][code][0] and
-                         was[1][code][1] - now[1][code][1] == {pixel} and
-                         now[1][code][1] <= was[1][code][1],
-                         f"{what}: glyph {code} read back lost "
-                         f"{sorted(was[1][code][1] - now[1][code][1])}, gained "
-                         f"{sorted(now[1][code][1] - was[1][code][1])}")
+        other = [c for c in was[1] if c in now[1] and now[1][c] != was[1][c]]
+        if checks.check(len(other) == 1, f"{what}: glyphs {other} changed, not one"):
+            c = other[0]
+            checks.check(now[1][c][0] == was[1][c][0] and
+                         was[1][c][1] - now[1][c][1] == {pixel} and
+                         now[1][c][1] <= was[1][c][1],
+                         f"{what}: glyph {c} read back lost "
+                         f"{sorted(was[1][c][1] - now[1][c][1])}, gained "
+                         f"{sorted(now[1][c][1] - was[1][c][1])}")
+    return program, edited
+
+
+def check_pixel_edit(driver, checks, bridge, path, work, downloads, formats, code):
+    """One ink pixel of glyph code (the glyph in the large view) cleared by
+    a click, and every download checked. Returns the command line's files
+    of the font unedited, the page's edited ones, the pixel and the glyphs
+    of the font."""
+    name = path.name
+    _, glyphs = read_bdf(command_line_files(bridge, path, work, ["bdf"])["bdf"])
+    ink = sorted(glyphs[code][1])
+    pixel = ink[len(ink) // 2]
+    wait_edited(driver, lambda: click_glyph_pixel(driver, *pixel))
+    checks.check(driver.find_element(By.ID, "font-title").text == name + " (edited)",
+                 f"after an edit the page says {driver.find_element(By.ID, 'font-title').text!r}")
+    program, edited = check_edited_downloads(driver, checks, bridge, path, work, downloads,
+                                             formats, code, pixel)
     return program, edited, pixel, glyphs
 
 
@@ -596,6 +624,11 @@ def check_editing(driver, checks, bridge, example, work, downloads, formats):
     stem = example.stem
     program, edited, pixel, glyphs = check_pixel_edit(driver, checks, bridge, example, work,
                                                       downloads, formats, 65)
+    # The edit under a character set, as the file's conversions are.
+    set_option(driver, "charset", "desktop")
+    check_edited_downloads(driver, checks, bridge, example, work, downloads, formats, 65, pixel,
+                           "desktop")
+    set_option(driver, "charset", "")
 
     def fnt():
         return page_downloads(driver, downloads, ["fnt"])["fnt"][1]
@@ -944,16 +977,16 @@ def main():
         check_for_everyone(driver, checks, example.name)
         # A real GDOS font, held as BDF with all its header fields: the glyph
         # the page chooses first, one pixel of it cleared.
-        # Its C file is left out: converted from its BDF, its 28 glyphs of
-        # advance 0 are each given a blank column, which the C file of the
-        # FNT does not give them, so the edited C file differs in more than
-        # the pixel (a fault of the converter's C writer on BDF sources).
         real = shared / "AMSHSS07.FNT" if shared else None
         if real and real.exists():
             open_font(driver, real)
             code = int(driver.find_element(By.ID, "glyph-title").text.split()[1])
-            check_pixel_edit(driver, checks, bridge, real, work, downloads,
-                             [f for f in expected_formats if f != "c"], code)
+            _, _, pixel, _ = check_pixel_edit(driver, checks, bridge, real, work, downloads,
+                                              expected_formats, code)
+            set_option(driver, "charset", "cp437")
+            check_edited_downloads(driver, checks, bridge, real, work, downloads,
+                                   expected_formats, code, pixel, "cp437")
+            set_option(driver, "charset", "")
         check_drop(driver, checks, ROOT / "examples" / "fixed8x13.txt")
         print(f"web: the tool: {'ok' if checks.failed == before else 'FAILED'}", flush=True)
 

@@ -75,13 +75,35 @@
     body.dataset.state = "failed";
   }
 
-  // The file the conversions run on: the font as opened, or its BDF once
-  // it has been edited.
+  // The file the conversions run on: the font as opened or, once it has
+  // been edited, the edited BDF. A GDOS font's edited BDF is first made a
+  // FNT again by the converter, so that the options (a character set) act
+  // on it as they do on the file: from the BDF of an unedited GDOS font the
+  // converter makes that font's FNT byte for byte.
+  const GDOS_EXTENSIONS = [".txt", ".fnt", ".vga", ".ega", ".cga", ".b30", ".eps", ".elq",
+                           ".elo", ".hph", ".x20", ".tjl"];
+  let editVersion = 0;  // edits made or undone so far
+  let editedSource = null;  // { version, file } of the last edited source made
+
   function source() {
-    if (held !== null && done.length > 0) {
-      return { name: stemOf(font.name) + "-edited.bdf", bytes: utf8.encode(writeBdf(held)) };
+    if (held === null || done.length === 0) {
+      return font;
     }
-    return font;
+    if (editedSource !== null && editedSource.version === editVersion) {
+      return editedSource.file;
+    }
+    const stem = stemOf(font.name);
+    const bdf = { name: stem + "-edited.bdf", bytes: utf8.encode(writeBdf(held)) };
+    let file = bdf;
+    const extension = font.name.slice(font.name.lastIndexOf(".")).toLowerCase();
+    if (GDOS_EXTENSIONS.includes(extension)) {
+      const fnt = run(bdf, [bdf.name, "-o", stem + "-edited.fnt"], stem + "-edited.fnt");
+      if (fnt.status === 0 && fnt.bytes !== null) {
+        file = { name: stem + "-edited.fnt", bytes: fnt.bytes };
+      }
+    }
+    editedSource = { version: editVersion, file };
+    return file;
   }
 
   // Runs the converter with args in a new folder that holds the file from,
@@ -935,6 +957,7 @@
   }
 
   function edited() {
+    ++editVersion;
     showHeaderFields();
     convertAll();
   }
@@ -1094,6 +1117,7 @@
       return;
     }
     font = opened;
+    ++editVersion;
     done = [];
     undone = [];
     chosen = null;
