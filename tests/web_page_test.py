@@ -54,8 +54,13 @@ FORMATS = {
     "c": (".c", []),
     "bdf": (".bdf", []),
     "psf": (".psf", []),
+    "psf1": ("-psf1.psf", ["--psf1"]),
     "png": (".png", []),
 }
+
+
+# The controls shown only where the program makes the file.
+WHERE_IT_APPLIES = ("psf1",)
 
 
 # Documents of the browser itself, whose requests are not the page's.
@@ -294,6 +299,7 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
     checks.check(not refusal.is_displayed(), f"{name}: a refusal is shown: {refusal.text!r}")
     shown = [e.get_attribute("data-format")
              for e in driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")]
+    offered = [f for f in offered if f not in WHERE_IT_APPLIES or program[f][0] == 0]
     checks.check(shown == offered, f"{name}: the page offers {shown}, the program {offered}")
     for fmt in offered:
         extension, extra = FORMATS[fmt]
@@ -393,10 +399,11 @@ def page_downloads(driver, downloads, formats):
     None) for one the page refuses."""
     got = {}
     for fmt in formats:
-        link = driver.find_element(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
-        if link.get_attribute("href") is None:
+        links = driver.find_elements(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
+        if not links or links[0].get_attribute("href") is None:
             got[fmt] = (None, None)
             continue
+        link = links[0]
         path = download(driver, link, downloads / f"{len(list(downloads.iterdir()))}")
         got[fmt] = (path.name, path.read_bytes()) if path else (None, None)
     return got
@@ -534,8 +541,8 @@ def check_edited_downloads(driver, checks, bridge, path, work, downloads, format
     program = command_line_files(bridge, path, work, formats, charset)
     refused = [fmt for fmt in formats if program[fmt] is None]
     for fmt in refused:
-        link = driver.find_element(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
-        checks.check(link.get_attribute("href") is None,
+        links = driver.find_elements(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
+        checks.check(all(link.get_attribute("href") is None for link in links),
                      f"{name} edited, {fmt}: the program refuses the file, the page offers it")
     edited = page_downloads(driver, downloads, [f for f in formats if f not in refused])
     for fmt in edited:
@@ -739,8 +746,10 @@ def check_for_everyone(driver, checks, name):
         return missing;""")
     checks.check(unlabelled == [], f"controls or pictures without a label: {unlabelled}")
     status = driver.find_element(By.ID, "status")
-    checks.check(status.get_attribute("role") == "status" and name in status.text,
-                 f"the live region says {status.text!r}")
+    offered = len(driver.find_elements(By.CSS_SELECTOR, "#downloads a[href]"))
+    checks.check(status.get_attribute("role") == "status" and
+                 status.text.startswith(f"{name}: {offered} downloads ready"),
+                 f"the live region says {status.text!r} with {offered} downloads on the page")
 
 
 def check_drop(driver, checks, path):
@@ -923,6 +932,8 @@ def main():
         expected_formats.insert(1, "fnt-le")
     if "PSF" in usage:
         expected_formats.append("psf")
+    if "--psf1" in usage:
+        expected_formats.append("psf1")
     if "--scale" in usage:
         expected_formats.append("png")
 
@@ -1022,7 +1033,9 @@ def main():
                 }""")
             wait_until_converted(driver, before + 2)
             links = driver.find_elements(By.CSS_SELECTOR, "#downloads [data-format]")
-            checks.check([e.get_attribute("data-format") for e in links] == expected_formats,
+            # (The example's glyphs are 9 pixels wide: no PSF version 1.)
+            checks.check([e.get_attribute("data-format") for e in links] ==
+                         [f for f in expected_formats if f != "psf1"],
                          "options changed at once: the page offers "
                          f"{[e.get_attribute('data-format') for e in links]}")
             check_font(driver, checks, bridge, example, work, downloads,

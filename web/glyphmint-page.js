@@ -24,6 +24,10 @@
     { format: "c", extension: ".c", label: "C" },
     { format: "bdf", extension: ".bdf", label: "BDF" },
     { format: "psf", extension: ".psf", label: "PSF" },
+    // Offered only for the fonts it applies to: 256 or 512 glyphs 8 pixels
+    // wide.
+    { format: "psf1", extension: "-psf1.psf", label: "PSF version 1", option: "--psf1",
+      whereItApplies: true },
     { format: "png", extension: ".png", label: "PNG", picture: true },
   ];
   const LARGEST_SCALE = 16;
@@ -321,7 +325,12 @@
     fontSection.hidden = false;
     let warned = 0;
     let refused = 0;
+    let shown = 0;
     for (const { entry, outputName, result } of results) {
+      if (entry.whereItApplies && result.status !== 0) {
+        continue;
+      }
+      ++shown;
       const link = control(entry, outputName, result, mine);
       if (shownLines(result.said).length > 0 && result.status === 0) {
         ++warned;
@@ -356,12 +365,15 @@
       }
     }
     const le = offered.find((entry) => entry.format === "fnt-le");
+    const psf1 = offered.find((entry) => entry.format === "psf1");
     $("download-note").textContent = "Each file is named after the font" +
       (le ? "; the little-endian FNT ends in -le.fnt (" + stem + le.extension + ")" : "") +
+      (psf1 ? "; PSF version 1, offered for fonts of 256 or 512 glyphs 8 pixels wide, " +
+              "ends in -psf1.psf" : "") +
       ". What the converter said of a file stands beside it.";
     drawSample();
     showGlyph();
-    const count = results.length - refused;
+    const count = shown - refused;
     finish(font.name + (done.length > 0 ? " (edited)" : "") + ": " + count + " download" +
            (count === 1 ? "" : "s") + " ready" +
            (refused > 0 ? ", " + refused + " refused" : "") +
@@ -1159,7 +1171,7 @@
       .filter((extension) => extension !== "");
     const none = run({ name: "none", bytes: new Uint8Array(0) }, [], null);
     usage = none.said;
-    offered = FORMATS.filter((entry) => written.includes(entry.extension.replace("-le", "")) &&
+    offered = FORMATS.filter((entry) => written.includes(entry.extension.replace(/^-[a-z0-9]+/, "")) &&
                                         (!entry.option || usage.includes(entry.option)));
     const pictures = offered.some((entry) => entry.picture) && usage.includes("--scale");
     $("scale-control").hidden = !pictures;
