@@ -1074,10 +1074,12 @@
     } else {
       canvas.width = canvas.height = 0;
     }
-    // The characters left out, each tried alone.
+    // The characters left out, each tried alone. Edits change no glyph's
+    // presence: what a font and character set lack is kept till another
+    // font is opened.
     let missing = [];
     if (shownLines(result.said).some((line) => line.startsWith("left out"))) {
-      const key = generation + "\n" + charsetControl.value;
+      const key = opening + "\n" + charsetControl.value;
       for (const character of new Set(sampleText.value)) {
         if (character === "\n") {
           continue;
