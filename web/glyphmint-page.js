@@ -626,10 +626,12 @@
       head[at] = line;
       return;
     }
-    const end = head.indexOf("ENDPROPERTIES");
-    if (end < 0) {
-      return;
+    if (!head.includes("ENDPROPERTIES")) {
+      // A font without properties is given a block of them before CHARS.
+      const chars = head.findIndex((l) => l.startsWith("CHARS "));
+      head.splice(chars >= 0 ? chars : head.length, 0, "STARTPROPERTIES 0", "ENDPROPERTIES");
     }
+    const end = head.indexOf("ENDPROPERTIES");
     head.splice(end, 0, line);
     const count = head.findIndex((l) => l.startsWith("STARTPROPERTIES "));
     if (count >= 0) {
