@@ -1175,7 +1175,9 @@
       .filter((extension) => extension !== "");
     const none = run({ name: "none", bytes: new Uint8Array(0) }, [], null);
     usage = none.said;
-    offered = FORMATS.filter((entry) => written.includes(entry.extension.replace(/^-[a-z0-9]+/, "")) &&
+    // An extension of a stem of its own ("-le.fnt") is its format's (".fnt").
+    const extensionOf = (entry) => entry.extension.replace(/^-[a-z0-9]+/, "");
+    offered = FORMATS.filter((entry) => written.includes(extensionOf(entry)) &&
                                         (!entry.option || usage.includes(entry.option)));
     const pictures = offered.some((entry) => entry.picture) && usage.includes("--scale");
     $("scale-control").hidden = !pictures;
