@@ -434,15 +434,46 @@ def wait_edited(driver, act):
     wait_until_converted(driver, before)
 
 
+def viewport_point(driver, element, x, y, scroll=True):
+    """The point (x, y) CSS pixels from element's top left corner, in the
+    window's CSS pixels, first scrolled into the middle of the element's
+    scroll box and of the window, unless scroll is False."""
+    return driver.execute_script("""
+        const [element, x, y, scroll] = arguments;
+        let r = element.getBoundingClientRect();
+        if (scroll) {
+          const box = element.parentElement;
+          const b = box.getBoundingClientRect();
+          box.scrollLeft += r.left + x - (b.left + b.width / 2);
+          box.scrollTop += r.top + y - (b.top + b.height / 2);
+          r = element.getBoundingClientRect();
+          window.scrollBy(r.left + x - window.innerWidth / 2, r.top + y - window.innerHeight / 2);
+          r = element.getBoundingClientRect();
+        }
+        return [Math.floor(r.left + x), Math.floor(r.top + y)];""", element, x, y, scroll)
+
+
+def pointer(driver, points, press=False):
+    """The pointer moved through points of the window, pressed from the
+    first to the last when press is set, clicked at the one point when it
+    is alone and press is set."""
+    actions = ActionChains(driver)
+    move = actions.w3c_actions.pointer_action
+    move.move_to_location(*points[0])
+    if press:
+        move.pointer_down()
+        for point in points[1:]:
+            move.move_to_location(*point)
+        move.pointer_up()
+    actions.perform()
+
+
 def sheet_point(driver, x, y):
-    """The offset from the sheet canvas's centre, in CSS pixels, of its
-    picture's point (x, y)."""
+    """The window's point of the sheet picture's point (x, y), scrolled into
+    view."""
     sheet = driver.find_element(By.ID, "sheet")
-    # Wholly in view: an action's offset is from the centre of the part in view.
-    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", sheet)
     zoom = float(sheet.get_attribute("data-zoom"))
-    size = sheet.size
-    return sheet, round(x * zoom - size["width"] / 2), round(y * zoom - size["height"] / 2)
+    return viewport_point(driver, sheet, x * zoom, y * zoom)
 
 
 def cell_centre(layout, code):
@@ -481,14 +512,24 @@ def check_looking(driver, checks, example):
     layout = json.loads(sheet.get_attribute("data-layout"))
     readout = driver.find_element(By.ID, "under-pointer")
     for code in (65, 0x7E):
-        canvas, dx, dy = sheet_point(driver, *cell_centre(layout, code))
-        ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).perform()
+        pointer(driver, [sheet_point(driver, *cell_centre(layout, code))])
         checks.check(readout.get_attribute("data-code") == str(code) and
                      readout.text.startswith(f"code {code} (0x{code:02X})") and
                      "advance " in readout.text,
                      f"pointer on the cell of {code}: the page says {readout.text!r}")
-    canvas, dx, dy = sheet_point(driver, *cell_centre(layout, 65))
-    ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    # Under a character set the sheet writes each glyph's character beside
+    # its code, and its cells widen: the layout is the picture's still.
+    set_option(driver, "charset", "cp437")
+    layout = json.loads(sheet.get_attribute("data-layout"))
+    checks.check((layout["width"], layout["height"]) ==
+                 (int(sheet.get_attribute("width")), int(sheet.get_attribute("height"))),
+                 f"the layout's size {layout['width']} x {layout['height']} is not the sheet's")
+    pointer(driver, [sheet_point(driver, *cell_centre(layout, 65))])
+    checks.check(readout.text.startswith("code 65 (0x41), \u201cA\u201d U+0041, advance "),
+                 f"pointer on the cell of 65 under cp437: the page says {readout.text!r}")
+    set_option(driver, "charset", "")
+    layout = json.loads(sheet.get_attribute("data-layout"))
+    pointer(driver, [sheet_point(driver, *cell_centre(layout, 65))], press=True)
     title = driver.find_element(By.ID, "glyph-title")
     checks.check(title.text == "Glyph 65 (0x41)", f"a click on the cell of 65 chooses {title.text!r}")
     box.send_keys(Keys.ARROW_RIGHT)
@@ -504,16 +545,20 @@ def check_looking(driver, checks, example):
     return layout
 
 
-def click_glyph_pixel(driver, x, y):
+def glyph_points(driver, pixels):
+    """The window's points of the centres of pixels of the large view (x
+    right of the pen, y above the baseline), the first scrolled into view."""
     view = driver.find_element(By.ID, "glyph-view")
-    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", view)
     left = int(view.get_attribute("data-left"))
     top = int(view.get_attribute("data-top"))
     size = int(view.get_attribute("data-pixel"))
-    cx = (x - left) * size + size // 2
-    cy = (top - 1 - y) * size + size // 2
-    ActionChains(driver).move_to_element_with_offset(
-        view, cx - view.size["width"] // 2, cy - view.size["height"] // 2).click().perform()
+    return [viewport_point(driver, view, (x - left) * size + size // 2,
+                           (top - 1 - y) * size + size // 2, scroll=i == 0)
+            for i, (x, y) in enumerate(pixels)]
+
+
+def click_glyph_pixel(driver, x, y):
+    pointer(driver, glyph_points(driver, [(x, y)]), press=True)
 
 
 def command_line_files(bridge, path, work, formats, charset=None):
@@ -608,19 +653,8 @@ def check_pixel_edit(driver, checks, bridge, path, work, downloads, formats, cod
 
 def drag_glyph(driver, start, end):
     """A drag in the large view from pixel start to pixel end, along a row."""
-    view = driver.find_element(By.ID, "glyph-view")
-    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", view)
-    left = int(view.get_attribute("data-left"))
-    top = int(view.get_attribute("data-top"))
-    size = int(view.get_attribute("data-pixel"))
-    def offset(x, y):
-        return ((x - left) * size + size // 2 - view.size["width"] // 2,
-                (top - 1 - y) * size + size // 2 - view.size["height"] // 2)
-    actions = ActionChains(driver).move_to_element_with_offset(view, *offset(*start))
-    actions.click_and_hold()
-    for x in range(start[0] + 1, end[0] + 1):
-        actions.move_to_element_with_offset(view, *offset(x, start[1]))
-    actions.release().perform()
+    pixels = [(x, start[1]) for x in range(start[0], end[0] + 1)]
+    pointer(driver, glyph_points(driver, pixels), press=True)
 
 
 def check_editing(driver, checks, bridge, example, work, downloads, formats):
