@@ -395,17 +395,30 @@ def read_back(bridge, name, data, work):
 
 
 def page_downloads(driver, downloads, formats):
-    """Every download of the page's current conversion, by format; (None,
-    None) for one the page refuses."""
+    """What each download of the page's current conversion offers, by
+    format, as (its name, its bytes): the bytes read from the link's Blob
+    URL in the page, its name the link's. (None, None) for one the page
+    refuses. The browser's own downloads are checked, file by file, for
+    every font in check_font(); the edits' many downloads are read so,
+    which no download limit of the browser's can hold up under load."""
     got = {}
     for fmt in formats:
         links = driver.find_elements(By.CSS_SELECTOR, f"#downloads [data-format='{fmt}']")
         if not links or links[0].get_attribute("href") is None:
             got[fmt] = (None, None)
             continue
-        link = links[0]
-        path = download(driver, link, downloads / f"{len(list(downloads.iterdir()))}")
-        got[fmt] = (path.name, path.read_bytes()) if path else (None, None)
+        data = driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0].href).then((r) => r.arrayBuffer()).then((buffer) => {
+              const bytes = new Uint8Array(buffer);
+              let text = '';
+              for (let i = 0; i < bytes.length; i += 0x8000) {
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+              }
+              done(btoa(text));
+            }, () => done(null));""", links[0])
+        got[fmt] = (links[0].get_attribute("download"), base64.b64decode(data)) \
+            if data is not None else (None, None)
     return got
 
 
