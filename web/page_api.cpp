@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/bitmap_font.h"
 #include "bridge.h"
+#include "characters/character_set.h"
 #include "failure.h"
+#include "formats/format_table.h"
+#include "picture/font_picture.h"
 #include "page_picture.h"
 
 namespace {
@@ -23,6 +27,8 @@ constexpr const char* MESSAGES_FILE = "/tmp/page-messages";
 
 std::string messages;
 std::string written_formats;
+std::string read_formats;
+std::string layout_text;
 std::string description;
 
 // The bytes of a file of the in-memory file system; empty when it cannot be
@@ -106,6 +112,48 @@ std::string describe(const glyphmint::bitmap_font& font) {
     return out;
 }
 
+std::string describe_layout(const glyphmint::sheet_layout& layout,
+                            const glyphmint::bitmap_font& font,
+                            const glyphmint::picture_options& options) {
+    std::string out;
+    const auto add = [&out](std::string_view field, std::int64_t value) {
+        out.append(field).append(1, ' ').append(std::to_string(value)).append(1, '\n');
+    };
+    add("scale", layout.scale);
+    add("width", layout.width);
+    add("height", layout.height);
+    add("grid_left", layout.grid_left);
+    add("grid_top", layout.grid_top);
+    add("cell_pitch_x", layout.cell_pitch_x);
+    add("cell_pitch_y", layout.cell_pitch_y);
+    add("glyph_left", layout.glyph_left);
+    add("pen_x", layout.pen_x);
+    add("baseline_y", layout.baseline_y);
+    out.append("rows");
+    for (const std::int32_t code : layout.row_codes) {
+        out.append(1, ' ').append(std::to_string(code));
+    }
+    out.append(1, '\n');
+    // The glyphs with a code, each with its advance and the character the
+    // sheet writes beside it (-1 for none).
+    for (const glyphmint::bitmap_glyph& glyph : font.glyphs) {
+        if (glyph.code == glyphmint::NO_CODE) {
+            continue;
+        }
+        std::optional<char32_t> character;
+        if (options.character) {
+            character = options.character(glyph);
+        } else if (glyph.unicode != glyphmint::NO_CODE) {
+            character = static_cast<char32_t>(glyph.unicode);
+        }
+        out.append("glyph ").append(std::to_string(glyph.code)).append(1, ' ');
+        out.append(std::to_string(glyph.advance)).append(1, ' ');
+        out.append(character ? std::to_string(static_cast<std::uint32_t>(*character)) : "-1");
+        out.append(1, '\n');
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -166,5 +214,45 @@ const char* page_describe(const char* filename) {
         description.clear();
     }
     return description.c_str();
+}
+
+const char* page_read_formats() {
+    read_formats.clear();
+    for (const glyphmint::format_driver* row : glyphmint::page_formats()) {
+        if (row->read == nullptr) {
+            continue;
+        }
+        for (const glyphmint::format_extension& extension : row->extensions) {
+            read_formats.append(extension.lower).append(1, '\n');
+        }
+    }
+    return read_formats.c_str();
+}
+
+const char* page_sheet_layout(const char* filename, int scale, const char* charset) {
+    layout_text.clear();
+    const captured_standard_error capture;
+    try {
+        const glyphmint::bitmap_font font =
+            glyphmint::read_font(glyphmint::page_formats(), filename, {});
+        glyphmint::picture_options options;
+        options.scale = scale;
+        std::optional<glyphmint::character_set> set;
+        if (charset != nullptr && *charset != '\0') {
+            set = glyphmint::resolve_character_set(charset);
+            options.character =
+                [&set](const glyphmint::bitmap_glyph& glyph) -> std::optional<char32_t> {
+                if (glyph.code < 0 || glyph.code > 255) {
+                    return std::nullopt;
+                }
+                return set->character(static_cast<unsigned>(glyph.code));
+            };
+        }
+        layout_text = describe_layout(glyphmint::lay_out_sheet(font, options), font, options);
+    } catch (const std::exception&) {
+        // The PNG conversion says why in the command line's words.
+        layout_text.clear();
+    }
+    return layout_text.c_str();
 }
 }

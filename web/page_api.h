@@ -33,4 +33,18 @@ const char* page_written_formats();
 // glyph count, code range and every property in the source's order, each
 // value with its bytes as they are. Empty when the font cannot be read.
 const char* page_describe(const char* filename);
+
+// The extensions (lower case, with their dot) of the formats the bridge
+// reads, one a line, in the order of its table.
+const char* page_read_formats();
+
+// Where draw_sheet() puts the glyphs of the font in filename at scale (0:
+// the font's default) with the characters of the set charset names (empty:
+// the glyphs' own) beside them, as lines of "field value": scale, width,
+// height, grid_left, grid_top, cell_pitch_x, cell_pitch_y, glyph_left,
+// pen_x, baseline_y, then "rows" and the first code of each row (-1 for a
+// row of glyphs without a code), then a line "glyph CODE ADVANCE CHARACTER"
+// for each glyph with a code (CHARACTER the code point the sheet writes
+// beside it, -1 for none). Empty when the font cannot be read.
+const char* page_sheet_layout(const char* filename, int scale, const char* charset);
 }

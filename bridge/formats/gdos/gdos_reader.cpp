@@ -66,7 +66,8 @@ class source_bytes : public gdos_source {
         if (at >= bytes_.size()) {
             return 0;
         }
-        const std::size_t got = std::min<std::uint64_t>(size, bytes_.size() - at);
+        // What is left from at on is less than size_t holds, as the bytes are.
+        const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - at));
         std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), got, buffer);
         return got;
     }
