@@ -29,8 +29,9 @@ TEST(format_extras, keep_one_value_of_each_type) {
     extras.set(words_extra{{"a"}});
     extras.set(flag_extra{});
     extras.set(words_extra{{"b", "c"}});
-    ASSERT_NE(extras.find<words_extra>(), nullptr);
-    EXPECT_EQ(extras.find<words_extra>()->words, (std::vector<std::string>{"b", "c"}));
+    const words_extra* words = extras.find<words_extra>();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->words, (std::vector<std::string>{"b", "c"}));
     EXPECT_NE(extras.find<flag_extra>(), nullptr);
 
     extras.erase<words_extra>();

@@ -71,9 +71,9 @@ TEST(PsfModel, PsfComesBackWithItsWholeTable) {
     EXPECT_EQ(font.glyphs[0].unicode, U'0');
     EXPECT_EQ(font.glyphs[0].more_unicode, U"\u00D8");
     EXPECT_EQ(font.glyphs[1].unicode, NO_CODE);
-    ASSERT_NE(font.glyphs[1].extras.find<psf_sequences>(), nullptr);
-    EXPECT_EQ(font.glyphs[1].extras.find<psf_sequences>()->sequences,
-              std::vector<std::u32string>{U"l\u0301"});
+    const psf_sequences* sequences = font.glyphs[1].extras.find<psf_sequences>();
+    ASSERT_NE(sequences, nullptr);
+    EXPECT_EQ(sequences->sequences, std::vector<std::u32string>{U"l\u0301"});
     EXPECT_EQ(font.glyphs[2].y, -1);
     EXPECT_EQ(font.glyphs[2].advance, 3);
 
