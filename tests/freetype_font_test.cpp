@@ -50,7 +50,7 @@ TEST(FreetypeFont, MissingFileIsFopen) {
 }
 
 TEST(FreetypeFont, FontsItReadsAreReadOnly) {
-    for (const char* name : {"out.pcf", "out.pcf.gz", "out.fon", "out.ttf", "out.otf"}) {
+    for (const char* name : {"out.pcf", "out.pcf.gz", "out.fon", "out.otf"}) {
         const std::string type = std::string(name) == "out.pcf.gz" ? "gzipped PCF" : [name] {
             std::string upper(name + 4);
             for (char& c : upper) {

@@ -42,30 +42,39 @@ bool ends_with(const std::string& text, const std::string& end) {
 }
 
 // Every inked pixel of each code's glyph, as (x right of the pen, y up from
-// the baseline), the whole font moved so that its leftmost and lowest ink
-// lie at 0: what a destination that places the font's cells its own way
-// (PSF, hex) still keeps. With own_pens, each glyph is moved so that its own
-// leftmost ink lies at 0, for a destination that moved pens (a text form,
-// which holds no ink left of the pen, says so in a warning). Glyphs without
-// ink are left out.
+// the baseline). Glyphs without ink are left out.
 using font_ink = std::map<std::int32_t, std::set<std::pair<std::int64_t, std::int64_t>>>;
 
-font_ink ink_of(const glyphmint::bitmap_font& font, bool own_pens = false) {
+font_ink raw_ink(const glyphmint::bitmap_font& font) {
     font_ink ink;
-    std::int64_t least_x = INT64_MAX;
-    std::int64_t least_y = INT64_MAX;
     for (const glyphmint::bitmap_glyph& g : font.glyphs) {
         const std::size_t row_bytes = (static_cast<std::size_t>(g.width) + 7) / 8;
         for (std::int32_t r = 0; r < g.height; ++r) {
             for (std::int32_t c = 0; c < g.width; ++c) {
                 const std::uint8_t byte =
                     g.bits[static_cast<std::size_t>(r) * row_bytes + static_cast<std::size_t>(c) / 8];
-                if ((byte >> (7 - c % 8) & 1) == 0) {
-                    continue;
+                if ((byte >> (7 - c % 8) & 1) != 0) {
+                    ink[g.code].insert({std::int64_t{g.x} + c, std::int64_t{g.y} + g.height - 1 - r});
                 }
-                const std::int64_t x = std::int64_t{g.x} + c;
-                const std::int64_t y = std::int64_t{g.y} + g.height - 1 - r;
-                ink[g.code].insert({x, y});
+            }
+        }
+    }
+    return ink;
+}
+
+// The ink of the codes within holds (all when it is null), the whole moved
+// so that its leftmost and lowest ink lie at 0: what a destination that
+// places the font's cells its own way (PSF, hex) still keeps. With
+// own_pens, each glyph is moved so that its own leftmost ink lies at 0, for
+// a destination that moved pens (a text form, which holds no ink left of
+// the pen, says so in a warning).
+font_ink moved_ink(const font_ink& ink, const std::set<std::int32_t>* within, bool own_pens) {
+    const auto taken = [&](std::int32_t code) { return within == nullptr || within->count(code) > 0; };
+    std::int64_t least_x = INT64_MAX;
+    std::int64_t least_y = INT64_MAX;
+    for (const auto& [code, pixels] : ink) {
+        if (taken(code)) {
+            for (const auto& [x, y] : pixels) {
                 least_x = std::min(least_x, x);
                 least_y = std::min(least_y, y);
             }
@@ -73,6 +82,9 @@ font_ink ink_of(const glyphmint::bitmap_font& font, bool own_pens = false) {
     }
     font_ink moved;
     for (const auto& [code, pixels] : ink) {
+        if (!taken(code)) {
+            continue;
+        }
         const std::int64_t left = own_pens ? pixels.begin()->first : least_x;
         for (const auto& [x, y] : pixels) {
             moved[code].insert({x - left, y - least_y});
@@ -81,8 +93,12 @@ font_ink ink_of(const glyphmint::bitmap_font& font, bool own_pens = false) {
     return moved;
 }
 
-font_ink ink_of_file(const fs::path& path, bool own_pens = false) {
-    return ink_of(glyphmint::read_font(glyphmint::font_formats(), path.c_str(), {}), own_pens);
+glyphmint::bitmap_font font_of_file(const fs::path& path) {
+    return glyphmint::read_font(glyphmint::font_formats(), path.c_str(), {});
+}
+
+font_ink ink_of_file(const fs::path& path) {
+    return moved_ink(raw_ink(font_of_file(path)), nullptr, false);
 }
 
 // The big-endian 16-bit word at at of a file's bytes.
@@ -135,8 +151,14 @@ void check_reads_back(const fs::path& source) {
     const fs::path reference = dir / "reference.bdf";
     const run_result read = bridge({source.string(), "-o", reference.string()}, dir.path());
     ASSERT_EQ(read.status, 0) << read.err;
-    const font_ink expected = ink_of_file(reference);
-    const font_ink expected_own_pens = ink_of_file(reference, true);
+    const glyphmint::bitmap_font reference_font = font_of_file(reference);
+    const font_ink expected = raw_ink(reference_font);
+    // A font drawn from outlines is read back at its pixel size.
+    const glyphmint::font_property* pixel_size = glyphmint::find_property(reference_font, "PIXEL_SIZE");
+    const std::string size = std::to_string(
+        pixel_size != nullptr && !pixel_size->is_text
+            ? pixel_size->number
+            : std::int64_t{reference_font.metrics.ascent} + reference_font.metrics.descent);
     for (const std::string& extension : read_back_extensions()) {
         SCOPED_TRACE(source.filename().string() + " to " + extension);
         const fs::path written = dir / ("written" + extension);
@@ -149,13 +171,26 @@ void check_reads_back(const fs::path& source) {
         }
         ASSERT_TRUE(ends_with(to.err, "done.\n")) << to.err;
         const fs::path back = dir / ("back" + extension + ".bdf");
-        const run_result again = bridge({written.string(), "-o", back.string()}, dir.path());
-        ASSERT_EQ(again.status, 0) << again.err;
-        if (to.err.find("the spacing of ") != std::string::npos) {
-            EXPECT_EQ(ink_of_file(back, true), expected_own_pens);
-        } else {
-            EXPECT_EQ(ink_of_file(back), expected);
+        run_result again = bridge({written.string(), "-o", back.string()}, dir.path());
+        if (again.err.find("give --size PIXELS") != std::string::npos) {
+            again = bridge({"--size", size, written.string(), "-o", back.string()}, dir.path());
         }
+        ASSERT_EQ(again.status, 0) << again.err;
+        const font_ink got = raw_ink(font_of_file(back));
+        // Glyphs the destination keeps without a character come back under
+        // no code of the source's: the glyphs of the codes both have are
+        // compared then; else every glyph.
+        std::set<std::int32_t> both;
+        for (const auto& entry : got) {
+            if (expected.count(entry.first) > 0) {
+                both.insert(entry.first);
+            }
+        }
+        const bool kept_apart = to.err.find("without a character") != std::string::npos;
+        const bool own_pens = to.err.find("the spacing of ") != std::string::npos;
+        EXPECT_FALSE(both.empty());
+        EXPECT_EQ(moved_ink(got, kept_apart ? &both : nullptr, own_pens),
+                  moved_ink(expected, kept_apart ? &both : nullptr, own_pens));
         const std::string bytes = *read_file(written);
         if (extension == ".txt" || (extension == ".fnt" && glyphmint_reads_fnt(bytes))) {
             const fs::path other = dir / (extension == ".txt" ? "glyphmint.fnt" : "glyphmint.txt");

@@ -111,6 +111,14 @@ TEST(RomFont, ImagesOfOtherSizesRefusedWithBothFigures) {
               "ega.rom: 3584 bytes, not a multiple of the 2048 bytes of 256 glyphs 8 rows high");
 }
 
+TEST(RomFont, MoreGlyphsThanTheBudgetRefusedBeforeTheyAreMade) {
+    // A file of rows one pixel high holds a glyph a byte: 4353 fonts of 256
+    // are more glyphs than any font may have.
+    const std::vector<std::uint8_t> rows(std::size_t{256} * 4353);
+    EXPECT_EQ(what_refuses([&] { font_from_rom(rows, 1, "rows.rom"); }),
+              "rows.rom: 1114368 glyphs, more than the 1114112 a font may have");
+}
+
 // A glyph of a box given as rows of '#' and '.'.
 bitmap_glyph glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
                    const std::vector<std::string>& rows) {

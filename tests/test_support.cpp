@@ -47,11 +47,15 @@ const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
     " .hex .f08 .f14 .f16 .rom"
 #if GLYPHMINT_FREETYPE
-    " .pcf .pcf.gz .fon .ttf .otf"
+    " .pcf .pcf.gz .fon .otf .ttf .otb"
 #endif
     ;
 const std::string BRIDGE_WRITES =
-    ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .hex .f08 .f14 .f16 .rom"
+    ".c .txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .hex .f08 .f14"
+    " .f16 .rom .ttf .otb"
+#if GLYPHMINT_WOFF2
+    " .woff2"
+#endif
 #if GLYPHMINT_PNG
     " .png"
 #endif
@@ -73,7 +77,15 @@ const std::string BRIDGE_USAGE =
     "      ROM  .f08 .f14 .f16 .rom, raw ROM fonts: 256 cells 8 pixels wide and 8,\n"
     "           14, 16 or (.rom) --height rows high\n"
 #if GLYPHMINT_FREETYPE
-    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n"
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size\n"
+#else
+    "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
+    "           strike of the font's pixel size: written only\n"
+#endif
+#if GLYPHMINT_WOFF2
+    "      WOFF2 .woff2, written only: the TrueType compressed for web pages\n"
 #endif
 #if GLYPHMINT_PNG
     "      PNG  .png, written only: a sheet of every glyph, or a sample text\n"

@@ -14,6 +14,7 @@
 #if GLYPHMINT_FREETYPE
 #include "formats/freetype/freetype_driver.h"
 #endif
+#include "formats/truetype/truetype_driver.h"
 #if GLYPHMINT_PNG_FILE
 #include "formats/png/png_driver.h"
 #endif
@@ -24,12 +25,18 @@ namespace {
 
 #define GLYPHMINT_FONT_FORMATS                                                          \
     &C_DRIVER, &TXT_DRIVER, &FNT_DRIVER, &BDF_DRIVER, &GDOS_DEVICE_DRIVER, &PSF_DRIVER, \
-        &HEX_DRIVER, &ROM_DRIVER GLYPHMINT_FREETYPE_FORMATS
+        &HEX_DRIVER, &ROM_DRIVER GLYPHMINT_FREETYPE_FORMATS, &TTF_DRIVER,                \
+        &OTB_DRIVER GLYPHMINT_WOFF2_FORMATS
 
 #if GLYPHMINT_FREETYPE
 #define GLYPHMINT_FREETYPE_FORMATS , &PCF_DRIVER, &FON_DRIVER, &OUTLINE_DRIVER
 #else
 #define GLYPHMINT_FREETYPE_FORMATS
+#endif
+#if GLYPHMINT_WOFF2
+#define GLYPHMINT_WOFF2_FORMATS , &WOFF2_DRIVER
+#else
+#define GLYPHMINT_WOFF2_FORMATS
 #endif
 
 constexpr const format_driver* FONT_FORMATS[] = {GLYPHMINT_FONT_FORMATS};
@@ -43,6 +50,7 @@ constexpr const format_driver* BRIDGE_FORMATS[] = {
 
 #undef GLYPHMINT_FONT_FORMATS
 #undef GLYPHMINT_FREETYPE_FORMATS
+#undef GLYPHMINT_WOFF2_FORMATS
 
 // Appends text to the usage made so far in room, as much as fits.
 void append(std::span<char> room, std::size_t& used, std::string_view text) {

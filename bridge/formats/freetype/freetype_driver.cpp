@@ -16,10 +16,9 @@ constexpr format_extension PCF_EXTENSIONS[] = {
     {"gzipped PCF", ".pcf.gz", ".PCF.GZ"},
 };
 constexpr format_extension FON_EXTENSIONS[] = {{"FON", ".fon", ".FON"}};
-constexpr format_extension OUTLINE_EXTENSIONS[] = {
-    {"TTF", ".ttf", ".TTF"},
-    {"OTF", ".otf", ".OTF"},
-};
+// TrueType (.ttf) and OpenType bitmap (.otb) are rows of their own, with
+// their writers (formats/truetype).
+constexpr format_extension OUTLINE_EXTENSIONS[] = {{"OTF", ".otf", ".OTF"}};
 
 }  // namespace
 
@@ -30,7 +29,7 @@ const format_driver PCF_DRIVER{
     .numbering = glyph_numbering::UNICODE,
     .limits = {},
     .writer_options = NO_WRITER_OPTION,
-    .usage = "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n",
+    .usage = "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n",
     .option_usage = "    --size PX        draws an outline font PX pixels per em, or takes the\n"
                     "                     face of a FON file PX pixels high (1 to 1024)\n",
     .usage_place = 5,

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "model/fixed_cell.h"
+#include "model/run_budget.h"
 #include "output_file.h"
 
 namespace glyphmint {
@@ -54,6 +55,7 @@ bitmap_font font_from_rom(std::span<const std::uint8_t> bytes, std::int32_t heig
     font.metrics.descent = rom_descent(height);
     font.metrics.ascent = height - font.metrics.descent;
     const std::size_t count = bytes.size() / static_cast<std::size_t>(height);
+    check_glyph_count(name, count);
     font.glyphs.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         bitmap_glyph& g = font.glyphs[i];
