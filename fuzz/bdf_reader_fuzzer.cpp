@@ -3,7 +3,9 @@
 // side from column 0 in code order, nothing set after the last), and go
 // through all four writers; the BDF the writer makes must read back to the
 // same record and be written again byte for byte. Read for a GDOS form, it
-// must fail alike or keep the same glyphs of GDOS codes.
+// must fail alike or keep the same glyphs of GDOS codes. Its model, written
+// as BDF, FNT and TXT where those writers take it (a glyph past a GDOS cell
+// reads, and only the GDOS forms refuse it), reads back as the same glyphs.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "font_record.h"
 #include "fuzz_support.h"
 #include "model/record_model.h"
+#include "read_back_check.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -71,9 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::span<const std::uint8_t> input(data, size);
     check_gdos_reading(input);
+    bitmap_font model;
+    try {
+        model = bdf_font_from_bytes(input, INPUT_NAME);
+    } catch (const fatal_error&) {
+        return 0;
+    }
+    check_rows_read_back(model, "bdf-model", {"bdf", "fnt", "txt"});
     font_record font;
     try {
-        font = record_from_font(bdf_font_from_bytes(input, INPUT_NAME));
+        font = record_from_font(model);
     } catch (const fatal_error&) {
         return 0;
     }

@@ -1,7 +1,9 @@
 // The input as a GDOS font file for the bridge's reader: chains of sections,
 // horizontal offset tables and compressed forms. Whatever it accepts must
 // hold one glyph per code in ascending order, each inside its section's form,
-// and forms of exactly the size their headers give.
+// and forms of exactly the size their headers give; its model, written as
+// FNT, TXT and BDF where those writers take it, reads back as the same
+// glyphs.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include "failure.h"
 #include "formats/gdos/gdos_reader.h"
 #include "fuzz_support.h"
+#include "model/gdos_model.h"
+#include "read_back_check.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -41,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(std::size_t{g.column} + g.width <= std::size_t{f.form_width} * 8,
                "a glyph past its form");
     }
+    bitmap_font model;
+    try {
+        model = font_from_gdos(font, "gdos-in.fnt");
+    } catch (const fatal_error&) {
+        return 0;  // past the run budget
+    }
+    check_rows_read_back(model, "gdos-out", {"fnt", "txt", "bdf"});
     return 0;
 }

@@ -515,9 +515,10 @@ INSTANTIATE_TEST_SUITE_P(
         refused_at("a line of 70000 bytes",
                    bdf_font().insert(2, "COMMENT " + std::string(70000, 'x')), 2,
                    "line longer than 65536 bytes"),
+        // A box past the budget is not held, but its rows are checked all the
+        // same; one past a GDOS cell alone is the GDOS writers' to refuse.
         refused("a kept glyph's huge box", bdf_font().set(16, "BBX 100000 4 0 0"),
-                "in.bdf line 17: glyph 'A' is 100000 x 4 pixels; the largest a GDOS font holds is "
-                "255 x 255"),
+                "in.bdf line 18: bitmap row of 2 hex digits where BBX needs 25000"),
         refused("a cell 40 wide", bdf_font().set(15, "DWIDTH 40 0"),
                 "in.bdf: a font of cells 40 pixels wide and 6 rows: TXT and C hold cells of "
                 "under 40 columns and 40 rows; convert it to BDF or FNT"),

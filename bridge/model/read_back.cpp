@@ -4,6 +4,8 @@
 #include <string>
 
 #include "failure.h"
+#include "text_reader.h"
+#include "text_writer.h"
 
 namespace glyphmint {
 
@@ -38,13 +40,34 @@ void fit_for_fnt(font_record& font) {
 }
 
 void fit_for_text(font_record& font) {
-    if (std::find(font.name.begin(), font.name.end(), 0) == font.name.end()) {
-        std::string kept;
-        append_quoted_bytes(kept, std::string_view(reinterpret_cast<const char*>(font.name.data()),
-                                                   font.name.size() - 1));
-        font.name.back() = 0;
-        warn("name cut to its first %zu bytes, \"%s\": the text form holds no more\n",
-             font.name.size() - 1, kept.c_str());
+    const std::size_t length = static_cast<std::size_t>(
+        std::find(font.name.begin(), font.name.end(), 0) - font.name.begin());
+    std::size_t kept = std::min(length, font.name.size() - 1);
+    // Each byte outside the printable ones takes four in the quoted name,
+    // and the text reader takes lines of at most MAX_ROW_CELLS bytes.
+    const auto fits = [&](std::size_t n) {
+        font_record cut;
+        std::copy_n(font.name.begin(), n, cut.name.begin());
+        return name_line_length(cut) <= std::size_t{MAX_ROW_CELLS};
+    };
+    while (kept > 0 && !fits(kept)) {
+        --kept;
+    }
+    if (kept == length) {
+        return;
+    }
+    std::string shown;
+    append_quoted_bytes(shown,
+                        std::string_view(reinterpret_cast<const char*>(font.name.data()), kept));
+    std::fill(font.name.begin() + static_cast<std::ptrdiff_t>(kept), font.name.end(), 0);
+    if (kept == font.name.size() - 1) {
+        warn("name cut to its first %zu bytes, \"%s\": the text form holds no more\n", kept,
+             shown.c_str());
+    } else {
+        warn(
+            "name cut to its first %zu bytes, \"%s\": the text form holds lines of at most %d "
+            "bytes\n",
+            kept, shown.c_str(), MAX_ROW_CELLS);
     }
 }
 

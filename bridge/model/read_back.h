@@ -19,7 +19,9 @@ inline constexpr int MOST_TELLING_POINT = 127;
 void fit_for_fnt(font_record& font);
 
 // For a TXT file: a name of 32 bytes is cut to the 31 that the text form
-// holds. Warns of the change.
+// holds, and a name whose quoted line would be longer than the text reader
+// takes (bytes outside the printable ones take four each) to the bytes that
+// fit. Warns of the change.
 void fit_for_text(font_record& font);
 
 }  // namespace glyphmint

@@ -12,6 +12,7 @@
 
 #include "failure.h"
 #include "formats/gdos/gdos_reader.h"
+#include "text_reader.h"
 #include "text_writer.h"
 #include "characters/x11_names.h"
 #include "text/plain_text.h"
@@ -412,6 +413,15 @@ void check_cell_sizes(font_record& font, const own_fields& own, cell_rule rule, 
                        "a glyph's cell is " + std::to_string(cells.widest) +
                            " pixels wide; the widest a GDOS font holds is " +
                            std::to_string(WIDEST_PACKED_CELL));
+    }
+    // A text file's rows are as wide as the cells the glyphs take, whatever
+    // width the header gives (a header may say cells of 8 where a glyph is
+    // 100 wide), and the text reader takes rows of at most MAX_ROW_CELLS.
+    if (rule == cell_rule::TEXT_FILE && cells.widest > MAX_ROW_CELLS) {
+        fatal_in_file(
+            "a glyph's cell is %lld pixels wide; the text form holds rows of at most %d "
+            "columns; convert it to BDF or FNT",
+            static_cast<long long>(cells.widest), MAX_ROW_CELLS);
     }
 }
 

@@ -205,8 +205,8 @@ enum class glyph_fate {
 
 // The checks of a glyph's BITMAP line: what the lines before it must have
 // said, and what the glyph's code and box allow.
-glyph_fate fate_at_bitmap(const bdf_lines& lines, const font_state& state, const glyph_lines& glyph,
-                          std::string_view name) {
+glyph_fate fate_at_bitmap(const bdf_lines& lines, const font_state& state,
+                          const glyph_lines& glyph) {
     if (!glyph.code) {
         lines.fail("BITMAP before ENCODING");
     }
@@ -218,14 +218,6 @@ glyph_fate fate_at_bitmap(const bdf_lines& lines, const font_state& state, const
     }
     const std::int64_t code = *glyph.code;
     const auto [w, h, x, y] = *glyph.box;
-    // A glyph of a GDOS code must fit a GDOS cell; the check comes here,
-    // before its rows are read.
-    if (code >= 0 && code <= HIGHEST_CODE && (w > WIDEST_PACKED_CELL || h > WIDEST_PACKED_CELL)) {
-        lines.fail("glyph '%.*s' is %s x %s pixels; the largest a GDOS font holds is %u x %u",
-                   static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data(),
-                   std::to_string(w).c_str(), std::to_string(h).c_str(), WIDEST_PACKED_CELL,
-                   WIDEST_PACKED_CELL);
-    }
     if (code < NO_CODE || code > MAX_CODE || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE) {
         return glyph_fate::NOT_HELD;
     }
@@ -262,7 +254,7 @@ void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
     glyph.advance = font_dwidth;
     std::string held;
     take_glyph_lines(lines, state, glyph, name, held);
-    const glyph_fate fate = fate_at_bitmap(lines, state, glyph, name);
+    const glyph_fate fate = fate_at_bitmap(lines, state, glyph);
     const auto [w, h, x, y] = *glyph.box;
     switch (fate) {
         case glyph_fate::KEPT: {

@@ -21,8 +21,9 @@ std::int64_t advance_value(const bdf_lines& lines, std::string_view keyword, std
 // ENDCHAR: name is what follows STARTCHAR (it may stand in the buffer),
 // font_dwidth the font's DWIDTH advance, if it has one. A glyph the model
 // holds goes into state.font.glyphs, any other is checked and counted in
-// glyphs_not_held; a glyph of a code 0 to 255 larger than a GDOS cell, a
-// code given twice and every malformed line fail the line.
+// glyphs_not_held; a code given twice and every malformed line fail the
+// line. What a destination cannot hold (a GDOS cell's 255 pixels) is its
+// writer's to check.
 void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
                 const std::optional<std::int64_t>& font_dwidth);
 

@@ -14,7 +14,8 @@ namespace glyphmint {
 
 // Reads a BDF file. Glyphs the model cannot hold (codes below -1 or past
 // MAX_CODE, boxes past MAX_GLYPH_SIDE) are counted in glyphs_not_held; a
-// glyph of a code 0 to 255 larger than a GDOS cell is refused. The metrics
+// glyph larger than a GDOS cell is read as any other (the GDOS writers
+// refuse it). The metrics
 // take FONT_ASCENT and FONT_DESCENT, else the bounding box; the GLYPHMINT_
 // properties are checked and kept as numbers and the name's bytes; a UTF-8
 // byte-order mark before the first line is passed over. Throws fatal_error

@@ -1,6 +1,10 @@
 #include "formats/gdos/gdos_driver.h"
 
+#include <algorithm>
+#include <string>
+
 #include "c_writer.h"
+#include "failure.h"
 #include "font_record.h"
 #include "formats/gdos/gdos_reader.h"
 #include "formats/gdos/gdos_writer.h"
@@ -14,8 +18,26 @@ namespace glyphmint {
 
 namespace {
 
+// What every GDOS form cannot hold, checked before one is made of the font:
+// a glyph of a code it holds whose box passes a cell's side. The message
+// names the glyph, and the conversion names the source.
+void check_gdos_cells(const bitmap_font& font) {
+    const format_limits& limits = GDOS_LIMITS;
+    for (const bitmap_glyph& g : font.glyphs) {
+        if (g.code < 0 || g.code > limits.highest_code ||
+            (g.width <= limits.largest_cell && g.height <= limits.largest_cell)) {
+            continue;
+        }
+        const std::string name = g.name.empty() ? std::to_string(g.code) : "'" + g.name + "'";
+        fatal_in_file("glyph %.*s is %d x %d pixels; the largest a GDOS font holds is %d x %d",
+                      static_cast<int>(std::min<std::size_t>(name.size(), 66)), name.data(),
+                      g.width, g.height, limits.largest_cell, limits.largest_cell);
+    }
+}
+
 // glyphmint's C writer, of the record the model gives.
 void write_c(const bitmap_font& font, const char* destination, const run_options&) {
+    check_gdos_cells(font);
     write_c_font(record_from_font(font), destination);
 }
 
@@ -28,6 +50,7 @@ bitmap_font read_text(font_source& source, const run_options&) {
 
 // glyphmint's text writer, of the record with the text form's own cells.
 void write_text(const bitmap_font& font, const char* destination, const run_options&) {
+    check_gdos_cells(font);
     font_record record = text_record_from_font(font);
     fit_for_text(record);
     write_text_font(record, destination);
@@ -40,6 +63,7 @@ bitmap_font read_gdos(font_source& source, const run_options&) {
 
 // In the byte order --little-endian asks for.
 void write_gdos(const bitmap_font& font, const char* destination, const run_options& options) {
+    check_gdos_cells(font);
     write_gdos_font(font, destination, !options.little_endian);
 }
 

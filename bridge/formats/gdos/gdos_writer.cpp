@@ -69,11 +69,10 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
     // would not read back.
     fit_for_fnt(font);
     const std::optional<extension_words> extension = extension_of(model);
-    if (extension) {
-        // Behind the extended header the flag would say the form is
-        // compressed; it never is here.
-        font.flags = static_cast<std::uint16_t>(font.flags & ~GDOS_COMPRESSED);
-    }
+    // The form is never written compressed: behind the extended header the
+    // flag would say it is, and in front of one it says nothing a reader
+    // takes, so the written file does not claim it at all.
+    font.flags = static_cast<std::uint16_t>(font.flags & ~GDOS_COMPRESSED);
 
     const std::uint32_t header_size =
         extension ? static_cast<std::uint32_t>(GDOS_EXTENDED_SIZE) : HEADER_SIZE;

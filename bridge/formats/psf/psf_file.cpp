@@ -513,6 +513,8 @@ namespace {
 // version cannot hold it.
 void check_for(const psf_font& font, int version, const char* name) {
     check_font(font, name);
+    // What the reader would refuse of the file, refused before it is made.
+    check_psf_budget(font, font.glyph_count(), name);
     if (version != 1) {
         return;
     }
@@ -527,14 +529,42 @@ void check_for(const psf_font& font, int version, const char* name) {
     }
 }
 
+// Refuses a file of size bytes larger than the reader takes (a table of
+// many characters can make one, in 16-bit words of version 1 above all).
+void check_file_size(std::size_t size, int version, const char* name) {
+    if (size > FONT_FILE_LIMIT) {
+        fatal("%s: %s bytes of PSF%d, more than the %s a font file may have", name,
+              std::to_string(size).c_str(), version, std::to_string(FONT_FILE_LIMIT).c_str());
+    }
+}
+
+// The most the Linux console's font operation (KDFONTOP) loads: glyphs of
+// at most 64 x 128 pixels, at most 512 of them; it refuses a larger font
+// whole. The file is written all the same, for other programs.
+constexpr std::uint32_t CONSOLE_WIDTH = 64;
+constexpr std::uint32_t CONSOLE_HEIGHT = 128;
+constexpr std::size_t CONSOLE_GLYPHS = 512;
+
+void warn_of_console(const psf_font& font, const char* name) {
+    if (font.width > CONSOLE_WIDTH || font.height > CONSOLE_HEIGHT ||
+        font.glyph_count() > CONSOLE_GLYPHS) {
+        warn("%s: %s glyphs of %ux%u pixels, which the Linux console does not load (it loads "
+             "at most %zu of at most %ux%u)\n",
+             name, std::to_string(font.glyph_count()).c_str(), static_cast<unsigned>(font.width),
+             static_cast<unsigned>(font.height), CONSOLE_GLYPHS,
+             static_cast<unsigned>(CONSOLE_WIDTH), static_cast<unsigned>(CONSOLE_HEIGHT));
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name) {
     check_for(font, version, name);
     version = version == 1 ? 1 : 2;
     std::vector<std::uint8_t> out = header_of(font, version);
-    out.insert(out.end(), font.bitmaps.begin(), font.bitmaps.end());
     const std::vector<std::uint8_t> table = table_of(font, version);
+    check_file_size(out.size() + font.bitmaps.size() + table.size(), version, name);
+    out.insert(out.end(), font.bitmaps.begin(), font.bitmaps.end());
     out.insert(out.end(), table.begin(), table.end());
     return out;
 }
@@ -545,6 +575,8 @@ void write_psf_file(const psf_font& font, int version, const char* filename) {
     // The parts go out one after another, the bitmaps from where they are.
     const std::vector<std::uint8_t> header = header_of(font, version);
     const std::vector<std::uint8_t> table = table_of(font, version);
+    check_file_size(header.size() + font.bitmaps.size() + table.size(), version, filename);
+    warn_of_console(font, filename);
     output_file file(filename, "wb");
     file.write(header.data(), header.size());
     file.write(font.bitmaps.data(), font.bitmaps.size());
