@@ -10,8 +10,9 @@
 # replaces a regular file. The commands of every conversion are timed in
 # rounds, each round timing every conversion in turn, so a drift of the
 # machine's speed reaches all of them alike. Prints the median times, the
-# ratios of the medians and the peak resident memory, beside the memory goal
-# (twice the larger of source and output, plus 2 MiB), as a Markdown table.
+# ratios of the medians with their spread from round to round, and the peak
+# resident memory, beside the memory goal (twice the larger of source and
+# output, plus 2 MiB), as a Markdown table.
 #
 # The fonts: the generated largest ones and cells39.fnt, a middle one (X11's
 # 10x20, through pcf2bdf, when xfonts-base and pcf2bdf are installed or can
@@ -136,6 +137,27 @@ peak_kb() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# round_spread <times> <floor times>: the spread of the ratio from round to
+# round, as "low–high", the quartiles of the rounds' ratios of medians (each
+# round's runs are the per_round lines of its turn in each file).
+round_spread() {
+    awk -v n="$per_round" '
+        function median(a, k,    i, j, t) {
+            for (i = 2; i <= k; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+            return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+        }
+        FNR == 1 { file++ }
+        { round = int((FNR - 1) / n); t[file, round, (FNR - 1) % n + 1] = $1; if (round + 1 > rounds) rounds = round + 1 }
+        END {
+            for (r = 0; r < rounds; r++) {
+                for (i = 1; i <= n; i++) { a[i] = t[1, r, i]; b[i] = t[2, r, i] }
+                q[r + 1] = median(a, n) / median(b, n)
+            }
+            for (i = 2; i <= rounds; i++) for (j = i; j > 1 && q[j - 1] > q[j]; j--) { x = q[j]; q[j] = q[j - 1]; q[j - 1] = x }
+            printf "%.2f–%.2f", q[int((rounds - 1) / 4) + 1], q[int(3 * (rounds - 1) / 4) + 1]
+        }' "$1" "$2"
+}
 
 echo "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if use_hyperfine; then
@@ -269,11 +291,11 @@ done
 
 echo
 if [ -n "$any_baseline" ]; then
-    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | baseline ms | baseline goal ratio | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | its rounds | baseline ms | baseline goal ratio | its rounds | peak RSS KiB | baseline peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 else
-    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| Conversion | Source | N bytes | M bytes | program ms | cp ms | floor (b) ms | / cp | / floor (b) | floor (b) replacing ms | / replacing | goal ratio | its rounds | peak RSS KiB | floor (b) peak RSS KiB | memory goal KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 fi
 for conversion in $conversions; do
     source=$fonts/${conversion%%:*}
@@ -285,7 +307,8 @@ for conversion in $conversions; do
     t_floor=$(median_ms "$tag.3")
     t_replace=$(median_ms "$tag.4")
     t_goal=$t_replace
-    is_largest "$(basename "$source")" && t_goal=$t_floor
+    goal_tag=$tag.4
+    is_largest "$(basename "$source")" && t_goal=$t_floor && goal_tag=$tag.3
     # shellcheck disable=SC2046
     m_conv=$(peak_kb "$(program_of "$conversion")" $(options_of "$conversion") "$source" -o "$work/out.$to")
     m_floor=$(peak_kb "$floor_bin" "$source" "$work/floor.$to" "${size_of[$conversion]}")
@@ -300,13 +323,14 @@ for conversion in $conversions; do
         "${size_of[$conversion]}" "$t_conv" "$t_copy" "$t_floor" \
         "$(ratio "$t_conv" "$t_copy")" "$(ratio "$t_conv" "$t_floor")" \
         "$t_replace" "$(ratio "$t_conv" "$t_replace")" "$(ratio "$t_conv" "$t_goal")")
+    row="$row $(round_spread "$tag.1" "$goal_tag") |"
     if [ -n "$any_baseline" ] && ! with_baseline "$conversion"; then
-        row="$row n/a | n/a | $m_conv | n/a | $m_floor | $m_goal |"
+        row="$row n/a | n/a | n/a | $m_conv | n/a | $m_floor | $m_goal |"
     elif [ -n "$any_baseline" ]; then
         t_base=$(median_ms "$tag.5")
         # shellcheck disable=SC2046
         m_base=$(peak_kb "$(baseline_of "$conversion")" $(options_of "$conversion") "$source" -o "$work/base_out.$to")
-        row="$row $t_base | $(ratio "$t_base" "$t_goal") | $m_conv | $m_base | $m_floor | $m_goal |"
+        row="$row $t_base | $(ratio "$t_base" "$t_goal") | $(round_spread "$tag.5" "$goal_tag") | $m_conv | $m_base | $m_floor | $m_goal |"
     else
         row="$row $m_conv | $m_floor | $m_goal |"
     fi

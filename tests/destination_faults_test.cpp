@@ -45,6 +45,9 @@ struct conversion {
     std::string binary;
     std::string source_name;
     std::string destination;  // the source's name for a conversion in place
+    // The same program with the C library shared, which a library can be
+    // preloaded into (the program itself unless it is a static PIE).
+    std::string preloadable;
 };
 
 std::ostream& operator<<(std::ostream& os, const conversion& c) {
@@ -53,13 +56,16 @@ std::ostream& operator<<(std::ostream& os, const conversion& c) {
 
 const std::vector<conversion>& conversions() {
     static const std::vector<conversion> all{
-        {"txt to fnt", GLYPHMINT_BINARY, "in.txt", "out.fnt"},
-        {"txt to txt", GLYPHMINT_BINARY, "in.txt", "out.txt"},
-        {"txt to c", GLYPHMINT_BINARY, "in.txt", "out.c"},
-        {"txt in place", GLYPHMINT_BINARY, "f.txt", "f.txt"},
-        {"bridge bdf to txt", GLYPHMINT_BRIDGE_BINARY, "in.bdf", "out.txt"},
-        {"bridge bdf to fnt", GLYPHMINT_BRIDGE_BINARY, "in.bdf", "out.fnt"},
-        {"bridge txt to bdf", GLYPHMINT_BRIDGE_BINARY, "in.txt", "out.bdf"},
+        {"txt to fnt", GLYPHMINT_BINARY, "in.txt", "out.fnt", GLYPHMINT_PRELOADABLE_BINARY},
+        {"txt to txt", GLYPHMINT_BINARY, "in.txt", "out.txt", GLYPHMINT_PRELOADABLE_BINARY},
+        {"txt to c", GLYPHMINT_BINARY, "in.txt", "out.c", GLYPHMINT_PRELOADABLE_BINARY},
+        {"txt in place", GLYPHMINT_BINARY, "f.txt", "f.txt", GLYPHMINT_PRELOADABLE_BINARY},
+        {"bridge bdf to txt", GLYPHMINT_BRIDGE_BINARY, "in.bdf", "out.txt",
+         GLYPHMINT_PRELOADABLE_BRIDGE_BINARY},
+        {"bridge bdf to fnt", GLYPHMINT_BRIDGE_BINARY, "in.bdf", "out.fnt",
+         GLYPHMINT_PRELOADABLE_BRIDGE_BINARY},
+        {"bridge txt to bdf", GLYPHMINT_BRIDGE_BINARY, "in.txt", "out.bdf",
+         GLYPHMINT_PRELOADABLE_BRIDGE_BINARY},
     };
     return all;
 }
@@ -103,9 +109,11 @@ struct scene {
         names = names_in(dir.path());
     }
 
+    // The program run with the setting; with a library to preload, its
+    // preloadable copy.
     run_result run(const run_setting& setting) const {
-        return run_program_with(c.binary, {c.source_name, "-o", c.destination}, dir.path(),
-                                setting);
+        return run_program_with(setting.environment.empty() ? c.binary : c.preloadable,
+                                {c.source_name, "-o", c.destination}, dir.path(), setting);
     }
 
     // The destination as it was, and nothing beside it.

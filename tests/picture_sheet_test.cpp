@@ -153,8 +153,9 @@ TEST(PictureSheet, NamesTheFontAndTheProgram) {
     EXPECT_EQ(picture.texts.at("Title"), "Misc Fixed 8x13");
     EXPECT_EQ(picture.texts.at("Software"), "glyphmint-bridge 1.0.0");
     EXPECT_EQ(picture.texts.at("Description"), "specimen sheet at scale 2");
-    EXPECT_EQ(picture.bit_depth, 8);
-    EXPECT_EQ(picture.color_type, 0);
+    // Ink, paper, the grid and the bars: four shades, two bits a pixel.
+    EXPECT_EQ(picture.bit_depth, 2);
+    EXPECT_EQ(picture.color_type, 3);
 }
 
 TEST(PictureSample, KnownLinesEqualTheirCharactersSideBySide) {

@@ -148,30 +148,37 @@ TEST(PngFile, DecodesToTheSamePixelsAndTexts) {
     EXPECT_EQ(read_file(path), read_file(again));
 }
 
-// A picture of only ink and paper is written 1 bit a pixel, one with any
-// other shade 8 bits; both decode to the pixels drawn, whatever the width.
-TEST(PngFile, WritesBlackAndWhiteOneBitAPixel) {
+// A picture of only ink and paper is written as grey at 1 bit a pixel, one
+// of four shades or fewer with a palette of them at 2 bits, one of more as
+// grey at 8 bits; each decodes to the pixels drawn, whatever the width.
+TEST(PngFile, WritesFewShadesInFewBits) {
     struct depth_case {
         std::string name;
         int width;
-        std::uint8_t shade;
+        std::vector<std::uint8_t> shades;  // one pixel of each in the last row
         int bit_depth;
+        int color_type;
     };
-    for (const depth_case& c : std::vector<depth_case>{{"black and white, 13 wide", 13, INK, 1},
-                                                       {"black and white, 16 wide", 16, INK, 1},
-                                                       {"one grey pixel", 13, 0x80, 8}}) {
+    for (const depth_case& c :
+         std::vector<depth_case>{{"black and white, 13 wide", 13, {INK}, 1, 0},
+                                 {"black and white, 16 wide", 16, {INK}, 1, 0},
+                                 {"one grey pixel", 13, {0x80}, 2, 3},
+                                 {"four shades, 19 wide", 19, {0x80, 0xC0}, 2, 3},
+                                 {"five shades", 13, {0x80, 0xC0, 0x01}, 8, 0}}) {
         SCOPED_TRACE(c.name);
         raster picture(c.width, 4);
         picture.fill(0, 0, 3, 1, INK);
         picture.fill(c.width - 2, 1, 2, 2, INK);
-        picture.fill(5, 3, 1, 1, c.shade);
+        for (std::size_t i = 0; i < c.shades.size(); ++i) {
+            picture.fill(5 + static_cast<int>(i), 3, 1, 1, c.shades[i]);
+        }
         const temp_dir dir;
         const std::string path = (dir / "out.png").string();
         glyphmint::write_png_file(picture, {}, path.c_str());
         const std::optional<grey_picture> decoded = decode_png(path);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->bit_depth, c.bit_depth);
-        EXPECT_EQ(decoded->color_type, 0);
+        EXPECT_EQ(decoded->color_type, c.color_type);
         ASSERT_EQ(decoded->width, c.width);
         ASSERT_EQ(decoded->height, 4);
         EXPECT_EQ(decoded->pixels,

@@ -25,7 +25,10 @@
 #   convert BDF to BDF) the types every BDF input is converted to;
 #   EVERY_TO ("txt fnt c bdf psf png" by default, empty for none) the types
 #   every other source is converted to; CHARSETS ("cp437" by default) the
-#   sets each of those conversions is made with besides none.
+#   sets each of those conversions is made with besides none; PNG_PIXELS=1
+#   compares each PNG written by its pixels (netpbm's pngtopnm) instead of
+#   its bytes, for a new bridge that encodes the same pictures otherwise
+#   (its exit status and standard error are still compared byte for byte).
 set -euo pipefail
 
 beyond_old=false
@@ -38,6 +41,7 @@ old=$(realpath "$1")
 new=$(realpath "$2")
 shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ -z "${PNG_PIXELS:-}" ] || bash "$root/tools/ensure-packages.sh" netpbm
 work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-bridge-diff.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -70,6 +74,14 @@ compare() {
                           [ "$(od -An -tx1 -j82 -N2 "$work/old.out" | tr -d ' ')" = 0000 ]; }; }; then
         beyond=$((beyond + 1))
         return
+    fi
+    if [ -n "${PNG_PIXELS:-}" ] && [ "$destination_type" = png ]; then
+        for side in old new; do
+            if [ -f "$work/$side.out" ]; then
+                pngtopnm "$work/$side.out" >"$work/$side.pnm"
+                mv "$work/$side.pnm" "$work/$side.out"
+            fi
+        done
     fi
     for part in status err out; do
         if [ -f "$work/old.$part" ] || [ -f "$work/new.$part" ]; then

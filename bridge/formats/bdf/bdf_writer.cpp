@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,33 @@ constexpr std::array<std::array<char, 2>, 256> HEX_TEXT = [] {
     }
     return text;
 }();
+
+// The n bytes at bytes as 2n upper-case hex digits at p; returns where they
+// end. Four bytes at a time, on a little-endian machine: their eight
+// nibbles are spread one to a byte of a word in the order they are written
+// and made digits all at once, '0' plus the nibble plus 7 more past 9.
+char* put_hex(char* p, const std::uint8_t* bytes, std::size_t n) {
+    std::size_t j = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t NIBBLES = 0x000F000F000F000Full;
+        for (; j + 4 <= n; j += 4, p += 8) {
+            std::uint32_t four;
+            std::memcpy(&four, bytes + j, sizeof four);
+            std::uint64_t v = four;
+            v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+            v = (v | v << 8) & 0x00FF00FF00FF00FFull;
+            const std::uint64_t digits = (v >> 4 & NIBBLES) | (v & NIBBLES) << 8;
+            const std::uint64_t text =
+                digits + 0x3030303030303030ull +
+                ((digits + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull) * 7;
+            std::memcpy(p, &text, sizeof text);
+        }
+    }
+    for (; j < n; ++j, p += 2) {
+        std::memcpy(p, HEX_TEXT[bytes[j]].data(), 2);
+    }
+    return p;
+}
 
 // text at p; returns where it ends.
 char* put_text(char* p, std::string_view text) {
@@ -162,9 +190,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
             copy_bits(g.bits.data() + r * row_bytes, row_bytes, left, box_w, scratch.data());
             bytes = scratch.data();
         }
-        for (unsigned j = 0; j < hex_bytes; ++j, p += 2) {
-            std::memcpy(p, HEX_TEXT[bytes[j]].data(), 2);
-        }
+        p = put_hex(p, bytes, hex_bytes);
         *p++ = '\n';
     }
     p = put_text(p, "ENDCHAR\n");

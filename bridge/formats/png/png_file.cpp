@@ -49,45 +49,120 @@ void on_write(png_structp png, png_bytep data, std::size_t size) {
 
 void on_flush(png_structp) {}
 
-// True when every pixel is INK or PAPER, as in a text sample: such a
-// picture is written with one bit a pixel, eight times fewer bytes to filter
-// and compress than one byte a pixel.
-bool black_and_white(const raster& picture) {
+// How a picture is written: one of ink and paper only (a text sample) as
+// grey at one bit a pixel; one of four shades or fewer (a sheet: ink,
+// paper, its grid and its bars) with a palette of them at two bits a pixel,
+// four times fewer bytes to filter and compress than one byte a pixel; any
+// other as grey at eight bits.
+struct png_form {
+    int bit_depth = 8;
+    int color_type = PNG_COLOR_TYPE_GRAY;
+    std::vector<png_color> palette;
+    std::size_t row_bytes = 0;
+    std::vector<std::uint8_t> bits;  // the rows below eight bits a pixel
+};
+
+// The picture's rows at two bits a pixel, first pixel in the most
+// significant bits, each shade given the next index of form's palette the
+// first time it is met; false where the picture has more than four shades.
+// A font's picture is mostly long runs of paper and rows drawn again at its
+// scale, so a row the same as the one before it takes the same bytes, and
+// eight pixels the same as the eight before them the same two, without a
+// look at each pixel.
+bool pack_two_bits(const raster& picture, png_form& form) {
+    std::uint8_t index[256];
+    std::memset(index, 0xFF, sizeof index);
+    const auto index_of = [&](std::uint8_t shade) -> unsigned {
+        if (index[shade] == 0xFF) {
+            if (form.palette.size() == 4) {
+                return 4;
+            }
+            index[shade] = static_cast<std::uint8_t>(form.palette.size());
+            form.palette.push_back({shade, shade, shade});
+        }
+        return index[shade];
+    };
+    const auto width = static_cast<std::size_t>(picture.width());
+    form.row_bytes = (width + 3) / 4;
+    form.bits = alloc_zeroed(form.row_bytes * static_cast<std::size_t>(picture.height()));
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint8_t* row = picture.row(y);
-        const std::uint8_t* end = row + picture.width();
-        if (std::find_if(row, end, [](std::uint8_t shade) {
-                return shade != INK && shade != PAPER;
-            }) != end) {
-            return false;
+        std::uint8_t* out = form.bits.data() + static_cast<std::size_t>(y) * form.row_bytes;
+        if (y > 0 && std::memcmp(row, picture.row(y - 1), width) == 0) {
+            std::memcpy(out, out - form.row_bytes, form.row_bytes);
+            continue;
+        }
+        std::uint64_t last = 0;
+        unsigned last_bits = 0;
+        bool have_last = false;
+        std::size_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, row + x, sizeof eight);
+            if (!have_last || eight != last) {
+                last_bits = 0;
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const unsigned i = index_of(row[x + k]);
+                    if (i == 4) {
+                        return false;
+                    }
+                    last_bits = last_bits << 2 | i;
+                }
+                last = eight;
+                have_last = true;
+            }
+            out[x / 4] = static_cast<std::uint8_t>(last_bits >> 8);
+            out[x / 4 + 1] = static_cast<std::uint8_t>(last_bits);
+        }
+        for (; x < width; ++x) {
+            const unsigned i = index_of(row[x]);
+            if (i == 4) {
+                return false;
+            }
+            out[x / 4] = static_cast<std::uint8_t>(out[x / 4] | i << (6 - 2 * (x % 4)));
         }
     }
     return true;
 }
 
 // The rows of a black and white picture at one bit a pixel, first pixel in
-// the most significant bit, 1 for paper (white) as in a grey PNG; each row
-// row_bytes long.
-std::vector<std::uint8_t> one_bit_rows(const raster& picture, std::size_t row_bytes) {
-    std::vector<std::uint8_t> bits =
-        alloc_zeroed(row_bytes * static_cast<std::size_t>(picture.height()));
+// the most significant bit, 1 for paper (white) as in a grey PNG.
+void pack_one_bit(const raster& picture, png_form& form) {
+    form.row_bytes = (static_cast<std::size_t>(picture.width()) + 7) / 8;
+    form.bits = alloc_zeroed(form.row_bytes * static_cast<std::size_t>(picture.height()));
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint8_t* row = picture.row(y);
-        std::uint8_t* out = bits.data() + static_cast<std::size_t>(y) * row_bytes;
+        std::uint8_t* out = form.bits.data() + static_cast<std::size_t>(y) * form.row_bytes;
         for (int x = 0; x < picture.width(); ++x) {
             if (row[x] == PAPER) {
                 out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (0x80u >> (x % 8)));
             }
         }
     }
-    return bits;
+}
+
+png_form form_of(const raster& picture) {
+    png_form form;
+    if (!pack_two_bits(picture, form)) {
+        return png_form{};
+    }
+    if (std::all_of(form.palette.begin(), form.palette.end(),
+                    [](const png_color& c) { return c.red == INK || c.red == PAPER; })) {
+        form.palette.clear();
+        form.bit_depth = 1;
+        pack_one_bit(picture, form);
+    } else {
+        form.bit_depth = 2;
+        form.color_type = PNG_COLOR_TYPE_PALETTE;
+    }
+    return form;
 }
 
 // The library reports failures by a long jump back into this function, so
 // nothing here has a destructor to skip: every buffer belongs to the caller.
 // Returns false with state.message set on failure.
-bool encode(const raster& picture, int bit_depth, png_text* texts, int text_count, png_bytep* rows,
-            encoder_state& state) {
+bool encode(const raster& picture, const png_form& form, png_text* texts, int text_count,
+            png_bytep* rows, encoder_state& state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
     if (png == nullptr) {
         std::snprintf(state.message, sizeof state.message, "%s", OUT_OF_MEMORY);
@@ -105,17 +180,23 @@ bool encode(const raster& picture, int bit_depth, png_text* texts, int text_coun
     }
     png_set_write_fn(png, &state, on_write, on_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-                 static_cast<png_uint_32>(picture.height()), bit_depth, PNG_COLOR_TYPE_GRAY,
+                 static_cast<png_uint_32>(picture.height()), form.bit_depth, form.color_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!form.palette.empty()) {
+        png_set_PLTE(png, info, form.palette.data(), static_cast<int>(form.palette.size()));
+    }
     // A picture of a font is mostly long runs of paper, and a font pixel
-    // drawn at scale s repeats its row s times: the Up filter makes a
-    // repeated row zeros, and zlib's fast level 2 packs the runs. The
-    // library's choice of filter for each row and the higher levels cost
-    // many times as much for a file a third or so smaller. Rows of one bit
-    // a pixel are left unfiltered, which packs them best. zlib's hash table
-    // at memory level 4 (2K entries, not 32K) costs less to slide along the
-    // rows and packs these pictures within 1% as well.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, bit_depth == 1 ? PNG_FILTER_NONE : PNG_FILTER_UP);
+    // drawn at scale s repeats its row s times: zlib's fast level 2 packs
+    // the runs. The library's choice of filter for each row and the higher
+    // levels cost many times as much for a file a third or so smaller.
+    // Rows of one or two bits a pixel are left unfiltered, which packs them
+    // best and costs least (the 8 x 13 example's sheet: 5805 bytes, where
+    // the Up filter at level 2 gives 5628 for 1 % more instructions, and at
+    // level 1 5949); rows of eight bits take the Up filter, which makes a
+    // repeated row zeros. zlib's hash table at memory level 4 (2K entries,
+    // not 32K) costs less to slide along the rows and packs these pictures
+    // within 1% as well.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, form.bit_depth < 8 ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_set_compression_level(png, 2);
     png_set_compression_mem_level(png, 4);
     if (text_count > 0) {
@@ -160,23 +241,19 @@ void write_png_file(const raster& picture, const std::vector<picture_text>& text
     }
     // The library takes rows as writable pointers; it only reads them.
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height()));
-    const bool one_bit = black_and_white(picture);
-    const std::size_t row_bytes = (static_cast<std::size_t>(picture.width()) + 7) / 8;
-    std::vector<std::uint8_t> bits;
-    if (one_bit) {
-        bits = one_bit_rows(picture, row_bytes);
-    }
+    const png_form form = form_of(picture);
     for (int y = 0; y < picture.height(); ++y) {
-        rows[static_cast<std::size_t>(y)] =
-            one_bit ? bits.data() + static_cast<std::size_t>(y) * row_bytes
-                    : const_cast<png_bytep>(picture.row(y));
+        rows[static_cast<std::size_t>(y)] = form.bit_depth < 8
+                                                ? const_cast<png_bytep>(form.bits.data()) +
+                                                      static_cast<std::size_t>(y) * form.row_bytes
+                                                : const_cast<png_bytep>(picture.row(y));
     }
 
     std::vector<std::uint8_t> bytes;
     encoder_state state;
     state.out = &bytes;
-    if (!encode(picture, one_bit ? 1 : 8, chunks.data(), static_cast<int>(chunks.size()),
-                rows.data(), state)) {
+    if (!encode(picture, form, chunks.data(), static_cast<int>(chunks.size()), rows.data(),
+                state)) {
         fatal("cannot write %s: %s", filename, state.message);
     }
     output_file file(filename, "wb");
