@@ -55,6 +55,8 @@ FORMATS = {
     "bdf": (".bdf", []),
     "psf": (".psf", []),
     "psf1": ("-psf1.psf", ["--psf1"]),
+    "ttf": (".ttf", []),
+    "otb": (".otb", []),
     "png": (".png", []),
 }
 
@@ -84,9 +86,9 @@ class Checks:
 
 
 def png_pixels(data):
-    """The pixels of a non-interlaced PNG of 8-bit grey, RGB or RGBA or of
-    1-bit grey, as (width, height, grey bytes); None when a pixel is not a
-    grey, opaque one."""
+    """The pixels of a non-interlaced PNG of grey (1, 2, 4 or 8 bits), of a
+    palette (1, 2, 4 or 8 bits) or of 8-bit RGB or RGBA, as (width, height,
+    grey bytes); None when a pixel is not a grey, opaque one."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
     pos, chunks = 8, {}
     idat = b""
@@ -103,20 +105,20 @@ def png_pixels(data):
     width = int.from_bytes(header[0:4], "big")
     height = int.from_bytes(header[4:8], "big")
     depth, colour, interlace = header[8], header[9], header[12]
-    one_bit = depth == 1 and colour == 0
-    assert (depth == 8 or one_bit) and interlace == 0 and colour in (0, 2, 6), \
-        "unexpected PNG form"
-    channels = {0: 1, 2: 3, 6: 4}[colour]
+    assert interlace == 0 and (colour in (0, 3) and depth in (1, 2, 4, 8) or
+                               colour in (2, 6) and depth == 8), "unexpected PNG form"
+    channels = {0: 1, 2: 3, 3: 1, 6: 4}[colour]
     raw = zlib.decompress(idat)
-    stride = (width + 7) // 8 if one_bit else width * channels
+    stride = (width * channels * depth + 7) // 8
+    unit = max(1, channels * depth // 8)  # the bytes a filter looks back
     rows, previous, pos = [], bytearray(stride), 0
     for _ in range(height):
         kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
         pos += 1 + stride
         for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
+            left = line[i - unit] if i >= unit else 0
             up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
+            corner = previous[i - unit] if i >= unit else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 0xFF
             elif kind == 2:
@@ -130,11 +132,24 @@ def png_pixels(data):
                 line[i] = (line[i] + guess) & 0xFF
         rows.append(bytes(line))
         previous = line
-    if one_bit:
-        rows = [bytes(0xFF if row[x // 8] & (0x80 >> x % 8) else 0 for x in range(width))
-                for row in rows]
+    if depth < 8:
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        rows = [bytes((row[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask
+                      for x in range(width)) for row in rows]
     pixels = b"".join(rows)
+    if colour == 3:
+        palette = chunks[b"PLTE"]
+        alpha = chunks.get(b"tRNS", b"")
+        grey = bytearray()
+        for index in pixels:
+            r, g, b = palette[3 * index:3 * index + 3]
+            if r != g or g != b or (index < len(alpha) and alpha[index] != 0xFF):
+                return None
+            grey.append(r)
+        return width, height, bytes(grey)
     if channels == 1:
+        if depth < 8:
+            pixels = bytes(v * 255 // ((1 << depth) - 1) for v in pixels)
         return width, height, pixels
     grey = pixels[0::channels]
     for c in range(1, 3):
@@ -335,6 +350,18 @@ def check_font(driver, checks, bridge, path, work, downloads, offered, options):
             continue
         checks.check(link.get_attribute("download") == output,
                      f"{what}: download named {link.get_attribute('download')!r}")
+        if fmt == "ttf":
+            # The browser takes the TrueType it was given as a web font and
+            # sets the sample in it.
+            face = driver.execute_script("""
+                const element = document.getElementById('browser-text');
+                const family = element.style.fontFamily;
+                return [element.dataset.face, family !== '' &&
+                        document.fonts.check('16px ' + family), element.textContent];
+            """)
+            sample = driver.find_element(By.ID, "sample-text").get_attribute("value")
+            checks.check(face == ["loaded", True, sample],
+                         f"{what}: the sample as browser text through @font-face: {face}")
         state, current = body_state(driver)
         checks.check(state == "ready" and link.get_attribute("data-generation") == str(current),
                      f"{what}: the link is of conversion {link.get_attribute('data-generation')},"
@@ -990,8 +1017,13 @@ def main():
         expected_formats.append("psf")
     if "--psf1" in usage:
         expected_formats.append("psf1")
+    if "TTF  .ttf" in usage:
+        expected_formats += ["ttf", "otb"]
     if "--scale" in usage:
         expected_formats.append("png")
+    # The edits are read back through BDF: the TrueType forms, which FreeType
+    # draws at a size of its choosing unless told, are checked unedited.
+    edit_formats = [fmt for fmt in expected_formats if fmt not in ("ttf", "otb")]
 
     work = tempfile.mkdtemp(prefix="glyphmint-web-")
     downloads = pathlib.Path(work) / "downloads"
@@ -1039,7 +1071,7 @@ def main():
         # The tool, on an example font: looking, editing, typing, dropping.
         before = checks.failed
         check_looking(driver, checks, example)
-        check_editing(driver, checks, bridge, example, work, downloads, expected_formats)
+        check_editing(driver, checks, bridge, example, work, downloads, edit_formats)
         check_sample(driver, checks, bridge, example, work)
         check_for_everyone(driver, checks, example.name)
         # A real GDOS font, held as BDF with all its header fields: the glyph
@@ -1049,10 +1081,10 @@ def main():
             open_font(driver, real)
             code = int(driver.find_element(By.ID, "glyph-title").text.split()[1])
             _, _, pixel, _ = check_pixel_edit(driver, checks, bridge, real, work, downloads,
-                                              expected_formats, code)
+                                              edit_formats, code)
             set_option(driver, "charset", "cp437")
             check_edited_downloads(driver, checks, bridge, real, work, downloads,
-                                   expected_formats, code, pixel, "cp437")
+                                   edit_formats, code, pixel, "cp437")
             set_option(driver, "charset", "")
         check_drop(driver, checks, ROOT / "examples" / "fixed8x13.txt")
         print(f"web: the tool: {'ok' if checks.failed == before else 'FAILED'}", flush=True)

@@ -28,6 +28,8 @@
     // wide.
     { format: "psf1", extension: "-psf1.psf", label: "PSF version 1", option: "--psf1",
       whereItApplies: true },
+    { format: "ttf", extension: ".ttf", label: "TTF", browserFont: true },
+    { format: "otb", extension: ".otb", label: "OTB" },
     { format: "png", extension: ".png", label: "PNG", picture: true },
   ];
   const LARGEST_SCALE = 16;
@@ -373,11 +375,76 @@
       ". What the converter said of a file stands beside it.";
     drawSample();
     showGlyph();
+    await showBrowserText(results, mine);
+    if (mine !== generation) {
+      return;
+    }
     const count = shown - refused;
     finish(font.name + (done.length > 0 ? " (edited)" : "") + ": " + count + " download" +
            (count === 1 ? "" : "s") + " ready" +
            (refused > 0 ? ", " + refused + " refused" : "") +
            (warned > 0 ? ", " + warned + " with the converter's remarks" : "") + ".");
+  }
+
+  // The sample set as the browser's own text, in the TrueType font the
+  // converter made, through @font-face (a FontFace of its bytes), at the
+  // font's pixel size, where the pixel outlines draw crisply: as a web page
+  // would use the font.
+  let browserFace = null;
+  async function showBrowserText(results, mine) {
+    const element = $("browser-text");
+    const note = $("browser-text-note");
+    if (browserFace !== null) {
+      document.fonts.delete(browserFace);
+      browserFace = null;
+    }
+    element.hidden = true;
+    element.dataset.face = "none";
+    note.textContent = "";
+    const made = results.find(({ entry, result }) => entry.browserFont && result.status === 0 &&
+                                                    result.bytes !== null);
+    if (!made) {
+      return;
+    }
+    const bdf = results.find(({ entry, result }) => entry.format === "bdf" &&
+                                                   result.status === 0 && result.bytes !== null);
+    const face = new FontFace("glyphmint-font-" + mine, made.result.bytes);
+    try {
+      await face.load();
+    } catch (error) {
+      if (mine === generation) {
+        element.dataset.face = "refused";
+        note.textContent = "The browser does not take the TrueType font: " + error.message;
+      }
+      return;
+    }
+    if (mine !== generation) {
+      return;
+    }
+    document.fonts.add(face);
+    browserFace = face;
+    element.style.fontFamily = "\"" + face.family + "\"";
+    element.style.fontSize = (bdf ? pixelSizeOf(text.decode(bdf.result.bytes)) : 16) + "px";
+    element.textContent = sampleText.value;
+    element.hidden = sampleText.value === "";
+    element.dataset.face = "loaded";
+    note.textContent = "The same text as the browser sets it in the TrueType download, " +
+                       "through @font-face:";
+  }
+
+  // The pixel size of a font as its BDF gives it: PIXEL_SIZE, else its
+  // ascent and descent together.
+  function pixelSizeOf(bdf) {
+    const property = (name) => {
+      const found = bdf.match(new RegExp("^" + name + " (-?\\d+)$", "m"));
+      return found ? Number(found[1]) : null;
+    };
+    const pixels = property("PIXEL_SIZE");
+    if (pixels !== null && pixels > 0) {
+      return pixels;
+    }
+    const total = (property("FONT_ASCENT") ?? 0) + (property("FONT_DESCENT") ?? 0);
+    return total > 0 ? total : 16;
   }
 
   function finish(words) {
@@ -1221,7 +1288,14 @@
       }
     });
   }
-  sampleText.addEventListener("input", drawSample);
+  sampleText.addEventListener("input", () => {
+    drawSample();
+    const element = $("browser-text");
+    if (element.dataset.face === "loaded") {
+      element.textContent = sampleText.value;
+      element.hidden = sampleText.value === "";
+    }
+  });
 
   // The converter is a script inside this page, the WebAssembly inside it:
   // when either is missing, or the browser runs no WebAssembly, the page
