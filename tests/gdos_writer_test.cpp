@@ -183,7 +183,8 @@ TEST(GdosWriter, WritesTheHorizontalOffsetTableBeforeTheOffsets) {
 }
 
 // A font that needs no offsets gets glyphmint's own file of its record,
-// byte for byte; one whose ink overhangs its advance gets the table instead
+// byte for byte, but for a code the font lacks: the next code's offset (width
+// 0, as GDOS systems read it) where glyphmint writes 0xFFFF; one whose ink overhangs its advance gets the table instead
 // of wider cells.
 TEST(GdosWriter, WritesGlyphmintsBytesWhereNoOffsetIsNeeded) {
     const temp_dir dir;
@@ -191,7 +192,13 @@ TEST(GdosWriter, WritesGlyphmintsBytesWhereNoOffsetIsNeeded) {
     const bitmap_font tiny = font_from_record(read_fnt_font((dir / "tiny.fnt").string().c_str()));
     const bitmap_font plain = model_of(font_file({section{}}, true), dir);
     for (const bitmap_font* font : {&tiny, &plain}) {
-        write_fnt_font(record_from_font(*font), (dir / "glyphmint.fnt").string().c_str());
+        font_record record = record_from_font(*font);
+        for (std::size_t c = record.last_ade + std::size_t{1}; c-- > record.first_ade;) {
+            if (record.off_table[c] == OFF_ABSENT) {
+                record.off_table[c] = record.off_table[c + 1];
+            }
+        }
+        write_fnt_font(record, (dir / "glyphmint.fnt").string().c_str());
         write_gdos_font(*font, (dir / "bridge.fnt").string().c_str(), true);
         EXPECT_EQ(read_file(dir / "bridge.fnt"), read_file(dir / "glyphmint.fnt"));
     }
@@ -292,8 +299,7 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
          "e.bdf: --little-endian is an option of FNT files\naborted.\n"},
         {{"in.fnt", "-o", "f.txt"},
          0,
-         "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"
-         "gave 1 glyph of advance 0 one blank column\ndone.\n"},
+         "the spacing of 1 glyph changes: widened to hold ink outside the advance\ndone.\n"},
         {{"large.fnt", "-o", "g.c"},
          1,
          "large.fnt: a font of cells 57 pixels wide and 45 rows: TXT and C hold cells of under 40 "

@@ -262,6 +262,11 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
         if (fields.off_table[c] == OFF_ABSENT || !character_in_form(fields, c)) {
             continue;
         }
+        // A cell of no columns that moves no pen is how GDOS files mark a
+        // code the font lacks.
+        if (fields.width_table[c] == 0 && hor[2 * i] == 0 && hor[2 * i + 1] == 0) {
+            continue;
+        }
         font_.glyphs.push_back({static_cast<std::uint16_t>(c), index, fields.off_table[c],
                                 fields.width_table[c], static_cast<std::int8_t>(hor[2 * i]),
                                 static_cast<std::int8_t>(hor[2 * i + 1])});

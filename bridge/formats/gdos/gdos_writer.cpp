@@ -68,6 +68,15 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
     // A point size that would not tell the byte order, or a single code,
     // would not read back.
     fit_for_fnt(font);
+    // GDOS systems take a character's width as the next offset less its
+    // own: a code the font lacks gets the next code's offset, width 0, where
+    // glyphmint's mark of an absent code would give its neighbour thousands
+    // of columns.
+    for (std::size_t c = font.last_ade + std::size_t{1}; c-- > font.first_ade;) {
+        if (font.off_table[c] == OFF_ABSENT) {
+            font.off_table[c] = font.off_table[c + 1];
+        }
+    }
     const std::optional<extension_words> extension = extension_of(model);
     if (extension) {
         // Behind the extended header the flag would say the form is
