@@ -20,6 +20,7 @@ struct option_row {
 constexpr option_row OPTIONS[] = {
     {"--charset", nullptr, &bridge_options::charset},
     {"--little-endian", &bridge_options::little_endian, nullptr},
+    {"--big-endian", &bridge_options::big_endian, nullptr},
     {"--scale", nullptr, &bridge_options::scale},
     {"--sample", nullptr, &bridge_options::sample},
     {"--size", nullptr, &bridge_options::size},
@@ -74,6 +75,7 @@ bool parse_run_options(const bridge_options& options, run_options& run) {
     run = {};
     run.charset = options.charset;
     run.little_endian = options.little_endian;
+    run.big_endian = options.big_endian;
     run.psf1 = options.psf1;
     run.sample = options.sample;
     return (!options.scale ||

@@ -15,6 +15,7 @@ namespace glyphmint {
 struct bridge_options {
     std::optional<std::string_view> charset;  // --charset SET: a set's name or a table's path
     bool little_endian = false;               // --little-endian: FNT written little-endian
+    bool big_endian = false;                  // --big-endian: FNT written big-endian
     std::optional<std::string_view> scale;    // --scale N: the pixel size of pictures, as given
     std::optional<std::string_view> sample;   // --sample TEXT: a picture of TEXT set in the font
     std::optional<std::string_view> size;  // --size PX: the pixel size outline fonts are drawn at
@@ -45,6 +46,7 @@ struct run_options {
     std::optional<std::string_view> charset;  // --charset as given
     const character_set* set = nullptr;       // the set it names, once resolved
     bool little_endian = false;
+    bool big_endian = false;
     bool psf1 = false;
     int scale = 0;  // --scale, 0 without it: the picture's default
     int size = 0;   // --size, 0 without it: the font's own

@@ -89,7 +89,7 @@ TEST(GdosModel, PlacesEveryGlyphByItsOffsets) {
 }
 
 // A plain font that glyphmint's own reader takes gives the model that
-// reader's record gives.
+// reader's record gives, and the file's byte order besides.
 TEST(GdosModel, AgreesWithTheRecordPathOnPlainFonts) {
     const std::string bytes = font_file({section{}}, false);
     const glyphmint_test::temp_dir dir;
@@ -97,6 +97,7 @@ TEST(GdosModel, AgreesWithTheRecordPathOnPlainFonts) {
     glyphmint_test::write_file(path, bytes);
     bitmap_font through_record = font_from_record(read_fnt_font(path.c_str()));
     through_record.source = path;
+    through_record.extras.set(gdos_byte_order{true});
     EXPECT_EQ(font_from_gdos(read_gdos_font(path.c_str()), path.c_str()), through_record);
 }
 

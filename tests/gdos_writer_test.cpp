@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -335,6 +336,66 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
     EXPECT_FALSE(read_file(dir / "d.fnt"));
     EXPECT_FALSE(read_file(dir / "e.bdf"));
     EXPECT_FALSE(read_file(dir / "g.c"));
+}
+
+// The byte order a GDOS file is written in: the source's, from a GDOS file,
+// so that a conversion in place changes nothing; from other formats
+// little-endian for the device types, which the systems that load them read
+// only so, and big-endian for FNT; --little-endian and --big-endian choose,
+// and both at once are refused, naming the destination.
+TEST(BridgeGdosOptions, ByteOrderKeptOrChosen) {
+    const temp_dir dir;
+    const std::string big = font_file({gdos_fixture::section{}}, false);
+    const std::string little = font_file({gdos_fixture::section{}}, true);
+    write_file(dir / "big.vga", big);
+    write_file(dir / "little.fnt", little);
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"big.vga", "-o", "font.bdf"}, dir.path())
+                  .err,
+              "done.\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* destination;
+        std::optional<bool> little_endian;  // none: refused, nothing written
+        std::string err;
+    } cases[] = {
+        {{"big.vga", "-o", "a.vga"}, "a.vga", false, "done.\n"},
+        {{"little.fnt", "-o", "b.fnt"}, "b.fnt", true, "done.\n"},
+        {{"little.fnt", "-o", "c.EGA"}, "c.EGA", true, "done.\n"},
+        {{"font.bdf", "-o", "d.vga"}, "d.vga", true, "done.\n"},
+        {{"font.bdf", "-o", "e.fnt"}, "e.fnt", false, "done.\n"},
+        {{"font.bdf", "-o", "f.TJL", "--big-endian"}, "f.TJL", false, "done.\n"},
+        {{"--little-endian", "font.bdf", "-o", "g.fnt"}, "g.fnt", true, "done.\n"},
+        {{"big.vga", "--little-endian", "-o", "h.vga"}, "h.vga", true, "done.\n"},
+        {{"--big-endian", "little.fnt", "-o", "i.fnt"}, "i.fnt", false, "done.\n"},
+        {{"--big-endian", "little.fnt", "-o", "j.fnt", "--little-endian"},
+         "j.fnt",
+         std::nullopt,
+         "j.fnt: --little-endian and --big-endian ask for both byte orders\naborted.\n"},
+        {{"--big-endian", "little.fnt", "-o", "k.bdf"},
+         "k.bdf",
+         std::nullopt,
+         "k.bdf: --big-endian is an option of FNT files\naborted.\n"},
+        {{"--big-endian", "big.vga", "-o", "l.fnt", "--big-endian"},
+         "l.fnt",
+         std::nullopt,
+         BRIDGE_USAGE},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) {
+            line += " " + arg;
+        }
+        SCOPED_TRACE(line);
+        const run_result run = run_program(GLYPHMINT_BRIDGE_BINARY, c.args, dir.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.little_endian ? 0 : 1);
+        const std::optional<std::string> written = read_file(dir / c.destination);
+        if (!c.little_endian) {
+            EXPECT_FALSE(written);
+            continue;
+        }
+        EXPECT_EQ(written, *c.little_endian ? little : big);
+    }
 }
 
 }  // namespace

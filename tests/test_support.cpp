@@ -78,7 +78,10 @@ const std::string BRIDGE_USAGE =
     "    --charset SET    the characters of a GDOS font's codes, between a GDOS\n"
     "                     type and the others: system, desktop, cp437, latin1,\n"
     "                     or the path of a table\n"
-    "    --little-endian  writes FNT and the device types little-endian\n"
+    "    --little-endian, --big-endian\n"
+    "                     the byte order of FNT and the device types written;\n"
+    "                     by default a GDOS source's, else big-endian for FNT\n"
+    "                     and little-endian for the device types\n"
     "    --psf1           writes PSF version 1\n"
 #if GLYPHMINT_FREETYPE
     "    --size PX        draws an outline font PX pixels per em, or takes the\n"
