@@ -385,7 +385,7 @@ cell_layout cells_of_font(const bitmap_font& model, cell_rule rule) {
             const std::int64_t pre = -c.left;
             const std::int64_t post = c.width - pre - g.advance;
             if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
-                fatal(
+                fatal_in_file(
                     "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
                     "past its advance; the horizontal offset table holds -128 to 127",
                     g.code, static_cast<long long>(pre), static_cast<long long>(post));

@@ -1,7 +1,9 @@
-// Files of other systems that share the GDOS extensions, and GDOS headers
-// that no GDOS font has, are refused with the file's name and "not a GDOS
-// font", never converted to an empty font. The fixtures are made here,
-// byte by byte, from the layouts of those formats.
+// What the bridge's GDOS rows refuse, naming the file. Files of other
+// systems that share the GDOS extensions, and GDOS headers that no GDOS font
+// has, are "not a GDOS font", never converted to an empty font (the
+// fixtures are made here, byte by byte, from the layouts of those formats);
+// a glyph too far from its pen for the horizontal offset table names its
+// source.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(
         refused("a form past the file", "in.fnt", form_past_the_file(),
                 "in.fnt: not a GDOS font: section 1: its form of 2 bytes at byte 94 lies past the "
                 "end of the file")),
+    [](const testing::TestParamInfo<cli_case>& p) { return test_name(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A BDF of one glyph, code 65, of the given advance and box.
+std::string one_glyph_bdf(const std::string& dwidth, const std::string& bbx) {
+    return "STARTFONT 2.1\nFONT -test-far-medium-r-normal--8-80-75-75-p-30-iso8859-1\n"
+           "SIZE 8 75 75\nFONTBOUNDINGBOX 3 1 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 7\n"
+           "FONT_DESCENT 1\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+           "SWIDTH 375 0\nDWIDTH " +
+           dwidth + " 0\nBBX " + bbx + "\nBITMAP\nE0\nENDCHAR\nENDFONT\n";
+}
+
+// What the horizontal offset table cannot hold is refused naming the source.
+class FarFromThePen : public testing::TestWithParam<cli_case> {};
+
+TEST_P(FarFromThePen, IsRefusedNamingTheSource) {
+    check_program_case(GLYPHMINT_BRIDGE_BINARY, GetParam());
+}
+
+cli_case far(const char* name, const std::string& bdf, const std::string& err) {
+    return {name, {"far.bdf", "-o", "out.fnt"}, {{"far.bdf", bdf}}, 1, err + "\naborted.\n",
+            {{"out.fnt", std::nullopt}}};
+}
+
+const std::string TABLE_HOLDS = "; the horizontal offset table holds -128 to 127";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarFromThePen,
+    testing::Values(
+        far("ink 200 pixels left of the pen", one_glyph_bdf("3", "3 1 -200 0"),
+            "far.bdf: glyph 65: its ink lies 200 pixels left of its pen and ends 0 pixels past "
+            "its advance" + TABLE_HOLDS),
+        far("ink ending 300 pixels past the advance", one_glyph_bdf("3", "3 1 300 0"),
+            "far.bdf: glyph 65: its ink lies 0 pixels left of its pen and ends 300 pixels past "
+            "its advance" + TABLE_HOLDS),
+        far("ink as far left as a box goes", one_glyph_bdf("3", "3 1 -2147483648 0"),
+            "far.bdf: glyph 65: its ink lies 2147483648 pixels left of its pen and ends 0 pixels "
+            "past its advance" + TABLE_HOLDS)),
     [](const testing::TestParamInfo<cli_case>& p) { return test_name(p.param.name); });
 
 }  // namespace
