@@ -196,7 +196,20 @@ int run_bridge(int argc, const char* const* argv, format_table formats) {
     bridge_options options;
     bridge_arguments rest;
     bridge_run run{formats, {}};
-    if (!take_bridge_options(argc, argv, options, rest) || !parse_run_options(options, run.options)) {
+    const bool taken = take_bridge_options(argc, argv, options, rest);
+    if (options.help) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (options.version) {
+        std::fputs("glyphmint-bridge " GLYPHMINT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (!taken || !parse_run_options(options, run.options)) {
+        if (options.unknown) {
+            std::fprintf(stderr, "unknown option %.*s\n", static_cast<int>(options.unknown->size()),
+                         options.unknown->data());
+        }
         std::fwrite(usage.data(), 1, usage.size(), stderr);
         return 1;
     }

@@ -20,6 +20,10 @@ struct bridge_options {
     std::optional<std::string_view> sample;   // --sample TEXT: a picture of TEXT set in the font
     std::optional<std::string_view> size;  // --size PX: the pixel size outline fonts are drawn at
     bool psf1 = false;                     // --psf1: PSF written as version 1
+    bool help = false;                     // --help: the usage text on standard output
+    bool version = false;                  // --version: the program's version
+    // An argument of the form --NAME that is no option, the first of them.
+    std::optional<std::string_view> unknown;
 
     bool operator==(const bridge_options&) const = default;
 };
@@ -33,8 +37,9 @@ struct bridge_arguments {
 
 // Takes every option out of argv (argv[0], the program's name, is none) into
 // options and the other arguments, in their order, into rest. False when an
-// option is given twice or its value is missing, or more arguments are left
-// than a command line has: the usage text is then due.
+// option is given twice or its value is missing, an argument --NAME is no
+// option (options.unknown), or more arguments are left than a command line
+// has: the usage text is then due, unless --help or --version was given.
 bool take_bridge_options(int argc, const char* const* argv, bridge_options& options,
                          bridge_arguments& rest);
 

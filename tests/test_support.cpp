@@ -91,6 +91,8 @@ const std::string BRIDGE_USAGE =
     "    --scale N        draws each pixel of the font N x N in a PNG (1 to 64)\n"
     "    --sample TEXT    draws TEXT set in the font instead of the sheet\n"
 #endif
+    "  glyphmint-bridge --help      prints this text\n"
+    "  glyphmint-bridge --version   prints the version\n"
     ;
 
 namespace fs = std::filesystem;
