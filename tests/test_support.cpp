@@ -46,7 +46,7 @@ std::set<std::string> names_in(const std::filesystem::path& folder) {
 const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
 #if GLYPHMINT_FREETYPE
-    " .pcf .pcf.gz .fon .ttf .otf"
+    " .pcf .pcf.gz .fon .ttf .otf .otb .ttc .otc"
 #endif
     ;
 const std::string BRIDGE_WRITES =
@@ -69,7 +69,8 @@ const std::string BRIDGE_USAGE =
     "      C    .c, written only\n"
     "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n"
 #if GLYPHMINT_FREETYPE
-    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf, OTB .otb, and the\n"
+    "           collections TTC .ttc, OTC .otc: read only\n"
 #endif
 #if GLYPHMINT_PNG
     "      PNG  .png, written only: a sheet of every glyph, or a sample text\n"
@@ -85,7 +86,8 @@ const std::string BRIDGE_USAGE =
     "    --psf1           writes PSF version 1\n"
 #if GLYPHMINT_FREETYPE
     "    --size PX        draws an outline font PX pixels per em, or takes the\n"
-    "                     face of a FON file PX pixels high (1 to 1024)\n"
+    "                     face of a FON file or a collection PX pixels high\n"
+    "                     (1 to 1024)\n"
 #endif
 #if GLYPHMINT_PNG
     "    --scale N        draws each pixel of the font N x N in a PNG (1 to 64)\n"

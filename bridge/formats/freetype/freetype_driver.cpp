@@ -16,9 +16,11 @@ constexpr format_extension PCF_EXTENSIONS[] = {
     {"gzipped PCF", ".pcf.gz", ".PCF.GZ"},
 };
 constexpr format_extension FON_EXTENSIONS[] = {{"FON", ".fon", ".FON"}};
+// TrueType and OpenType, their bitmap-only form (OpenType bitmap) and
+// their collections, whose face --size chooses as a FON file's.
 constexpr format_extension OUTLINE_EXTENSIONS[] = {
-    {"TTF", ".ttf", ".TTF"},
-    {"OTF", ".otf", ".OTF"},
+    {"TTF", ".ttf", ".TTF"}, {"OTF", ".otf", ".OTF"}, {"OTB", ".otb", ".OTB"},
+    {"TTC", ".ttc", ".TTC"}, {"OTC", ".otc", ".OTC"},
 };
 
 }  // namespace
@@ -30,9 +32,11 @@ const format_driver PCF_DRIVER{
     .numbering = glyph_numbering::UNICODE,
     .limits = {},
     .writer_options = NO_WRITER_OPTION,
-    .usage = "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf: read only\n",
+    .usage = "      PCF  .pcf .pcf.gz, FON .fon, TTF .ttf, OTF .otf, OTB .otb, and the\n"
+             "           collections TTC .ttc, OTC .otc: read only\n",
     .option_usage = "    --size PX        draws an outline font PX pixels per em, or takes the\n"
-                    "                     face of a FON file PX pixels high (1 to 1024)\n",
+                    "                     face of a FON file or a collection PX pixels high\n"
+                    "                     (1 to 1024)\n",
     .usage_place = 5,
 };
 
