@@ -264,7 +264,8 @@ namespace {
 
 using gdos_fixture::font_file;
 
-// --little-endian anywhere on the command line writes the same file; given
+// --little-endian anywhere on the command line writes the same file, saying
+// that it holds a horizontal offset table glyphmint does not read; given
 // twice it is no command, and it belongs to GDOS destinations alone. The
 // text form widens cells and says whose spacing changes, and refuses what it
 // cannot hold, naming the limit.
@@ -283,17 +284,22 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
     const temp_dir dir;
     write_file(dir / "in.fnt", source);
     write_file(dir / "large.fnt", font_file({large}, false));
+    const auto with_table = [](const char* name) {
+        return std::string(name) +
+               ": written with a horizontal offset table for 2 glyphs, which GDOS systems read "
+               "and glyphmint does not\ndone.\n";
+    };
     ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"in.fnt", "-o", "be.fnt"}, dir.path()).err,
-              "done.\n");
+              with_table("be.fnt"));
     const std::string usage_start = "Usage: \n";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string err;
     } cases[] = {
-        {{"--little-endian", "in.fnt", "-o", "a.fnt"}, 0, "done.\n"},
-        {{"in.fnt", "--little-endian", "-o", "b.VGA"}, 0, "done.\n"},
-        {{"-o", "c.tjl", "in.fnt", "--little-endian"}, 0, "done.\n"},
+        {{"--little-endian", "in.fnt", "-o", "a.fnt"}, 0, with_table("a.fnt")},
+        {{"in.fnt", "--little-endian", "-o", "b.VGA"}, 0, with_table("b.VGA")},
+        {{"-o", "c.tjl", "in.fnt", "--little-endian"}, 0, with_table("c.tjl")},
         {{"--little-endian", "in.fnt", "-o", "d.fnt", "--little-endian"}, 1, usage_start},
         {{"--little-endian", "in.fnt", "-o", "e.bdf"},
          1,

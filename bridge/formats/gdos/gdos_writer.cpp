@@ -14,6 +14,7 @@
 #include "output_file.h"
 #include "model/read_back.h"
 #include "model/record_model.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -135,6 +136,17 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
     out.write(tables.data(), tables.size());
     out.write(font.dat_table.data(), std::size_t{font.form_width} * font.form_height);
     out.close();
+    if (cells.offsets) {
+        // Said once the file is there: the table is no fault, but glyphmint
+        // refuses it when it reads the file back.
+        int moved = 0;
+        for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+            moved += cells.pre[c] != 0 || cells.post[c] != 0 ? 1 : 0;
+        }
+        warn("%s: written with a horizontal offset table for %d glyph%s, which GDOS systems read "
+             "and glyphmint does not\n",
+             filename, moved, plural(moved));
+    }
 }
 
 }  // namespace glyphmint
