@@ -61,7 +61,9 @@ gdos_reading read_gdos(const std::string& file) {
     };
     out.little_endian = be32(72) >= file.size();
     const auto u16 = [&](std::size_t at) -> unsigned {
-        return out.little_endian ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
+        const unsigned first = byte(at);
+        const unsigned second = byte(at + 1);
+        return out.little_endian ? first | second << 8 : first << 8 | second;
     };
     const auto u32 = [&](std::size_t at) -> std::size_t {
         return out.little_endian ? u16(at) | std::size_t{u16(at + 2)} << 16
