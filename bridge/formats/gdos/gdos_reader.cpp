@@ -283,12 +283,11 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     const std::size_t index = font_.sections.size();
     for (std::size_t i = 0; i < codes; ++i) {
         const unsigned c = fields.first_ade + static_cast<unsigned>(i);
-        if (fields.off_table[c] == OFF_ABSENT || !character_in_form(fields, c)) {
-            continue;
-        }
         // A cell of no columns that moves no pen is how GDOS files mark a
-        // code the font lacks.
-        if (fields.width_table[c] == 0 && hor[2 * i] == 0 && hor[2 * i + 1] == 0) {
+        // code the font lacks, wherever its offset points.
+        if (fields.off_table[c] == OFF_ABSENT ||
+            (fields.width_table[c] == 0 && hor[2 * i] == 0 && hor[2 * i + 1] == 0) ||
+            !character_in_form(fields, c)) {
             continue;
         }
         font_.glyphs.push_back({static_cast<std::uint16_t>(c), index, fields.off_table[c],
