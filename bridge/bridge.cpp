@@ -80,8 +80,10 @@ struct writer_option_check {
 };
 
 constexpr writer_option_check WRITER_OPTION_CHECKS[] = {
-    {LITTLE_ENDIAN_OPTION, [](const run_options& o) { return o.little_endian; },
+    {BYTE_ORDER_OPTIONS, [](const run_options& o) { return o.little_endian; },
      "--little-endian is an option of ", " files"},
+    {BYTE_ORDER_OPTIONS, [](const run_options& o) { return o.big_endian; },
+     "--big-endian is an option of ", " files"},
     {PICTURE_OPTIONS, [](const run_options& o) { return o.scale != 0 || o.sample.has_value(); },
      "--scale and --sample are options of ", " pictures"},
 };
@@ -167,6 +169,9 @@ void convert(void* context, const char* source, const char* destination) {
     });
     const format_match to = format_for(run.formats, destination, false);
     check_writer_options(run.formats, destination, *to.driver, options);
+    if (options.little_endian && options.big_endian) {
+        fatal("%s: --little-endian and --big-endian ask for both byte orders", destination);
+    }
     about_source(source, [&] {
         recode(font, from.driver->numbering, to.driver->numbering, options.set);
     });
@@ -191,7 +196,20 @@ int run_bridge(int argc, const char* const* argv, format_table formats) {
     bridge_options options;
     bridge_arguments rest;
     bridge_run run{formats, {}};
-    if (!take_bridge_options(argc, argv, options, rest) || !parse_run_options(options, run.options)) {
+    const bool taken = take_bridge_options(argc, argv, options, rest);
+    if (options.help) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (options.version) {
+        std::fputs("glyphmint-bridge " GLYPHMINT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (!taken || !parse_run_options(options, run.options)) {
+        if (options.unknown) {
+            std::fprintf(stderr, "unknown option %.*s\n", static_cast<int>(options.unknown->size()),
+                         options.unknown->data());
+        }
         std::fwrite(usage.data(), 1, usage.size(), stderr);
         return 1;
     }

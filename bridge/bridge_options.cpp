@@ -21,11 +21,14 @@ struct option_row {
 constexpr option_row OPTIONS[] = {
     {"--charset", nullptr, &bridge_options::charset},
     {"--little-endian", &bridge_options::little_endian, nullptr},
+    {"--big-endian", &bridge_options::big_endian, nullptr},
     {"--scale", nullptr, &bridge_options::scale},
     {"--sample", nullptr, &bridge_options::sample},
     {"--size", nullptr, &bridge_options::size},
     {"--psf1", &bridge_options::psf1, nullptr},
     {"--height", nullptr, &bridge_options::height},
+    {"--help", &bridge_options::help, nullptr},
+    {"--version", &bridge_options::version, nullptr},
 };
 
 const option_row* option_named(std::string_view arg) {
@@ -50,32 +53,41 @@ bool parse_number(std::string_view text, int low, int high, int& number) {
 bool take_bridge_options(int argc, const char* const* argv, bridge_options& options,
                          bridge_arguments& rest) {
     rest = {};
+    bool right = true;
     for (int i = 0; i < argc; ++i) {
         const option_row* row = i == 0 ? nullptr : option_named(argv[i]);
+        const std::string_view arg = argv[i];
         if (row == nullptr) {
-            if (static_cast<std::size_t>(rest.argc) == rest.argv.size()) {
-                return false;
+            if (i > 0 && arg.size() > 2 && arg.starts_with("--")) {
+                if (!options.unknown) {
+                    options.unknown = arg;
+                }
+                right = false;
+            } else if (static_cast<std::size_t>(rest.argc) == rest.argv.size()) {
+                right = false;
+            } else {
+                rest.argv[static_cast<std::size_t>(rest.argc++)] = argv[i];
             }
-            rest.argv[static_cast<std::size_t>(rest.argc++)] = argv[i];
-        } else if (row->flag != nullptr) {
-            if (options.*row->flag) {
-                return false;
-            }
+            continue;
+        }
+        if (row->flag != nullptr) {
+            right = right && !(options.*row->flag);
             options.*row->flag = true;
+        } else if (i + 1 == argc || (options.*row->value).has_value()) {
+            right = false;
+            ++i;
         } else {
-            if (i + 1 == argc || (options.*row->value).has_value()) {
-                return false;
-            }
             options.*row->value = argv[++i];
         }
     }
-    return true;
+    return right;
 }
 
 bool parse_run_options(const bridge_options& options, run_options& run) {
     run = {};
     run.charset = options.charset;
     run.little_endian = options.little_endian;
+    run.big_endian = options.big_endian;
     run.psf1 = options.psf1;
     run.sample = options.sample;
     return (!options.scale ||

@@ -15,11 +15,16 @@ namespace glyphmint {
 struct bridge_options {
     std::optional<std::string_view> charset;  // --charset SET: a set's name or a table's path
     bool little_endian = false;               // --little-endian: FNT written little-endian
+    bool big_endian = false;                  // --big-endian: FNT written big-endian
     std::optional<std::string_view> scale;    // --scale N: the pixel size of pictures, as given
     std::optional<std::string_view> sample;   // --sample TEXT: a picture of TEXT set in the font
     std::optional<std::string_view> size;  // --size PX: the pixel size outline fonts are drawn at
     bool psf1 = false;                     // --psf1: PSF written as version 1
     std::optional<std::string_view> height;  // --height N: the rows of a .rom font's cells
+    bool help = false;                     // --help: the usage text on standard output
+    bool version = false;                  // --version: the program's version
+    // An argument of the form --NAME that is no option, the first of them.
+    std::optional<std::string_view> unknown;
 
     bool operator==(const bridge_options&) const = default;
 };
@@ -33,8 +38,9 @@ struct bridge_arguments {
 
 // Takes every option out of argv (argv[0], the program's name, is none) into
 // options and the other arguments, in their order, into rest. False when an
-// option is given twice or its value is missing, or more arguments are left
-// than a command line has: the usage text is then due.
+// option is given twice or its value is missing, an argument --NAME is no
+// option (options.unknown), or more arguments are left than a command line
+// has: the usage text is then due, unless --help or --version was given.
 bool take_bridge_options(int argc, const char* const* argv, bridge_options& options,
                          bridge_arguments& rest);
 
@@ -46,6 +52,7 @@ struct run_options {
     std::optional<std::string_view> charset;  // --charset as given
     const character_set* set = nullptr;       // the set it names, once resolved
     bool little_endian = false;
+    bool big_endian = false;
     bool psf1 = false;
     int scale = 0;  // --scale, 0 without it: the picture's default
     int size = 0;   // --size, 0 without it: the font's own

@@ -715,13 +715,14 @@ TEST(BridgeMessages, SourceFaultsNamedAsWhatTheyAre) {
          {"in.fnt", "-o", "out.bdf"},
          {{"in.fnt", std::string(10, '\1')}},
          1,
-         "in.fnt: 10 bytes, shorter than a font header (88)\naborted.\n",
+         "in.fnt: not a GDOS font: 10 bytes, shorter than a font header (88)\naborted.\n",
          {{"out.bdf", std::nullopt}}},
         {"a GDOS file's code range",
          {"in.fnt", "-o", "out.bdf"},
          {{"in.fnt", tiny_5x5_font().replace(36, 4, std::string("\x41\x00\x42\x00", 4))}},
          1,
-         "in.fnt: section 1: wrong char range : first = 16640, last = 16896\naborted.\n",
+         "in.fnt: not a GDOS font: section 1: codes 16640 to 16896, where GDOS codes run upward "
+         "from 0 to 255\naborted.\n",
          {{"out.bdf", std::nullopt}}},
         {"a NUL byte",
          {"in.bdf", "-o", "out.txt"},
@@ -799,6 +800,54 @@ TEST(BridgeReadBack, WrittenFilesReadBackWithGlyphmint) {
             const run_result read = run_glyphmint({c.destination, "-o", back}, dir.path());
             EXPECT_EQ(read.err, "done.\n") << back;
         }
+    }
+}
+
+}  // namespace
+}  // namespace glyphmint_test
+
+namespace glyphmint_test {
+namespace {
+
+// The bridge's own command line as people expect it: --help prints the
+// usage on standard output, --version the version, each with status 0 and
+// wherever it stands; an argument --NAME that is no option is named before
+// the usage, and nothing is converted.
+TEST(BridgeCommandLine, HelpVersionAndUnknownOptions) {
+    const std::string version = "glyphmint-bridge " GLYPHMINT_VERSION_TEXT "\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, BRIDGE_USAGE, ""},
+        {{"in.bdf", "-o", "out.txt", "--help"}, 0, BRIDGE_USAGE, ""},
+        {{"--sacle", "2", "--help"}, 0, BRIDGE_USAGE, ""},
+        {{"--version"}, 0, version, ""},
+        {{"in.bdf", "--version", "-o", "out.txt"}, 0, version, ""},
+        {{"--sacle", "2", "in.bdf", "-o", "out.png"}, 1, "", "unknown option --sacle\n" + BRIDGE_USAGE},
+        {{"in.bdf", "-o", "out.fnt", "--little-endain"},
+         1,
+         "",
+         "unknown option --little-endain\n" + BRIDGE_USAGE},
+        {{"--sample", "--x", "--bogus", "--other"}, 1, "", "unknown option --bogus\n" + BRIDGE_USAGE},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) {
+            line += " " + arg;
+        }
+        SCOPED_TRACE(line);
+        const temp_dir dir;
+        write_file(dir / "in.bdf", bdf_font().text());
+        const run_result run = run_program(GLYPHMINT_BRIDGE_BINARY, c.args, dir.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(read_file(dir / "out.txt"));
+        EXPECT_FALSE(read_file(dir / "out.png"));
+        EXPECT_FALSE(read_file(dir / "out.fnt"));
     }
 }
 

@@ -69,6 +69,11 @@ const options_case OPTION_CASES[] = {
      false,
      {},
      {}},
+    {"an_unknown_option",
+     {"b", "--sacle", "2", "a", "-o", "b"},
+     false,
+     {},
+     {}},
     {"flag_given_twice",
      {"b", "--little-endian", "--little-endian", "a", "-o", "b"},
      false,
@@ -84,6 +89,9 @@ TEST_P(BridgeOptions, TakenFromAnywhereOnce) {
     bridge_arguments rest;
     ASSERT_EQ(take_bridge_options(static_cast<int>(c.args.size()), c.args.data(), options, rest),
               c.taken);
+    if (c.args.size() > 1 && std::string_view(c.args[1]) == "--sacle") {
+        EXPECT_EQ(options.unknown, "--sacle");
+    }
     if (c.taken) {
         EXPECT_EQ(std::vector<std::string>(rest.argv.begin(), rest.argv.begin() + rest.argc),
                   c.rest);

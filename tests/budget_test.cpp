@@ -95,8 +95,9 @@ TEST_P(HostileRun, StaysWithinTheBudget) {
 }
 
 // A GDOS font of codes 0 to 255 whose offsets alternate between 0 and odd,
-// in a form of form_width bytes and rows rows that lies outside the file
-// (the reader leaves a missing form blank): every even code's cell starts at
+// in a form of form_width bytes and rows rows of which only the first byte
+// is in the file (the reader leaves the missing rest blank; a form wholly
+// past the file is no GDOS font's): every even code's cell starts at
 // column 0, and every odd code's width wraps around 16 bits.
 std::string alternating_offsets(std::uint16_t odd, std::uint16_t form_width, std::uint16_t rows) {
     std::vector<std::uint16_t> entries(257);
@@ -110,7 +111,7 @@ std::string alternating_offsets(std::uint16_t odd, std::uint16_t form_width, std
         .set("form_width", form_width)
         .set("form_height", rows)
         .entries(entries)
-        .form("")
+        .form(std::string(1, '\0'))
         .build();
 }
 
@@ -130,7 +131,7 @@ std::vector<cli_case> gdos_cases() {
          {"wrap.fnt", "-o", "out.bdf"},
          {{"wrap.fnt", alternating_offsets(0xFFFE, 8192, 4096)}},
          1,
-         "wrap.fnt: its last 33554432 bytes are missing; the rest of its form is left blank\n"
+         "wrap.fnt: its last 33554431 bytes are missing; the rest of its form is left blank\n"
          "wrap.fnt: character 0, a cell of 65534x4096 pixels, more than 4096 a side\n"
          "aborted.\n",
          {{"out.bdf", std::nullopt}},
@@ -140,7 +141,7 @@ std::vector<cli_case> gdos_cases() {
          {{"over.fnt", alternating_offsets(4096, 512, 4096)}},
          1,
          cells_past(4096, 4096) +
-             "over.fnt: its last 2097152 bytes are missing; the rest of its form is left "
+             "over.fnt: its last 2097151 bytes are missing; the rest of its form is left "
              "blank\n"
              "over.fnt: glyph bitmaps of 2147483648 pixels in all, more than the 1073741824 a "
              "font may have\n"

@@ -350,7 +350,17 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
 
     const temp_dir reference;
     write_file(reference / c.source_name, source);
-    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0, c.bridge).err, "done.\n");
+    // A GDOS file of the bridge's fixture holds its offset table, and says so:
+    // for both glyphs whose offsets the GDOS source gives, for the one whose
+    // ink starts left of its pen from BDF.
+    const std::string done =
+        (c.source_font == GDOS_SOURCE && !c.destination.ends_with(".bdf")
+             ? c.destination + ": written with a horizontal offset table for " +
+                   (c.source_name.ends_with(".bdf") ? "1 glyph" : "2 glyphs") +
+                   ", which GDOS systems read and glyphmint does not\n"
+             : std::string()) +
+        "done.\n";
+    ASSERT_EQ(run_with_fault(args, reference.path(), NO_FAULT, 0, c.bridge).err, done);
     const std::string converted = read_file(reference / c.destination).value_or("");
 
     struct fault_case {
@@ -399,7 +409,7 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
                 if (result.status == 0) {
                     // Past the last call of this kind: the conversion as it
                     // comes without faults.
-                    EXPECT_EQ(result.err, "done.\n");
+                    EXPECT_EQ(result.err, done);
                     EXPECT_EQ(read_file(dir / c.destination), converted);
                     break;
                 }

@@ -33,7 +33,7 @@ std::int64_t number(const bitmap_font& font, const char* name) {
     return p == nullptr ? -1 : p->number;
 }
 
-// Codes 65..67: widths 8, 0 and 8; offsets (2, 1), (0, 0) and (-2, -3);
+// Codes 65..67: widths 8, 0 (a code the font lacks) and 8; offsets (2, 1), (0, 0) and (-2, -3);
 // then a compressed section for 70 with extension words.
 TEST(GdosModel, PlacesEveryGlyphByItsOffsets) {
     section first;
@@ -55,7 +55,9 @@ TEST(GdosModel, PlacesEveryGlyphByItsOffsets) {
     for (const bool little_endian : {false, true}) {
         SCOPED_TRACE(little_endian ? "little-endian" : "big-endian");
         const bitmap_font font = model_of(font_file({first, second}, little_endian));
-        ASSERT_EQ(font.glyphs.size(), 4u);
+        // Code 66, no columns moving no pen, is how GDOS files mark a code
+        // the font lacks.
+        ASSERT_EQ(font.glyphs.size(), 3u);
         const bitmap_glyph& a = font.glyphs[0];
         EXPECT_EQ(a.code, 65);
         EXPECT_EQ(a.x, -2);
@@ -64,17 +66,13 @@ TEST(GdosModel, PlacesEveryGlyphByItsOffsets) {
         EXPECT_EQ(a.height, 2);
         EXPECT_EQ(a.y, -1);  // top 0: one row above the baseline, one below
         EXPECT_EQ(a.bits, (std::vector<std::uint8_t>{0x81, 0x24}));
-        const bitmap_glyph& zero = font.glyphs[1];
-        EXPECT_EQ(zero.code, 66);
-        EXPECT_EQ(zero.advance, 0);
-        EXPECT_EQ(zero.width, 0);
-        EXPECT_TRUE(zero.bits.empty());
-        const bitmap_glyph& c = font.glyphs[2];
+        const bitmap_glyph& c = font.glyphs[1];
+        EXPECT_EQ(c.code, 67);
         EXPECT_EQ(c.x, 2);
         EXPECT_EQ(c.advance, 8 + 2 + 3);
         EXPECT_EQ(c.bits, (std::vector<std::uint8_t>{0x42, 0x18}));
-        EXPECT_EQ(font.glyphs[3].code, 70);
-        EXPECT_EQ(font.glyphs[3].bits, (std::vector<std::uint8_t>{0xFC, 0x84}));
+        EXPECT_EQ(font.glyphs[2].code, 70);
+        EXPECT_EQ(font.glyphs[2].bits, (std::vector<std::uint8_t>{0xFC, 0x84}));
 
         EXPECT_EQ(number(font, "GLYPHMINT_FIRST_ADE"), 65);
         EXPECT_EQ(number(font, "GLYPHMINT_LAST_ADE"), 70);
@@ -91,7 +89,7 @@ TEST(GdosModel, PlacesEveryGlyphByItsOffsets) {
 }
 
 // A plain font that glyphmint's own reader takes gives the model that
-// reader's record gives.
+// reader's record gives, and the file's byte order besides.
 TEST(GdosModel, AgreesWithTheRecordPathOnPlainFonts) {
     const std::string bytes = font_file({section{}}, false);
     const glyphmint_test::temp_dir dir;
@@ -99,6 +97,7 @@ TEST(GdosModel, AgreesWithTheRecordPathOnPlainFonts) {
     glyphmint_test::write_file(path, bytes);
     bitmap_font through_record = font_from_record(read_fnt_font(path.c_str()));
     through_record.source = path;
+    through_record.extras.set(gdos_byte_order{true});
     EXPECT_EQ(font_from_gdos(read_gdos_font(path.c_str()), path.c_str()), through_record);
 }
 

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {section{}},
                      font_file({section{}}, false).size() - 40,
                      {},
-                     "NAME: 40 bytes, shorter than a font header (88)"},
+                     "NAME: not a GDOS font: 40 bytes, shorter than a font header (88)"},
         refused_case{"a next section outside the file",
                      {with({}, true)},
                      0,
@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {sized(65, 300, 2, 2)},
                      0,
                      {},
-                     "NAME: section 1: wrong char range : first = 65, last = 300"},
+                     "NAME: not a GDOS font: section 1: codes 65 to 300, where GDOS codes run upward "
+                     "from 0 to 255"},
         refused_case{"a form too large",
                      {sized(65, 66, 65535, 65535)},
                      0,
@@ -289,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {section{}},
                      4 + 2,
                      {},
-                     "NAME: section 1: its offset table at byte 88 needs 6 bytes, 4 are in "
-                     "the file"},
+                     "NAME: not a GDOS font: section 1: its offset table at byte 88 needs 6 "
+                     "bytes, 4 are in the file"},
         refused_case{"a cut form in a section that is not the last",
                      {with({}, true), sized(67, 68, 2, 2)},
                      font_file({sized(67, 68, 2, 2)}, false).size() + 1,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -183,7 +184,8 @@ TEST(GdosWriter, WritesTheHorizontalOffsetTableBeforeTheOffsets) {
 }
 
 // A font that needs no offsets gets glyphmint's own file of its record,
-// byte for byte; one whose ink overhangs its advance gets the table instead
+// byte for byte, but for a code the font lacks: the next code's offset (width
+// 0, as GDOS systems read it) where glyphmint writes 0xFFFF; one whose ink overhangs its advance gets the table instead
 // of wider cells.
 TEST(GdosWriter, WritesGlyphmintsBytesWhereNoOffsetIsNeeded) {
     const temp_dir dir;
@@ -191,7 +193,13 @@ TEST(GdosWriter, WritesGlyphmintsBytesWhereNoOffsetIsNeeded) {
     const bitmap_font tiny = font_from_record(read_fnt_font((dir / "tiny.fnt").string().c_str()));
     const bitmap_font plain = model_of(font_file({section{}}, true), dir);
     for (const bitmap_font* font : {&tiny, &plain}) {
-        write_fnt_font(record_from_font(*font), (dir / "glyphmint.fnt").string().c_str());
+        font_record record = record_from_font(*font);
+        for (std::size_t c = record.last_ade + std::size_t{1}; c-- > record.first_ade;) {
+            if (record.off_table[c] == OFF_ABSENT) {
+                record.off_table[c] = record.off_table[c + 1];
+            }
+        }
+        write_fnt_font(record, (dir / "glyphmint.fnt").string().c_str());
         write_gdos_font(*font, (dir / "bridge.fnt").string().c_str(), true);
         EXPECT_EQ(read_file(dir / "bridge.fnt"), read_file(dir / "glyphmint.fnt"));
     }
@@ -256,7 +264,8 @@ namespace {
 
 using gdos_fixture::font_file;
 
-// --little-endian anywhere on the command line writes the same file; given
+// --little-endian anywhere on the command line writes the same file, saying
+// that it holds a horizontal offset table glyphmint does not read; given
 // twice it is no command, and it belongs to GDOS destinations alone. The
 // text form widens cells and says whose spacing changes, and refuses what it
 // cannot hold, naming the limit.
@@ -275,25 +284,29 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
     const temp_dir dir;
     write_file(dir / "in.fnt", source);
     write_file(dir / "large.fnt", font_file({large}, false));
+    const auto with_table = [](const char* name) {
+        return std::string(name) +
+               ": written with a horizontal offset table for 2 glyphs, which GDOS systems read "
+               "and glyphmint does not\ndone.\n";
+    };
     ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"in.fnt", "-o", "be.fnt"}, dir.path()).err,
-              "done.\n");
+              with_table("be.fnt"));
     const std::string usage_start = "Usage: \n";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string err;
     } cases[] = {
-        {{"--little-endian", "in.fnt", "-o", "a.fnt"}, 0, "done.\n"},
-        {{"in.fnt", "--little-endian", "-o", "b.VGA"}, 0, "done.\n"},
-        {{"-o", "c.tjl", "in.fnt", "--little-endian"}, 0, "done.\n"},
+        {{"--little-endian", "in.fnt", "-o", "a.fnt"}, 0, with_table("a.fnt")},
+        {{"in.fnt", "--little-endian", "-o", "b.VGA"}, 0, with_table("b.VGA")},
+        {{"-o", "c.tjl", "in.fnt", "--little-endian"}, 0, with_table("c.tjl")},
         {{"--little-endian", "in.fnt", "-o", "d.fnt", "--little-endian"}, 1, usage_start},
         {{"--little-endian", "in.fnt", "-o", "e.bdf"},
          1,
          "e.bdf: --little-endian is an option of FNT files\naborted.\n"},
         {{"in.fnt", "-o", "f.txt"},
          0,
-         "the spacing of 1 glyph changes: widened to hold ink outside the advance\n"
-         "gave 1 glyph of advance 0 one blank column\ndone.\n"},
+         "the spacing of 1 glyph changes: widened to hold ink outside the advance\ndone.\n"},
         {{"large.fnt", "-o", "g.c"},
          1,
          "large.fnt: a font of cells 57 pixels wide and 45 rows: TXT and C hold cells of under 40 "
@@ -329,6 +342,66 @@ TEST(BridgeGdosOptions, LittleEndianAndTheTextFormsLimits) {
     EXPECT_FALSE(read_file(dir / "d.fnt"));
     EXPECT_FALSE(read_file(dir / "e.bdf"));
     EXPECT_FALSE(read_file(dir / "g.c"));
+}
+
+// The byte order a GDOS file is written in: the source's, from a GDOS file,
+// so that a conversion in place changes nothing; from other formats
+// little-endian for the device types, which the systems that load them read
+// only so, and big-endian for FNT; --little-endian and --big-endian choose,
+// and both at once are refused, naming the destination.
+TEST(BridgeGdosOptions, ByteOrderKeptOrChosen) {
+    const temp_dir dir;
+    const std::string big = font_file({gdos_fixture::section{}}, false);
+    const std::string little = font_file({gdos_fixture::section{}}, true);
+    write_file(dir / "big.vga", big);
+    write_file(dir / "little.fnt", little);
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"big.vga", "-o", "font.bdf"}, dir.path())
+                  .err,
+              "done.\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* destination;
+        std::optional<bool> little_endian;  // none: refused, nothing written
+        std::string err;
+    } cases[] = {
+        {{"big.vga", "-o", "a.vga"}, "a.vga", false, "done.\n"},
+        {{"little.fnt", "-o", "b.fnt"}, "b.fnt", true, "done.\n"},
+        {{"little.fnt", "-o", "c.EGA"}, "c.EGA", true, "done.\n"},
+        {{"font.bdf", "-o", "d.vga"}, "d.vga", true, "done.\n"},
+        {{"font.bdf", "-o", "e.fnt"}, "e.fnt", false, "done.\n"},
+        {{"font.bdf", "-o", "f.TJL", "--big-endian"}, "f.TJL", false, "done.\n"},
+        {{"--little-endian", "font.bdf", "-o", "g.fnt"}, "g.fnt", true, "done.\n"},
+        {{"big.vga", "--little-endian", "-o", "h.vga"}, "h.vga", true, "done.\n"},
+        {{"--big-endian", "little.fnt", "-o", "i.fnt"}, "i.fnt", false, "done.\n"},
+        {{"--big-endian", "little.fnt", "-o", "j.fnt", "--little-endian"},
+         "j.fnt",
+         std::nullopt,
+         "j.fnt: --little-endian and --big-endian ask for both byte orders\naborted.\n"},
+        {{"--big-endian", "little.fnt", "-o", "k.bdf"},
+         "k.bdf",
+         std::nullopt,
+         "k.bdf: --big-endian is an option of FNT files\naborted.\n"},
+        {{"--big-endian", "big.vga", "-o", "l.fnt", "--big-endian"},
+         "l.fnt",
+         std::nullopt,
+         BRIDGE_USAGE},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) {
+            line += " " + arg;
+        }
+        SCOPED_TRACE(line);
+        const run_result run = run_program(GLYPHMINT_BRIDGE_BINARY, c.args, dir.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.little_endian ? 0 : 1);
+        const std::optional<std::string> written = read_file(dir / c.destination);
+        if (!c.little_endian) {
+            EXPECT_FALSE(written);
+            continue;
+        }
+        EXPECT_EQ(written, *c.little_endian ? little : big);
+    }
 }
 
 }  // namespace

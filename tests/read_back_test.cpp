@@ -345,9 +345,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "\\310\\311\\312\\313\\314\\315\\316\\317\\320\\321\": the text form holds "
                      "lines of at most 79 bytes\ndone.\n"},
         hostile_case{"a compressed form with offsets", "in.fnt", compressed_fnt(), "out.fnt", 0,
-                     "done.\n"},
+                     "out.fnt: written with a horizontal offset table for 1 glyph, which GDOS "
+                     "systems read and glyphmint does not\ndone.\n"},
         hostile_case{"a compressed form to a device type", "in.fnt", compressed_fnt(),
-                     "out.vga", 0, "done.\n"},
+                     "out.vga", 0,
+                     "out.vga: written with a horizontal offset table for 1 glyph, which GDOS "
+                     "systems read and glyphmint does not\ndone.\n"},
         hostile_case{"a glyph 300 a side to BDF", "in.bdf", bdf_of(300, 300), "out.bdf", 0,
                      "done.\n"},
         hostile_case{"a glyph 300 a side to PSF", "in.bdf", bdf_of(300, 300), "out.psf", 0,

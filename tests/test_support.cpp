@@ -47,7 +47,7 @@ const std::string BRIDGE_READS =
     ".txt .fnt .bdf .vga .ega .cga .b30 .eps .elq .elo .hph .x20 .tjl .psf .psfu .psf.gz .psfu.gz"
     " .hex .f08 .f14 .f16 .rom"
 #if GLYPHMINT_FREETYPE
-    " .pcf .pcf.gz .fon .otf .ttf .otb"
+    " .pcf .pcf.gz .fon .otf .ttc .otc .ttf .otb"
 #endif
     ;
 const std::string BRIDGE_WRITES =
@@ -77,7 +77,8 @@ const std::string BRIDGE_USAGE =
     "      ROM  .f08 .f14 .f16 .rom, raw ROM fonts: 256 cells 8 pixels wide and 8,\n"
     "           14, 16 or (.rom) --height rows high\n"
 #if GLYPHMINT_FREETYPE
-    "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n"
+    "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf, and the collections TTC\n"
+    "           .ttc, OTC .otc: read only\n"
     "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
     "           strike of the font's pixel size\n"
 #else
@@ -94,17 +95,23 @@ const std::string BRIDGE_USAGE =
     "    --charset SET    the characters of a GDOS font's codes, between a GDOS\n"
     "                     type and the others: system, desktop, cp437, latin1,\n"
     "                     or the path of a table\n"
-    "    --little-endian  writes FNT and the device types little-endian\n"
+    "    --little-endian, --big-endian\n"
+    "                     the byte order of FNT and the device types written;\n"
+    "                     by default a GDOS source's, else big-endian for FNT\n"
+    "                     and little-endian for the device types\n"
     "    --psf1           writes PSF version 1\n"
     "    --height N       the rows of a .rom font's cells (1 to 32)\n"
 #if GLYPHMINT_FREETYPE
     "    --size PX        draws an outline font PX pixels per em, or takes the\n"
-    "                     face of a FON file PX pixels high (1 to 1024)\n"
+    "                     face of a FON file or a collection PX pixels high\n"
+    "                     (1 to 1024)\n"
 #endif
 #if GLYPHMINT_PNG
     "    --scale N        draws each pixel of the font N x N in a PNG (1 to 64)\n"
     "    --sample TEXT    draws TEXT set in the font instead of the sheet\n"
 #endif
+    "  glyphmint-bridge --help      prints this text\n"
+    "  glyphmint-bridge --version   prints the version\n"
     ;
 
 namespace fs = std::filesystem;

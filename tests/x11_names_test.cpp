@@ -154,6 +154,49 @@ TEST(gdos_names, give_back_their_style) {
     }
 }
 
+// The set width travels in the name as weight and slant do: its word after
+// the family, abbreviated with them, Normal never written; read back from
+// any place after the first word, full, abbreviated or in two words.
+TEST(gdos_names, carry_the_set_width) {
+    const struct {
+        const char* family;
+        font_style style;
+        const char* gdos;
+    } written[] = {
+        {"Fixed", {"Medium", R, "SemiCondensed"}, "Fixed SemiCondensed"},
+        {"Fixed", {"Bold", O, "SemiCondensed"}, "Fixed SmCn Bd Obl"},
+        {"Helvetica", {"Medium", R, "Normal"}, "Helvetica"},
+        {"Helvetica", {"Bold", R, "condensed"}, "Helvetica Condensed Bold"},
+        {"Helvetica", {"Bold", R, "Narrow"}, "Helvetica Bold"},
+        {"New Century Schoolbook", {"Bold", I, "UltraExpanded"},
+         "New Century Schlbk UEx Bd It"},
+    };
+    for (const auto& c : written) {
+        EXPECT_EQ(gdos_name(c.family, c.style), c.gdos);
+    }
+    const struct {
+        const char* gdos;
+        named_style read;
+    } read[] = {
+        {"Fixed SemiCondensed", {"Fixed", {"Medium", R, "SemiCondensed"}}},
+        {"Fixed Semi Condensed Bold", {"Fixed", {"Bold", R, "SemiCondensed"}}},
+        {"Times Bd XCn It", {"Times", {"Bold", I, "ExtraCondensed"}}},
+        {"Condensed Sans", {"Condensed Sans", {"Medium", R, "Normal"}}},
+    };
+    for (const auto& c : read) {
+        EXPECT_EQ(style_of_name(c.gdos), c.read) << c.gdos;
+    }
+    for (const char* setwidth :
+         {"UltraCondensed", "ExtraCondensed", "Condensed", "SemiCondensed", "Normal",
+          "SemiExpanded", "Expanded", "ExtraExpanded", "UltraExpanded"}) {
+        for (const std::string family : {"Fixed", "International Typeface Corporation Grotesque"}) {
+            const std::string name = gdos_name(family, {"DemiBold", RO, setwidth});
+            ASSERT_LE(name.size(), GDOS_NAME_LIMIT) << name;
+            EXPECT_EQ(style_of_name(name).style, (font_style{"DemiBold", RO, setwidth})) << name;
+        }
+    }
+}
+
 TEST(slant_codes, go_both_ways) {
     for (const font_slant slant : {R, I, O, RI, RO, OT}) {
         EXPECT_EQ(slant_of_code(slant_code(slant)), slant);

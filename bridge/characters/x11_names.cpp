@@ -13,40 +13,57 @@ namespace glyphmint {
 
 namespace {
 
-// A word of a name that says a weight or a slant: its written form, the
-// abbreviation a shortened name uses, and what it says.
+// What a style word of a name says.
+enum class style_kind { weight, slant, setwidth };
+
+// A word of a name that says a weight, a slant or a set width: its written
+// form, the abbreviation a shortened name uses, and what it says.
 struct style_word {
     std::string_view full;
     std::string_view abbreviated;
-    bool is_weight;
+    style_kind kind;
     font_slant slant;  // for a slant word
 };
 
 constexpr font_slant NO_SLANT = font_slant::other;
+constexpr style_kind WEIGHT = style_kind::weight;
+constexpr style_kind SLANT = style_kind::slant;
+constexpr style_kind SETWIDTH = style_kind::setwidth;
 
 // Weights from the lightest; the full forms are the WEIGHT_NAME values
-// written. Medium and Regular are read, never written.
-constexpr std::array<style_word, 20> STYLE_WORDS = {{
-    {"Thin", "Th", true, NO_SLANT},
-    {"ExtraLight", "XLt", true, NO_SLANT},
-    {"UltraLight", "ULt", true, NO_SLANT},
-    {"Light", "Lt", true, NO_SLANT},
-    {"Book", "Bk", true, NO_SLANT},
-    {"Regular", "Regular", true, NO_SLANT},
-    {"Medium", "Medium", true, NO_SLANT},
-    {"DemiBold", "DmBd", true, NO_SLANT},
-    {"SemiBold", "SmBd", true, NO_SLANT},
-    {"Bold", "Bd", true, NO_SLANT},
-    {"ExtraBold", "XBd", true, NO_SLANT},
-    {"UltraBold", "UBd", true, NO_SLANT},
-    {"Heavy", "Hv", true, NO_SLANT},
-    {"Black", "Blk", true, NO_SLANT},
-    {"Italic", "It", false, font_slant::italic},
-    {"Oblique", "Obl", false, font_slant::oblique},
-    {"Reverse Italic", "RIt", false, font_slant::reverse_italic},
-    {"Reverse Oblique", "RObl", false, font_slant::reverse_oblique},
-    {"Roman", "Roman", false, font_slant::roman},
-    {"Upright", "Upright", false, font_slant::roman},
+// written. Medium and Regular are read, never written. Then the slants, and
+// X11's set widths from the narrowest, the SETWIDTH_NAME values; Normal is
+// read, never written.
+constexpr std::array<style_word, 29> STYLE_WORDS = {{
+    {"Thin", "Th", WEIGHT, NO_SLANT},
+    {"ExtraLight", "XLt", WEIGHT, NO_SLANT},
+    {"UltraLight", "ULt", WEIGHT, NO_SLANT},
+    {"Light", "Lt", WEIGHT, NO_SLANT},
+    {"Book", "Bk", WEIGHT, NO_SLANT},
+    {"Regular", "Regular", WEIGHT, NO_SLANT},
+    {"Medium", "Medium", WEIGHT, NO_SLANT},
+    {"DemiBold", "DmBd", WEIGHT, NO_SLANT},
+    {"SemiBold", "SmBd", WEIGHT, NO_SLANT},
+    {"Bold", "Bd", WEIGHT, NO_SLANT},
+    {"ExtraBold", "XBd", WEIGHT, NO_SLANT},
+    {"UltraBold", "UBd", WEIGHT, NO_SLANT},
+    {"Heavy", "Hv", WEIGHT, NO_SLANT},
+    {"Black", "Blk", WEIGHT, NO_SLANT},
+    {"Italic", "It", SLANT, font_slant::italic},
+    {"Oblique", "Obl", SLANT, font_slant::oblique},
+    {"Reverse Italic", "RIt", SLANT, font_slant::reverse_italic},
+    {"Reverse Oblique", "RObl", SLANT, font_slant::reverse_oblique},
+    {"Roman", "Roman", SLANT, font_slant::roman},
+    {"Upright", "Upright", SLANT, font_slant::roman},
+    {"UltraCondensed", "UCn", SETWIDTH, NO_SLANT},
+    {"ExtraCondensed", "XCn", SETWIDTH, NO_SLANT},
+    {"Condensed", "Cn", SETWIDTH, NO_SLANT},
+    {"SemiCondensed", "SmCn", SETWIDTH, NO_SLANT},
+    {"Normal", "Normal", SETWIDTH, NO_SLANT},
+    {"SemiExpanded", "SmEx", SETWIDTH, NO_SLANT},
+    {"Expanded", "Ex", SETWIDTH, NO_SLANT},
+    {"ExtraExpanded", "XEx", SETWIDTH, NO_SLANT},
+    {"UltraExpanded", "UEx", SETWIDTH, NO_SLANT},
 }};
 
 char lower(char c) {
@@ -150,7 +167,7 @@ std::string without_vowels(std::string_view word) {
 // leaves out.
 std::string weight_word(std::string_view weight) {
     const style_word* word = find_style_word(weight);
-    if (word != nullptr && word->is_weight) {
+    if (word != nullptr && word->kind == WEIGHT) {
         return word->full == "Medium" || word->full == "Regular" ? "" : std::string(word->full);
     }
     std::string text;
@@ -162,12 +179,19 @@ std::string weight_word(std::string_view weight) {
     return text;
 }
 
+// The set width word of setwidth, when the table knows it and it is not
+// Normal, which a GDOS name leaves out.
+const style_word* setwidth_word(std::string_view setwidth) {
+    const style_word* word = find_style_word(setwidth);
+    return word != nullptr && word->kind == SETWIDTH && word->full != "Normal" ? word : nullptr;
+}
+
 const style_word* slant_word(font_slant slant) {
     if (slant == font_slant::roman || slant == font_slant::other) {
         return nullptr;
     }
     for (const style_word& word : STYLE_WORDS) {
-        if (!word.is_weight && word.slant == slant) {
+        if (word.kind == SLANT && word.slant == slant) {
             return &word;
         }
     }
@@ -228,8 +252,10 @@ named_style style_of_name(std::string_view name) {
             family.emplace_back(words[i]);
             continue;
         }
-        if (word->is_weight) {
+        if (word->kind == WEIGHT) {
             result.style.weight = std::string(word->full);
+        } else if (word->kind == SETWIDTH) {
+            result.style.setwidth = std::string(word->full);
         } else {
             result.style.slant = word->slant;
         }
@@ -246,13 +272,17 @@ std::string gdos_name(std::string_view family, const font_style& style) {
     }
     const std::string weight = weight_word(style.weight);
     const style_word* slant = slant_word(style.slant);
+    const style_word* setwidth = setwidth_word(style.setwidth);
     const style_word* known_weight = find_style_word(weight);
 
     // The name of the family words family_words in style, its words full or
     // abbreviated.
     const auto name = [&](const std::vector<std::string>& words_of_family, bool abbreviated) {
         std::vector<std::string> words = words_of_family;
-        if (abbreviated && known_weight != nullptr && known_weight->is_weight) {
+        if (setwidth != nullptr) {
+            words.emplace_back(abbreviated ? setwidth->abbreviated : setwidth->full);
+        }
+        if (abbreviated && known_weight != nullptr && known_weight->kind == WEIGHT) {
             words.emplace_back(known_weight->abbreviated);
         } else {
             words.push_back(weight);

@@ -14,10 +14,11 @@ namespace glyphmint {
 // The slants X11 names, by their SLANT codes R, I, O, RI, RO and OT.
 enum class font_slant { roman, italic, oblique, reverse_italic, reverse_oblique, other };
 
-// A font's weight and slant as X11 properties hold them.
+// A font's weight, slant and set width as X11 properties hold them.
 struct font_style {
     std::string weight = "Medium";  // WEIGHT_NAME
     font_slant slant = font_slant::roman;
+    std::string setwidth = "Normal";  // SETWIDTH_NAME
 
     bool operator==(const font_style&) const = default;
 };

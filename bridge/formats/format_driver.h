@@ -52,7 +52,7 @@ enum class glyph_numbering {
 // destination whose row does not.
 enum writer_option : unsigned {
     NO_WRITER_OPTION = 0,
-    LITTLE_ENDIAN_OPTION = 1,  // --little-endian
+    BYTE_ORDER_OPTIONS = 1,    // --little-endian and --big-endian
     PICTURE_OPTIONS = 2,       // --scale and --sample
 };
 

@@ -144,6 +144,9 @@ std::string_view usage_of(format_table formats, std::span<char> room) {
            "                     type and the others: system, desktop, cp437, latin1,\n"
            "                     or the path of a table\n");
     append_rows(formats, room, used, &format_driver::option_usage);
+    append(room, used,
+           "  glyphmint-bridge --help      prints this text\n"
+           "  glyphmint-bridge --version   prints the version\n");
     return {room.data(), used};
 }
 

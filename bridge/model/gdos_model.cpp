@@ -29,6 +29,7 @@ bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     }
     bitmap_font model = font_from_record(head);
     model.source = source;
+    model.extras.set(gdos_byte_order{font.big_endian});
     if (font.extended) {
         std::string words;
         for (const std::uint16_t w : font.extension) {

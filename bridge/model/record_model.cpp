@@ -95,12 +95,18 @@ constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
-// The GDOS name of a font: its family with its weight and slant words, from
-// the X11 properties, else the fields of its X11 name, else its name whole.
+// The GDOS name of a font: its family with its set width, weight and slant
+// words, from the X11 properties, else the fields of its X11 name, else its
+// name whole.
 std::string gdos_name_of(const bitmap_font& font) {
     std::string family = text_property(font, "FAMILY_NAME");
     std::string weight = text_property(font, "WEIGHT_NAME");
     std::string slant = text_property(font, "SLANT");
+    std::string setwidth = text_property(font, "SETWIDTH_NAME");
+    if (setwidth.empty()) {
+        // FreeType keeps no SETWIDTH_NAME of a PCF font, but its X11 name.
+        setwidth = x11_name_field(font.name, x11_field::setwidth);
+    }
     if (family.empty()) {
         family = x11_name_field(font.name, x11_field::family);
         if (weight.empty()) {
@@ -114,7 +120,8 @@ std::string gdos_name_of(const bitmap_font& font) {
         family = font.name;
     }
     const font_slant named_slant = slant.empty() ? font_slant::roman : slant_of_code(slant);
-    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant});
+    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant,
+                              setwidth.empty() ? "Normal" : setwidth});
 }
 
 // A kept glyph and where its ink lies.
@@ -302,7 +309,7 @@ glyph_cells cells_of_glyphs(const bitmap_font& model, cell_rule rule,
             const std::int64_t pre = -c.left;
             const std::int64_t post = c.width - pre - g.advance;
             if (pre < INT8_MIN || pre > INT8_MAX || post < INT8_MIN || post > INT8_MAX) {
-                fatal(
+                fatal_in_file(
                     "glyph %d: its ink lies %lld pixels left of its pen and ends %lld pixels "
                     "past its advance; the horizontal offset table holds -128 to 127",
                     g.code, static_cast<long long>(pre), static_cast<long long>(post));
@@ -544,8 +551,8 @@ bitmap_font font_from_record(const font_record& font) {
         model.glyphs.push_back(std::move(glyph));
     }
 
-    // The name's weight and slant words go to the X11 properties; the sizes
-    // are made to agree.
+    // The name's weight, slant and set width words go to the X11 properties;
+    // the sizes are made to agree.
     const named_style named = style_of_name(family_of(font));
     const std::string& family = named.family.empty() ? std::string("Unnamed") : named.family;
     const x11_sizes sizes = x11_sizes_of(font.point, rows);
@@ -556,7 +563,8 @@ bitmap_font font_from_record(const font_record& font) {
     const std::string slant(slant_code(named.style.slant));
 
     // A GDOS font's codes name no characters by themselves.
-    model.name = "-GDOS-" + family + '-' + named.style.weight + '-' + slant + "-Normal--" +
+    model.name = "-GDOS-" + family + '-' + named.style.weight + '-' + slant + '-' +
+                 named.style.setwidth + "--" +
                  std::to_string(sizes.pixel_size) + '-' + std::to_string(sizes.point_size) + '-' +
                  std::to_string(sizes.resolution) + '-' + std::to_string(sizes.resolution) + '-' +
                  spacing + '-' + std::to_string(average) + "-FontSpecific-0";
@@ -566,7 +574,7 @@ bitmap_font font_from_record(const font_record& font) {
     add_text_property(model, "FAMILY_NAME", family);
     add_text_property(model, "WEIGHT_NAME", named.style.weight);
     add_text_property(model, "SLANT", slant);
-    add_text_property(model, "SETWIDTH_NAME", "Normal");
+    add_text_property(model, "SETWIDTH_NAME", named.style.setwidth);
     add_text_property(model, "ADD_STYLE_NAME", "");
     add_number_property(model, "PIXEL_SIZE", sizes.pixel_size);
     add_number_property(model, "POINT_SIZE", sizes.point_size);

@@ -17,8 +17,10 @@ constexpr format_extension PCF_EXTENSIONS[] = {
 };
 constexpr format_extension FON_EXTENSIONS[] = {{"FON", ".fon", ".FON"}};
 // TrueType (.ttf) and OpenType bitmap (.otb) are rows of their own, with
-// their writers (formats/truetype).
-constexpr format_extension OUTLINE_EXTENSIONS[] = {{"OTF", ".otf", ".OTF"}};
+// their writers (formats/truetype); OpenType and the collections, whose face
+// --size chooses as a FON file's, are read here.
+constexpr format_extension OUTLINE_EXTENSIONS[] = {
+    {"OTF", ".otf", ".OTF"}, {"TTC", ".ttc", ".TTC"}, {"OTC", ".otc", ".OTC"}};
 
 }  // namespace
 
@@ -29,9 +31,11 @@ const format_driver PCF_DRIVER{
     .numbering = glyph_numbering::UNICODE,
     .limits = {},
     .writer_options = NO_WRITER_OPTION,
-    .usage = "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf: read only\n",
+    .usage = "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf, and the collections TTC\n"
+             "           .ttc, OTC .otc: read only\n",
     .option_usage = "    --size PX        draws an outline font PX pixels per em, or takes the\n"
-                    "                     face of a FON file PX pixels high (1 to 1024)\n",
+                    "                     face of a FON file or a collection PX pixels high\n"
+                    "                     (1 to 1024)\n",
     .usage_place = 5,
 };
 

@@ -61,10 +61,30 @@ bitmap_font read_gdos(font_source& source, const run_options&) {
     return font_from_gdos(read_gdos_font(source.name()), source.name());
 }
 
-// In the byte order --little-endian asks for.
-void write_gdos(const bitmap_font& font, const char* destination, const run_options& options) {
+// In the byte order --little-endian or --big-endian asks for; else in the
+// source's, when it was a GDOS file, so that a font converted in place
+// changes in nothing but what was asked; else in big_endian.
+void write_gdos_in(const bitmap_font& font, const char* destination, const run_options& options,
+                   bool big_endian) {
     check_gdos_cells(font);
-    write_gdos_font(font, destination, !options.little_endian);
+    if (options.little_endian || options.big_endian) {
+        big_endian = options.big_endian;
+    } else if (const gdos_byte_order* order = font.extras.find<gdos_byte_order>()) {
+        big_endian = order->big_endian;
+    }
+    write_gdos_font(font, destination, big_endian);
+}
+
+// FNT: big-endian, as glyphmint writes it.
+void write_fnt(const bitmap_font& font, const char* destination, const run_options& options) {
+    write_gdos_in(font, destination, options, true);
+}
+
+// The device types: little-endian, the only order the systems that load
+// them read.
+void write_device(const bitmap_font& font, const char* destination,
+                  const run_options& options) {
+    write_gdos_in(font, destination, options, false);
 }
 
 constexpr format_extension C_EXTENSIONS[] = {{"C", ".c", ".C"}};
@@ -107,23 +127,26 @@ const format_driver TXT_DRIVER{
 const format_driver FNT_DRIVER{
     .extensions = FNT_EXTENSIONS,
     .read = read_gdos,
-    .write = write_gdos,
+    .write = write_fnt,
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = GDOS_LIMITS,
-    .writer_options = LITTLE_ENDIAN_OPTION,
+    .writer_options = BYTE_ORDER_OPTIONS,
     .usage = "      FNT  .fnt, and the GDOS device types .vga .ega .cga .b30 .eps .elq\n"
              "           .elo .hph .x20 .tjl, read and written as FNT\n",
-    .option_usage = "    --little-endian  writes FNT and the device types little-endian\n",
+    .option_usage = "    --little-endian, --big-endian\n"
+                    "                     the byte order of FNT and the device types written;\n"
+                    "                     by default a GDOS source's, else big-endian for FNT\n"
+                    "                     and little-endian for the device types\n",
     .usage_place = 2,
 };
 
 const format_driver GDOS_DEVICE_DRIVER{
     .extensions = DEVICE_EXTENSIONS,
     .read = read_gdos,
-    .write = write_gdos,
+    .write = write_device,
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = GDOS_LIMITS,
-    .writer_options = LITTLE_ENDIAN_OPTION,
+    .writer_options = BYTE_ORDER_OPTIONS,
     .usage = {},
     .option_usage = {},
     .usage_place = 0,

@@ -101,6 +101,16 @@ class chain_reader {
                     name_, static_cast<unsigned long long>(missing_));
             }
         }
+        if (font_.glyphs.empty()) {
+            unsigned low = 255;
+            unsigned high = 0;
+            for (const gdos_section& s : font_.sections) {
+                low = std::min<unsigned>(low, s.fields.first_ade);
+                high = std::max<unsigned>(high, s.fields.last_ade);
+            }
+            fatal("%s: not a GDOS font: none of its codes from %u to %u has a character", name_,
+                  low, high);
+        }
         std::sort(font_.glyphs.begin(), font_.glyphs.end(),
                   [](const gdos_glyph& a, const gdos_glyph& b) { return a.code < b.code; });
         return std::move(font_);
@@ -115,6 +125,10 @@ class chain_reader {
     // Reads a table of size bytes at the section's position pos, in full.
     void read_table(const char* what, std::uint64_t at, std::uint32_t pos, std::uint8_t* buffer,
                     std::size_t size);
+
+    // Refuses a section that has characters but none in its form: no GDOS
+    // font, another system's file of the same extension.
+    void check_characters_in_form(const font_record& fields);
 
     // Checks that the section's bytes and codes meet none of the earlier ones.
     void check_disjoint(const extent& bytes, const font_record& fields);
@@ -132,7 +146,8 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     const std::size_t got = file_.read(at, header.data(), HEADER_SIZE);
     if (got < HEADER_SIZE) {
         if (font_.sections.empty()) {
-            fatal("%s: %zu bytes, shorter than a font header (%zu)", name_, got, HEADER_SIZE);
+            fatal("%s: not a GDOS font: %zu bytes, shorter than a font header (%zu)", name_, got,
+                  HEADER_SIZE);
         }
         if (got == 0) {
             fatal("%s: section %u at byte %llu lies outside the file", name_, number(),
@@ -151,8 +166,9 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
     font_record& fields = section.fields;
     const fnt_positions pos = decode_fnt_header(header.data(), order, fields);
     if (fields.last_ade > 255 || fields.first_ade > fields.last_ade) {
-        fatal("%s: section %u: wrong char range : first = %d, last = %d", name_, number(),
-              fields.first_ade, fields.last_ade);
+        fatal("%s: not a GDOS font: section %u: codes %d to %d, where GDOS codes run upward "
+              "from 0 to 255",
+              name_, number(), fields.first_ade, fields.last_ade);
     }
 
     // Flag 0x0004 says nothing here: in little-endian files that set it the
@@ -223,6 +239,13 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
         }
         data_size = stream_end - pos.dat_table;
     }
+    if (std::uint8_t probe = 0; data_size > 0 && file_.read(at + pos.dat_table, &probe, 1) == 0) {
+        fatal(
+            "%s: not a GDOS font: section %u: its %s of %zu bytes at byte %llu lies past the "
+            "end of the file",
+            name_, number(), compressed ? "compressed form" : "form", data_size,
+            static_cast<unsigned long long>(at + pos.dat_table));
+    }
     std::vector<std::uint8_t> data = alloc_zeroed(data_size);
     const std::size_t got_data = file_.read(at + pos.dat_table, data.data(), data_size);
     bytes.end = std::max(bytes.end, at + pos.dat_table + data_size);
@@ -257,10 +280,15 @@ std::uint64_t chain_reader::read_section(std::uint64_t at) {
         fields.dat_table = std::move(data);
     }
 
+    check_characters_in_form(fields);
     const std::size_t index = font_.sections.size();
     for (std::size_t i = 0; i < codes; ++i) {
         const unsigned c = fields.first_ade + static_cast<unsigned>(i);
-        if (fields.off_table[c] == OFF_ABSENT || !character_in_form(fields, c)) {
+        // A cell of no columns that moves no pen is how GDOS files mark a
+        // code the font lacks, wherever its offset points.
+        if (fields.off_table[c] == OFF_ABSENT ||
+            (fields.width_table[c] == 0 && hor[2 * i] == 0 && hor[2 * i + 1] == 0) ||
+            !character_in_form(fields, c)) {
             continue;
         }
         font_.glyphs.push_back({static_cast<std::uint16_t>(c), index, fields.off_table[c],
@@ -275,8 +303,38 @@ void chain_reader::read_table(const char* what, std::uint64_t at, std::uint32_t 
                               std::uint8_t* buffer, std::size_t size) {
     const std::size_t got = file_.read(at + pos, buffer, size);
     if (got < size) {
-        fatal("%s: section %u: its %s at byte %llu needs %zu bytes, %zu are in the file", name_,
-              number(), what, static_cast<unsigned long long>(at + pos), size, got);
+        fatal(
+            "%s: not a GDOS font: section %u: its %s at byte %llu needs %zu bytes, %zu are in "
+            "the file",
+            name_, number(), what, static_cast<unsigned long long>(at + pos), size, got);
+    }
+}
+
+void chain_reader::check_characters_in_form(const font_record& fields) {
+    const unsigned form_bits = 8u * fields.form_width;
+    bool outside = false;
+    unsigned first_outside = 0;
+    for (unsigned c = fields.first_ade; c <= fields.last_ade; ++c) {
+        const unsigned off = fields.off_table[c];
+        const unsigned width = fields.width_table[c];
+        if (off == OFF_ABSENT || width == 0) {
+            continue;
+        }
+        if (off + width <= form_bits) {
+            return;
+        }
+        if (!outside) {
+            outside = true;
+            first_outside = c;
+        }
+    }
+    if (outside) {
+        const unsigned off = fields.off_table[first_outside];
+        fatal(
+            "%s: not a GDOS font: section %u: none of its characters lies in its form of %u "
+            "columns (character %u at columns %u to %u)",
+            name_, number(), form_bits, first_outside, off,
+            off + fields.width_table[first_outside] - 1);
     }
 }
 

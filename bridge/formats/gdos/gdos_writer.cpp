@@ -14,6 +14,7 @@
 #include "output_file.h"
 #include "model/read_back.h"
 #include "model/record_model.h"
+#include "text/plain_text.h"
 
 namespace glyphmint {
 
@@ -68,6 +69,15 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
     // A point size that would not tell the byte order, or a single code,
     // would not read back.
     fit_for_fnt(font);
+    // GDOS systems take a character's width as the next offset less its
+    // own: a code the font lacks gets the next code's offset, width 0, where
+    // glyphmint's mark of an absent code would give its neighbour thousands
+    // of columns.
+    for (std::size_t c = font.last_ade + std::size_t{1}; c-- > font.first_ade;) {
+        if (font.off_table[c] == OFF_ABSENT) {
+            font.off_table[c] = font.off_table[c + 1];
+        }
+    }
     const std::optional<extension_words> extension = extension_of(model);
     // The form is never written compressed: behind the extended header the
     // flag would say it is, and in front of one it says nothing a reader
@@ -125,6 +135,17 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
     out.write(tables.data(), tables.size());
     out.write(font.dat_table.data(), std::size_t{font.form_width} * font.form_height);
     out.close();
+    if (cells.offsets) {
+        // Said once the file is there: the table is no fault, but glyphmint
+        // refuses it when it reads the file back.
+        int moved = 0;
+        for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+            moved += cells.pre[c] != 0 || cells.post[c] != 0 ? 1 : 0;
+        }
+        warn("%s: written with a horizontal offset table for %d glyph%s, which GDOS systems read "
+             "and glyphmint does not\n",
+             filename, moved, plural(moved));
+    }
 }
 
 }  // namespace glyphmint
