@@ -33,34 +33,12 @@
 #include "model/gdos_model.h"
 #include "model/record_model.h"
 #include "random_fonts.h"
+#include "drawn_glyph.h"
 #include "test_support.h"
 #include "text_reader.h"
 
 namespace glyphmint {
 namespace {
-
-// A glyph drawn as rows of '#' and '.', its bottom row bottom pixels above
-// the baseline and its left column left pixels right of the pen.
-bitmap_glyph drawn(std::int32_t code, std::int32_t advance, std::int32_t left, std::int32_t bottom,
-                   const std::vector<std::string>& rows) {
-    bitmap_glyph g;
-    g.code = code;
-    g.advance = advance;
-    g.x = left;
-    g.y = bottom;
-    g.height = static_cast<std::int32_t>(rows.size());
-    g.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    const std::size_t row_bytes = glyph_row_bytes(g.width);
-    g.bits.assign(row_bytes * rows.size(), 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c] == '#') {
-                g.bits[r * row_bytes + c / 8] |= static_cast<std::uint8_t>(0x80u >> (c % 8));
-            }
-        }
-    }
-    return g;
-}
 
 // Inked pixels as (x, y) of their lower left corners from the pen, y up.
 using ink_set = std::set<std::pair<long, long>>;
@@ -168,11 +146,11 @@ bitmap_font drawn_font() {
     font.name = "Drawn";
     font.metrics.ascent = 6;
     font.metrics.descent = 2;
-    font.glyphs.push_back(drawn('o', 6, -1, 0, {"######", "#....#", "#.##.#", "#.##.#", "######"}));
-    font.glyphs.push_back(drawn('x', 4, 0, -2, {"#..#", ".##.", ".##.", "#..#", "#.#.", ".#.#"}));
-    font.glyphs.push_back(drawn('j', 3, -2, -2, {"...#", "....", "...#", "...#", "#..#", ".##."}));
-    font.glyphs.push_back(drawn(' ', 3, 0, 0, {}));
-    font.glyphs.push_back(drawn('f', 2, 0, 0, {"..###", ".#...", "####.", ".#...", ".#..."}));
+    font.glyphs.push_back(drawn_glyph('o', 6, -1, 0, {"######", "#....#", "#.##.#", "#.##.#", "######"}));
+    font.glyphs.push_back(drawn_glyph('x', 4, 0, -2, {"#..#", ".##.", ".##.", "#..#", "#.#.", ".#.#"}));
+    font.glyphs.push_back(drawn_glyph('j', 3, -2, -2, {"...#", "....", "...#", "...#", "#..#", ".##."}));
+    font.glyphs.push_back(drawn_glyph(' ', 3, 0, 0, {}));
+    font.glyphs.push_back(drawn_glyph('f', 2, 0, 0, {"..###", ".#...", "####.", ".#...", ".#..."}));
     return font;
 }
 
@@ -230,17 +208,17 @@ bitmap_font tall_font() {
     font.metrics.ascent = 14;
     font.metrics.descent = 3;
     add_number_property(font, "PIXEL_SIZE", 10);
-    font.glyphs.push_back(drawn('!', 5, 2, 0, {"#", "#", "#", "#", "#", "#", "#", ".", "#", "#"}));
-    font.glyphs.push_back(drawn('H', 10, 1, 0,
+    font.glyphs.push_back(drawn_glyph('!', 5, 2, 0, {"#", "#", "#", "#", "#", "#", "#", ".", "#", "#"}));
+    font.glyphs.push_back(drawn_glyph('H', 10, 1, 0,
                                 {"#......#", "#......#", "#......#", "#......#", "########",
                                  "#......#", "#......#", "#......#", "#......#", "#......#"}));
-    font.glyphs.push_back(drawn('O', 11, 1, 0,
+    font.glyphs.push_back(drawn_glyph('O', 11, 1, 0,
                                 {"..#####..", ".##...##.", "##.....##", "#.......#", "#.......#",
                                  "#.......#", "#.......#", "##.....##", ".##...##.", "..#####.."}));
     font.glyphs.push_back(
-        drawn('o', 8, 1, 0,
+        drawn_glyph('o', 8, 1, 0,
               {".####.", "##..##", "#....#", "#....#", "#....#", "#....#", "##..##", ".####."}));
-    font.glyphs.push_back(drawn(
+    font.glyphs.push_back(drawn_glyph(
         'x', 7, 0, 0,
         {"##...##", ".##.##.", "..#.#..", "..###..", "..###..", "..#.#..", ".#..##.", "##...##"}));
     return font;
@@ -305,19 +283,19 @@ long long area(const std::vector<outline_point>& contour) {
 TEST(PixelOutline, HolesRunAgainstTheirOuterContourAndCornersOnly) {
     // A ring: an outer contour clockwise, the hole counter-clockwise, four
     // corners each.
-    const pixel_outline ring = trace_ink(drawn(0, 3, 1, -1, {"###", "#.#", "###"}));
+    const pixel_outline ring = trace_ink(drawn_glyph(0, 3, 1, -1, {"###", "#.#", "###"}));
     ASSERT_EQ(ring.size(), 2u);
     EXPECT_EQ(ring[0], (std::vector<outline_point>{{1, -1}, {1, 2}, {4, 2}, {4, -1}}));
     EXPECT_EQ(area(ring[0]), -9);
     EXPECT_EQ(area(ring[1]), 1);
     EXPECT_EQ(ring[1].size(), 4u);
     // Two pixels touching at a corner: two squares, not one figure eight.
-    const pixel_outline diagonal = trace_ink(drawn(0, 2, 0, 0, {"#.", ".#"}));
+    const pixel_outline diagonal = trace_ink(drawn_glyph(0, 2, 0, 0, {"#.", ".#"}));
     ASSERT_EQ(diagonal.size(), 2u);
     EXPECT_EQ(area(diagonal[0]) + area(diagonal[1]), -2);
     EXPECT_EQ(diagonal[0].size() + diagonal[1].size(), 8u);
     // Adjacent pixels merge into one outline; every step is straight.
-    const pixel_outline ell = trace_ink(drawn(0, 3, 0, 0, {"#..", "#..", "###"}));
+    const pixel_outline ell = trace_ink(drawn_glyph(0, 3, 0, 0, {"#..", "#..", "###"}));
     ASSERT_EQ(ell.size(), 1u);
     EXPECT_EQ(ell[0].size(), 6u);
     for (std::size_t i = 0; i < ell[0].size(); ++i) {
@@ -325,7 +303,7 @@ TEST(PixelOutline, HolesRunAgainstTheirOuterContourAndCornersOnly) {
         const outline_point& b = ell[0][(i + 1) % ell[0].size()];
         EXPECT_TRUE((a.x == b.x) != (a.y == b.y));
     }
-    EXPECT_TRUE(trace_ink(drawn(0, 2, 0, 0, {"..", ".."})).empty());
+    EXPECT_TRUE(trace_ink(drawn_glyph(0, 2, 0, 0, {"..", ".."})).empty());
 }
 
 TEST(TruetypeWriter, ChecksumsAddUp) {

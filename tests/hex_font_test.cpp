@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_glyph.h"
 #include "failure.h"
 #include "formats/hex/hex_font.h"
 #include "model/bitmap_font.h"
@@ -125,44 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "in.hex line 3: U+0042 given twice, first on line 1"}),
     [](const testing::TestParamInfo<refusal_case>& param) { return param.param.name; });
 
-// A glyph of a box given as rows of '#' and '.'.
-bitmap_glyph glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
-                   const std::vector<std::string>& rows) {
-    bitmap_glyph g;
-    g.code = code;
-    g.advance = advance;
-    g.x = x;
-    g.y = y;
-    g.height = static_cast<std::int32_t>(rows.size());
-    g.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    const std::size_t row_bytes = glyph_row_bytes(g.width);
-    g.bits.assign(row_bytes * rows.size(), 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c] == '#') {
-                g.bits[r * row_bytes + c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
-            }
-        }
-    }
-    return g;
-}
-
-bitmap_font font_of(std::int32_t ascent, std::int32_t descent, std::vector<bitmap_glyph> glyphs) {
-    bitmap_font font;
-    font.metrics.ascent = ascent;
-    font.metrics.descent = descent;
-    font.glyphs = std::move(glyphs);
-    return font;
-}
-
 TEST(HexFont, OtherCellsAreSetOnTheHexBaseline) {
     // A 6-pixel font of one row below the baseline: its line sits two rows
     // above the cell's bottom, as Unifont's; g reaches one row below it. A
     // glyph 12 pixels wide takes a 16-pixel cell; one without a code is
     // left out with a warning.
-    bitmap_font font = font_of(5, 1, {glyph(0x67, 4, 0, -1, {".##", "#.#", ".##", "##."}),
-                                      glyph(0x2014, 12, 1, 2, {"##########"}),
-                                      glyph(NO_CODE, 4, 0, 0, {"#"})});
+    bitmap_font font = drawn_font(5, 1, {drawn_glyph(0x67, 4, 0, -1, {".##", "#.#", ".##", "##."}),
+                                      drawn_glyph(0x2014, 12, 1, 2, {"##########"}),
+                                      drawn_glyph(NO_CODE, 4, 0, 0, {"#"})});
     testing::internal::CaptureStderr();
     const std::string text = hex_text(font, "out.hex");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -171,25 +142,25 @@ TEST(HexFont, OtherCellsAreSetOnTheHexBaseline) {
               "0067:" + std::string(22, '0') + "60A060C0" + "00\n" +  //
                   "2014:" + std::string(44, '0') + "7FE0" + std::string(16, '0') + "\n");
     // A font taller below its baseline than two rows keeps all of its line.
-    font = font_of(11, 4, {glyph(0x79, 8, 0, -4, {"#", ".", ".", "#"})});
+    font = drawn_font(11, 4, {drawn_glyph(0x79, 8, 0, -4, {"#", ".", ".", "#"})});
     EXPECT_EQ(hex_text(font, "out.hex"), "0079:" + std::string(24, '0') + "80000080\n");
 }
 
 TEST(HexFont, FontsOfOtherCellsRefusedWithTheirSizes) {
     const std::vector<std::pair<bitmap_font, std::string>> cases = {
-        {font_of(14, 2, {glyph(0x41, 20, 0, 0, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x41, 20, 0, 0, {"#"})}),
          "out.hex: glyph U+0041 is 20 pixels wide; .hex holds glyphs 8 or 16 wide"},
-        {font_of(14, 2, {glyph(0x41, 8, -1, 0, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x41, 8, -1, 0, {"#"})}),
          "out.hex: glyph U+0041 has ink outside its 8x16 cell"},
-        {font_of(14, 2, {glyph(0x41, 8, 8, 0, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x41, 8, 8, 0, {"#"})}),
          "out.hex: glyph U+0041 has ink outside its 8x16 cell"},
-        {font_of(14, 2, {glyph(0x10000, 16, 0, 14, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x10000, 16, 0, 14, {"#"})}),
          "out.hex: glyph U+10000 has ink outside its 16x16 cell"},
-        {font_of(14, 2, {glyph(0x41, 8, 0, -3, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x41, 8, 0, -3, {"#"})}),
          "out.hex: glyph U+0041 has ink outside its 8x16 cell"},
-        {font_of(14, 2, {glyph(0x42, 8, 0, 0, {"#"}), glyph(0x42, 8, 0, 0, {"#"})}),
+        {drawn_font(14, 2, {drawn_glyph(0x42, 8, 0, 0, {"#"}), drawn_glyph(0x42, 8, 0, 0, {"#"})}),
          "out.hex: two glyphs of U+0042; .hex holds one a code point"},
-        {font_of(13, 4, {glyph(0x41, 8, 0, 0, {"#"})}),
+        {drawn_font(13, 4, {drawn_glyph(0x41, 8, 0, 0, {"#"})}),
          "out.hex: the font's lines are 17 rows high (13 above the baseline, 4 below); a .hex "
          "cell has 16"},
     };

@@ -11,32 +11,11 @@
 #include "model/bitmap_font.h"
 #include "failure.h"
 #include "formats/psf/psf_model.h"
+#include "drawn_glyph.h"
 #include "test_support.h"
 
 namespace glyphmint {
 namespace {
-
-// A glyph of a box given as rows of '#' and '.'.
-bitmap_glyph glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
-                   const std::vector<std::string>& rows) {
-    bitmap_glyph g;
-    g.code = code;
-    g.advance = advance;
-    g.x = x;
-    g.y = y;
-    g.height = static_cast<std::int32_t>(rows.size());
-    g.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    const std::size_t row_bytes = glyph_row_bytes(g.width);
-    g.bits.assign(row_bytes * rows.size(), 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c] == '#') {
-                g.bits[r * row_bytes + c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
-            }
-        }
-    }
-    return g;
-}
 
 // Glyph g of a PSF as rows of '#' and '.'.
 std::vector<std::string> rows_of(const psf_font& psf, std::size_t g) {
@@ -101,11 +80,11 @@ TEST(PsfModel, ProportionalFontTakesCellsOfItsWidestAdvanceWithOneWarning) {
     bitmap_font font;
     font.metrics.ascent = 2;
     font.metrics.descent = 1;
-    font.glyphs = {glyph(65, 2, 0, -1, {"#.", ".#", "##"}),
+    font.glyphs = {drawn_glyph(65, 2, 0, -1, {"#.", ".#", "##"}),
                    // Ink from one column left of the pen to past the advance.
-                   glyph(66, 3, -1, 0, {"#...#", "....."}),
+                   drawn_glyph(66, 3, -1, 0, {"#...#", "....."}),
                    // Ink two rows above the ascent.
-                   glyph(300, 1, 0, 3, {"#"})};
+                   drawn_glyph(300, 1, 0, 3, {"#"})};
     font.glyphs[0].unicode = 0x41;
     testing::internal::CaptureStderr();
     const psf_font psf = psf_from_font(font, "out.psf");
@@ -139,8 +118,8 @@ TEST(PsfModel, WideBoxesGoToTheirColumns) {
             }
             bitmap_font font;
             font.metrics.ascent = 3;
-            font.glyphs = {glyph(0, 40, 0, 0, {"#"}),
-                           glyph(1, 40, x - static_cast<std::int32_t>(blank), 0, box)};
+            font.glyphs = {drawn_glyph(0, 40, 0, 0, {"#"}),
+                           drawn_glyph(1, 40, x - static_cast<std::int32_t>(blank), 0, box)};
             const psf_font psf = psf_from_font(font, "out.psf");
             ASSERT_EQ(psf.width, 40u);
             std::vector<std::string> expected;
@@ -178,7 +157,7 @@ TEST(PsfModel, Refusals) {
     bitmap_font empty;
     EXPECT_EQ(failure(empty), "out.psf: a PSF font needs at least one glyph");
     bitmap_font far;
-    far.glyphs = {glyph(1, 1, 0, 0, {"#"}), glyph(2, 1, 0, 2000000000, {"#"})};
+    far.glyphs = {drawn_glyph(1, 1, 0, 0, {"#"}), drawn_glyph(2, 1, 0, 2000000000, {"#"})};
     EXPECT_EQ(failure(far), "out.psf: 256 glyphs of 1x2000000001 pixels would pass 16777216 bytes");
 }
 

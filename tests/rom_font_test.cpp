@@ -15,6 +15,7 @@
 #include "formats/psf/psf_model.h"
 #include "formats/rom/rom_font.h"
 #include "model/bitmap_font.h"
+#include "drawn_glyph.h"
 #include "test_support.h"
 
 namespace glyphmint {
@@ -119,42 +120,12 @@ TEST(RomFont, MoreGlyphsThanTheBudgetRefusedBeforeTheyAreMade) {
               "rows.rom: 1114368 glyphs, more than the 1114112 a font may have");
 }
 
-// A glyph of a box given as rows of '#' and '.'.
-bitmap_glyph glyph(std::int32_t code, std::int32_t advance, std::int32_t x, std::int32_t y,
-                   const std::vector<std::string>& rows) {
-    bitmap_glyph g;
-    g.code = code;
-    g.advance = advance;
-    g.x = x;
-    g.y = y;
-    g.height = static_cast<std::int32_t>(rows.size());
-    g.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    const std::size_t row_bytes = glyph_row_bytes(g.width);
-    g.bits.assign(row_bytes * rows.size(), 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c] == '#') {
-                g.bits[r * row_bytes + c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
-            }
-        }
-    }
-    return g;
-}
-
-bitmap_font font_of(std::int32_t ascent, std::int32_t descent, std::vector<bitmap_glyph> glyphs) {
-    bitmap_font font;
-    font.metrics.ascent = ascent;
-    font.metrics.descent = descent;
-    font.glyphs = std::move(glyphs);
-    return font;
-}
-
 TEST(RomFont, TightBoxesAreSetInTheirCells) {
     // A 13-row font of 2 rows below the baseline in 14-row cells: its
     // baseline goes 3 rows (a quarter of 14) above the bottom, where its
     // line fits. A blank glyph of advance 0 is taken as a blank cell.
-    const bitmap_font font = font_of(11, 2, {glyph(1, 8, 2, -2, {"###", "#.#"}),
-                                             glyph(2, 0, 0, 0, {"."})});
+    const bitmap_font font = drawn_font(11, 2, {drawn_glyph(1, 8, 2, -2, {"###", "#.#"}),
+                                             drawn_glyph(2, 0, 0, 0, {"."})});
     std::vector<std::uint8_t> expected(256 * 14);
     expected[14 + 11] = 0x38;
     expected[14 + 12] = 0x28;
@@ -163,17 +134,17 @@ TEST(RomFont, TightBoxesAreSetInTheirCells) {
 
 TEST(RomFont, FontsOfOtherCellsRefusedWithTheReason) {
     const std::vector<std::pair<bitmap_font, std::string>> cases = {
-        {font_of(12, 4, {glyph(65, 6, 0, 0, {"#"})}),
+        {drawn_font(12, 4, {drawn_glyph(65, 6, 0, 0, {"#"})}),
          "out.f16: glyph 65 is 6 pixels wide; a ROM font's cells are 8"},
-        {font_of(12, 4, {glyph(66, 0, 0, 0, {"#"})}),
+        {drawn_font(12, 4, {drawn_glyph(66, 0, 0, 0, {"#"})}),
          "out.f16: glyph 66 is 0 pixels wide; a ROM font's cells are 8"},
-        {font_of(12, 4, {glyph(65, 8, 1, 0, {"########"})}),
+        {drawn_font(12, 4, {drawn_glyph(65, 8, 1, 0, {"########"})}),
          "out.f16: glyph 65 has ink outside its 8x16 cell"},
-        {font_of(12, 4, {glyph(65, 8, 0, -5, {"#"})}),
+        {drawn_font(12, 4, {drawn_glyph(65, 8, 0, -5, {"#"})}),
          "out.f16: glyph 65 has ink outside its 8x16 cell"},
-        {font_of(12, 4, {glyph(65, 8, 0, 0, {"#"}), glyph(65, 8, 0, 0, {"#"})}),
+        {drawn_font(12, 4, {drawn_glyph(65, 8, 0, 0, {"#"}), drawn_glyph(65, 8, 0, 0, {"#"})}),
          "out.f16: two glyphs of code 65; a ROM font holds one a code"},
-        {font_of(14, 3, {glyph(65, 8, 0, 0, {"#"})}),
+        {drawn_font(14, 3, {drawn_glyph(65, 8, 0, 0, {"#"})}),
          "out.f16: the font's lines are 17 rows high (14 above the baseline, 3 below); a cell of "
          "this ROM font has 16"},
     };
