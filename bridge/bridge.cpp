@@ -144,11 +144,40 @@ void recode(bitmap_font& font, glyph_numbering from, glyph_numbering to,
     }
 }
 
+// A source read and recoded for a destination, with the row that writes it.
+struct read_for_writing {
+    bitmap_font font;
+    format_match to;
+};
+
 // As with glyphmint, the source is read completely before the destination's
-// format is looked up.
+// format is looked up. Between a GDOS form and another format the glyphs
+// change between the GDOS font's codes and the set's characters.
+read_for_writing read_for(format_table formats, const char* source, const char* destination,
+                          run_options& options) {
+    const format_match from = format_for(formats, source, true);
+    // A source bound for a GDOS form without a set need not keep glyphs of
+    // codes past 255, which no such form holds; they are checked all the same.
+    const std::optional<format_match> bound_for = driver_of(formats, destination);
+    options.gdos_codes_only = options.set == nullptr && bound_for &&
+                              bound_for->driver->numbering == glyph_numbering::GDOS_CODE;
+    bitmap_font font = about_source(source, [&] {
+        font_source file(source);
+        return from.driver->read(file, options);
+    });
+    const format_match to = format_for(formats, destination, false);
+    check_writer_options(formats, destination, *to.driver, options);
+    if (options.little_endian && options.big_endian) {
+        fatal("%s: --little-endian and --big-endian ask for both byte orders", destination);
+    }
+    about_source(source, [&] {
+        recode(font, from.driver->numbering, to.driver->numbering, options.set);
+    });
+    return {std::move(font), to};
+}
+
 // A set given by --charset is read first, so that its faults come before
-// the source's. Between a GDOS form and another format the glyphs change
-// between the GDOS font's codes and the set's characters.
+// the source's.
 void convert(void* context, const char* source, const char* destination) {
     bridge_run& run = *static_cast<bridge_run*>(context);
     run_options& options = run.options;
@@ -157,28 +186,16 @@ void convert(void* context, const char* source, const char* destination) {
         set = resolve_character_set(std::string(*options.charset));
         options.set = &*set;
     }
-    const format_match from = format_for(run.formats, source, true);
-    // A source bound for a GDOS form without a set need not keep glyphs of
-    // codes past 255, which no such form holds; they are checked all the same.
-    const std::optional<format_match> bound_for = driver_of(run.formats, destination);
-    options.gdos_codes_only = options.set == nullptr && bound_for &&
-                              bound_for->driver->numbering == glyph_numbering::GDOS_CODE;
-    bitmap_font font = about_source(source, [&] {
-        font_source file(source);
-        return from.driver->read(file, options);
-    });
-    const format_match to = format_for(run.formats, destination, false);
-    check_writer_options(run.formats, destination, *to.driver, options);
-    if (options.little_endian && options.big_endian) {
-        fatal("%s: --little-endian and --big-endian ask for both byte orders", destination);
-    }
-    about_source(source, [&] {
-        recode(font, from.driver->numbering, to.driver->numbering, options.set);
-    });
-    about_source(source, [&] { to.driver->write(font, destination, options); });
+    const read_for_writing read = read_for(run.formats, source, destination, options);
+    about_source(source, [&] { read.to.driver->write(read.font, destination, options); });
 }
 
 }  // namespace
+
+bitmap_font read_for_destination(format_table formats, const char* source,
+                                 const char* destination, run_options& options) {
+    return read_for(formats, source, destination, options).font;
+}
 
 font_record read_bdf_record(const char* filename) {
     return record_from_font(read_bdf_font(filename));

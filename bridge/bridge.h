@@ -5,10 +5,18 @@
 // run_bridge() alone turns them into text on standard error and an exit
 // status.
 
+#include "bridge_options.h"
 #include "font_record.h"
 #include "formats/format_table.h"
+#include "model/bitmap_font.h"
 
 namespace glyphmint {
+
+// source read with options and its glyphs recoded for destination's format,
+// as a conversion does before it writes: options.set is the set --charset
+// names, resolved, or none. Throws as the conversion would.
+bitmap_font read_for_destination(format_table formats, const char* source,
+                                 const char* destination, run_options& options);
 
 // A BDF file as a GDOS record, as the bridge reads one for glyphmint's
 // formats.

@@ -9,7 +9,8 @@ once, the sheet's size and pixels, and that the page makes no request beyond
 itself. Then it drives the tool: zoom, the glyph under the pointer, a glyph
 chosen and drawn large, one pixel edited with every download read back by
 the command line, undo and redo, a header edit, back to the file, the text
-sample with characters the font lacks, a drop outside the drop box, and a
+sample with characters the font lacks, a drop outside the drop box, the
+codes a character set gives a Unicode font's glyphs under the pointer, and a
 browser without WebAssembly.
 
 Usage: web_page_test.py --page PAGE.html --bridge GLYPHMINT-BRIDGE
@@ -594,6 +595,97 @@ def check_looking(driver, checks, example):
     return layout
 
 
+# A small font numbered by Unicode, drawn here: 'A' and 'e' with an acute
+# accent (U+00E9), which cp437 holds under code 0x82, not 0xE9.
+ACCENTS_BDF = """STARTFONT 2.1
+FONT -Test-Accents-Medium-R-Normal--8-80-75-75-P-55-ISO10646-1
+SIZE 8 75 75
+FONTBOUNDINGBOX 6 8 0 -1
+STARTPROPERTIES 4
+FONT_ASCENT 7
+FONT_DESCENT 1
+CHARSET_REGISTRY "ISO10646"
+CHARSET_ENCODING "1"
+ENDPROPERTIES
+CHARS 2
+STARTCHAR A
+ENCODING 65
+SWIDTH 625 0
+DWIDTH 5 0
+BBX 5 7 0 0
+BITMAP
+20
+50
+88
+F8
+88
+88
+88
+ENDCHAR
+STARTCHAR eacute
+ENCODING 233
+SWIDTH 750 0
+DWIDTH 6 0
+BBX 4 7 1 0
+BITMAP
+20
+40
+60
+90
+F0
+80
+70
+ENDCHAR
+ENDFONT
+"""
+
+
+def txt_codes(text):
+    """The codes of a TXT font's glyphs, in its order."""
+    codes = []
+    for line in text.split("\n"):
+        if line.startswith("char '") and line.endswith("'") and len(line) == 8:
+            codes.append(ord(line[6]))
+        elif line.startswith("char "):
+            codes.append(int(line.split()[1], 0))
+    return codes
+
+
+def check_recoded_pointer(driver, checks, bridge, work):
+    """A Unicode font under a character set: the sheet gives each glyph the
+    set's code, and the glyph under the pointer is named by the code the
+    sheet labels, as the command line draws it."""
+    path = pathlib.Path(work) / "accents.bdf"
+    path.write_text(ACCENTS_BDF)
+    open_font(driver, path)
+    set_option(driver, "charset", "cp437")
+    status, said, picture = run_bridge(
+        bridge, path, ["--charset", "cp437", path.name, "-o", "accents.png"], work)
+    if not checks.check(status == 0, f"{path.name}: the program draws no sheet: {said!r}"):
+        return
+    checks.check(canvas_pixels(driver, "sheet") == png_pixels(picture),
+                 f"{path.name} under cp437: the sheet's pixels differ from the PNG's")
+    # The codes the program gives the glyphs under the set, as its GDOS text
+    # form writes them: the PNG labels its cells by the same.
+    status, said, text = run_bridge(
+        bridge, path, ["--charset", "cp437", path.name, "-o", "accents.txt"], work)
+    if not checks.check(status == 0, f"{path.name}: no TXT from the program: {said!r}"):
+        return
+    codes = txt_codes(text.decode())
+    checks.check(codes == [0x41, 0x82], f"{path.name} under cp437: the program's codes {codes}")
+    layout = json.loads(driver.find_element(By.ID, "sheet").get_attribute("data-layout"))
+    checks.check(layout["rows"] == [0x40, 0x80],
+                 f"{path.name} under cp437: the layout's rows {layout['rows']}")
+    if layout["rows"] == [0x40, 0x80]:
+        readout = driver.find_element(By.ID, "under-pointer")
+        pointer(driver, [sheet_point(driver, *cell_centre(layout, 0x82))])
+        checks.check(readout.get_attribute("data-code") == str(0x82) and
+                     readout.text.startswith("code 130 (0x82), \u201c\u00e9\u201d U+00E9, "
+                                             "advance 6"),
+                     f"pointer on the cell of 0x82 under cp437: the page says {readout.text!r}")
+    set_option(driver, "charset", "")
+
+
 def glyph_points(driver, pixels):
     """The window's points of the centres of pixels of the large view (x
     right of the pen, y above the baseline), the first scrolled into view."""
@@ -1129,6 +1221,8 @@ def main():
             check_font(driver, checks, bridge, example, work, downloads,
                        expected_formats, {"charset": "latin1"})
             set_option(driver, "charset", "")
+            if "png" in expected_formats:
+                check_recoded_pointer(driver, checks, bridge, work)
 
         if args.screenshots:
             check_screenshots(driver, checks, example, args.screenshots.resolve(),

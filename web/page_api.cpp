@@ -233,22 +233,20 @@ const char* page_sheet_layout(const char* filename, int scale, const char* chars
     layout_text.clear();
     const captured_standard_error capture;
     try {
-        const glyphmint::bitmap_font font =
-            glyphmint::read_font(glyphmint::page_formats(), filename, {});
-        glyphmint::picture_options options;
+        // The font the PNG conversion draws: read and recoded for a picture
+        // as that conversion does, so that each cell's code is the sheet's.
+        glyphmint::run_options options;
         options.scale = scale;
         std::optional<glyphmint::character_set> set;
         if (charset != nullptr && *charset != '\0') {
+            options.charset = charset;
             set = glyphmint::resolve_character_set(charset);
-            options.character =
-                [&set](const glyphmint::bitmap_glyph& glyph) -> std::optional<char32_t> {
-                if (glyph.code < 0 || glyph.code > 255) {
-                    return std::nullopt;
-                }
-                return set->character(static_cast<unsigned>(glyph.code));
-            };
+            options.set = &*set;
         }
-        layout_text = describe_layout(glyphmint::lay_out_sheet(font, options), font, options);
+        const glyphmint::bitmap_font font = glyphmint::read_for_destination(
+            glyphmint::page_formats(), filename, "sheet.png", options);
+        const glyphmint::picture_options picture = glyphmint::picture_options_of(options);
+        layout_text = describe_layout(glyphmint::lay_out_sheet(font, picture), font, picture);
     } catch (const std::exception&) {
         // The PNG conversion says why in the command line's words.
         layout_text.clear();
