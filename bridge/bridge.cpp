@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +47,10 @@ format_match format_for(format_table formats, const char* filename, bool reading
 }
 
 // Runs step; a failure whose detailed form names no file is given source's
-// name in front, and so is memory running out ("SOURCE: out of memory"; the
-// reserve given back has room for the message). Reading and writing alike
-// fail so only for what the source holds.
+// name in front. Reading and writing alike fail so only for what the source
+// holds. Memory running out, here or anywhere else in the conversion, is
+// "SOURCE: out of memory": the run loop prints it from the name alone, with
+// no memory left.
 template <typename step_function>
 auto about_source(const char* source, step_function step) {
     try {
@@ -59,12 +59,7 @@ auto about_source(const char* source, step_function step) {
         if (failure.needs_place()) {
             throw fatal_error(failure.what(), std::string(source) + ": " + failure.detail(), true);
         }
-        if (std::string_view(failure.detail()) == OUT_OF_MEMORY) {
-            throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
-        }
         throw;
-    } catch (const std::bad_alloc&) {
-        throw fatal_error(OUT_OF_MEMORY, std::string(source) + ": out of memory", true);
     }
 }
 

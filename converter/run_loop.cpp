@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "failure.h"
 
@@ -28,6 +29,18 @@ void out_of_memory() {
     throw std::bad_alloc();
 }
 
+// What a run that ran out of memory prints: glyphmint's brief text, or in
+// the detailed form the source's name in front ("SOURCE: out of memory").
+// Printed from the name as it is, this takes no memory.
+void print_out_of_memory(const char* source, message_form form) {
+    if (form == message_form::DETAILED) {
+        print_raw(source);
+        print_failure(": out of memory");
+    } else {
+        print_failure(OUT_OF_MEMORY);
+    }
+}
+
 int convert(conversion* how, void* context, const char* source, const char* destination,
             message_form form) {
     const bool detailed = form == message_form::DETAILED;
@@ -42,10 +55,14 @@ int convert(conversion* how, void* context, const char* source, const char* dest
         }
         return 1;
     } catch (const fatal_error& failure) {
-        print_failure(detailed ? failure.detail() : failure.what());
+        if (detailed && std::string_view(failure.detail()) == OUT_OF_MEMORY) {
+            print_out_of_memory(source, form);
+        } else {
+            print_failure(detailed ? failure.detail() : failure.what());
+        }
         return 1;
     } catch (const std::bad_alloc&) {
-        print_failure(OUT_OF_MEMORY);
+        print_out_of_memory(source, form);
         return 1;
     }
     print_raw("done.\n");
@@ -73,7 +90,7 @@ int run_converter(int argc, const char* const* argv, std::string_view usage, con
         return 1;
     }
     if (!take_reserve()) {
-        print_failure(OUT_OF_MEMORY);
+        print_out_of_memory(source, form);
         return 1;
     }
     const std::new_handler previous_handler = std::set_new_handler(out_of_memory);

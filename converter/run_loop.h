@@ -21,8 +21,8 @@ enum class message_form { BRIEF, DETAILED };
 // and the status is 1; how(context, ...) then runs as glyphmint's own
 // conversion does, with the same memory reserve, "done." and exit statuses,
 // its failures in the given form. An allocation that fails anywhere in it,
-// even one for which no memory at all is left, ends it with "memory" and
-// "aborted.".
+// even one for which no memory at all is left, ends it with "memory" (in the
+// detailed form "SOURCE: out of memory") and "aborted.".
 int run_converter(int argc, const char* const* argv, std::string_view usage, conversion* how,
                   void* context, message_form form = message_form::BRIEF);
 

@@ -2,7 +2,8 @@
 // whole cells, 8 or 16 pixels wide and 16 high, the bits past the width
 // clear, codes to U+10FFFF each once; written as .hex it must read back to
 // the same glyphs in the order of their codes, and that text, read and
-// written again, must come out byte for byte.
+// written again, must come out byte for byte. Written as BDF and .hex files
+// through the bridge's rows, it reads back as the same glyphs.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "failure.h"
 #include "formats/hex/hex_font.h"
 #include "fuzz_support.h"
+#include "read_back_check.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -61,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      [](const bitmap_glyph& a, const bitmap_glyph& b) { return a.code < b.code; });
     expect(again.glyphs == in_order, "written .hex reads back to other glyphs");
     expect(hex_text(again, "again.hex") == text, "written .hex is not written again byte for byte");
+    check_rows_read_back(font, "hex-out", {"bdf", "hex"});
     return 0;
 }

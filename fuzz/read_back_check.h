@@ -73,9 +73,11 @@ inline glyph_ink ink_within(const glyph_ink& ink, const glyph_ink& within, bool 
 // back with the same row. A row that numbers by GDOS code holds codes 0 to
 // 255 alone, and of them those of the code range its header gives: each
 // glyph read back must be the font's of its code. Any other row must give
-// back every glyph as it was.
+// back every glyph as it was. Every row writes and reads with options (a
+// .rom file's --height, say).
 inline void check_rows_read_back(const glyphmint::bitmap_font& font, const char* stem,
-                                 std::initializer_list<const char*> extensions) {
+                                 std::initializer_list<const char*> extensions,
+                                 const glyphmint::run_options& options = {}) {
     using namespace glyphmint;
     const glyph_ink expected = ink_by_code(font);
     for (const char* extension : extensions) {
@@ -83,14 +85,14 @@ inline void check_rows_read_back(const glyphmint::bitmap_font& font, const char*
         const std::optional<format_match> row = driver_of(font_formats(), path);
         expect(row && row->writes() && row->reads(), "no row that writes and reads the format");
         try {
-            row->driver->write(font, path.c_str(), run_options{});
+            row->driver->write(font, path.c_str(), options);
         } catch (const fatal_error&) {
             continue;  // refused, with its reason
         }
         bitmap_font back;
         try {
             font_source source(path.c_str());
-            back = row->driver->read(source, run_options{});
+            back = row->driver->read(source, options);
         } catch (const fatal_error&) {
             fail("a row refused a file it wrote");
         }

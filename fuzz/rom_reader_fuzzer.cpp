@@ -2,6 +2,8 @@
 // image. Whatever the reader accepts must hold 256 glyphs a font of whole 8 x
 // height cells, coded in order; its first font written as a ROM must be the
 // image's first 256 cells byte for byte, and as PSF must hold the same cells.
+// Written as BDF and .rom files through the bridge's rows, that font reads
+// back as the same glyphs.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "formats/psf/psf_model.h"
 #include "formats/rom/rom_font.h"
 #include "fuzz_support.h"
+#include "read_back_check.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -54,5 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const fatal_error&) {
         fail("the ROM or PSF writer refused a font the ROM reader made");
     }
+    run_options options;
+    options.height = height;
+    check_rows_read_back(font, "rom-out", {"bdf", "rom"}, options);
     return 0;
 }

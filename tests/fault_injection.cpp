@@ -416,11 +416,9 @@ TEST_P(FaultInjection, EveryFailureLeavesTheDestinationAsItWas) {
                 ++failed;
                 SCOPED_TRACE("failing call " + std::to_string(n));
                 EXPECT_EQ(result.status, fault.status);
-                // Once an allocation fails here every later one does, so the
-                // bridge has no room left for the source's name either.
-                if (fault.kind != FAIL_ALLOCATION || result.err != "memory\naborted.\n") {
-                    ASSERT_EQ(result.err, fault.err);
-                }
+                // Once an allocation fails here every later one does: the
+                // bridge names the source all the same, from memory it holds.
+                ASSERT_EQ(result.err, fault.err);
                 ASSERT_EQ(names_in(dir.path()), names);
                 if (existing) {
                     ASSERT_EQ(read_file(dir / c.destination), before);
