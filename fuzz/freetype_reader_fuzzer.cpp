@@ -1,7 +1,8 @@
 // The bridge's use of FreeType (FreeType itself is fuzzed by its own
 // project): the first byte picks the size (0 to 32 pixels), the rest is the
 // font. Whatever is accepted must be glyphs the model can hold, each bitmap
-// whole with the bits past its width clear.
+// whole with the bits past its width clear, and written as BDF through the
+// bridge's row it reads back as the same glyphs.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "failure.h"
 #include "formats/freetype/freetype_font.h"
 #include "fuzz_support.h"
+#include "read_back_check.h"
 
 using namespace glyphmint;
 using namespace glyphmint_fuzz;
@@ -39,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expect((g.bits[i - 1] & ((1u << spare) - 1)) == 0, "bits set past the width");
         }
     }
+    check_rows_read_back(font, "freetype-out", {"bdf"});
     return 0;
 }

@@ -121,33 +121,54 @@ std::string size_list(const std::vector<strike>& strikes) {
 // The standard X11 properties FreeType keeps of a PCF font, and every GDOS
 // header field the bridge's BDF writer carried into one.
 void copy_properties(FT_Face face, bitmap_font& font) {
-    std::vector<std::string> names = {
-        "FAMILY_NAME",  "WEIGHT_NAME",  "SLANT",        "POINT_SIZE",       "PIXEL_SIZE",
-        "RESOLUTION_X", "RESOLUTION_Y", "SPACING",      "AVERAGE_WIDTH",    "CAP_HEIGHT",
-        "X_HEIGHT",     "FONT_ASCENT",  "FONT_DESCENT", "CHARSET_REGISTRY", "CHARSET_ENCODING",
-        "COPYRIGHT"};
+    // Each property as the BDF form holds it, text or a number; one of the
+    // other type, which a damaged or foreign font may give, is left out, as
+    // is a number a glyphmint field cannot hold, so that what the bridge
+    // writes of the font reads back.
+    struct wanted {
+        std::string name;
+        bool text;
+        bool word;  // a 16-bit field of the GDOS header
+    };
+    std::vector<wanted> names;
+    for (const char* name : {"FAMILY_NAME", "WEIGHT_NAME", "SLANT", "SPACING", "CHARSET_REGISTRY",
+                             "CHARSET_ENCODING", "COPYRIGHT"}) {
+        names.push_back({name, true, false});
+    }
+    for (const char* name : {"POINT_SIZE", "PIXEL_SIZE", "RESOLUTION_X", "RESOLUTION_Y",
+                             "AVERAGE_WIDTH", "CAP_HEIGHT", "X_HEIGHT", "FONT_ASCENT",
+                             "FONT_DESCENT"}) {
+        names.push_back({name, false, false});
+    }
     for (const header_field& field : HEADER_FIELDS) {
         if (carried_in_property(field)) {
-            names.push_back(property_name(field.keyword));
+            names.push_back({property_name(field.keyword), field.kind == NAME, field.kind != NAME});
         }
     }
-    for (const std::string& name : names) {
+    for (const wanted& w : names) {
         BDF_PropertyRec property{};
-        if (FT_Get_BDF_Property(face, name.c_str(), &property) != 0) {
+        if (FT_Get_BDF_Property(face, w.name.c_str(), &property) != 0) {
             continue;
         }
+        std::int64_t number = 0;
         switch (property.type) {
             case BDF_PROPERTY_TYPE_ATOM:
-                add_text_property(font, name, property.u.atom != nullptr ? property.u.atom : "");
-                break;
+                if (w.text) {
+                    add_text_property(font, w.name,
+                                      property.u.atom != nullptr ? property.u.atom : "");
+                }
+                continue;
             case BDF_PROPERTY_TYPE_INTEGER:
-                add_number_property(font, name, property.u.integer);
+                number = property.u.integer;
                 break;
             case BDF_PROPERTY_TYPE_CARDINAL:
-                add_number_property(font, name, property.u.cardinal);
+                number = property.u.cardinal;
                 break;
             case BDF_PROPERTY_TYPE_NONE:
-                break;
+                continue;
+        }
+        if (!w.text && (!w.word || (number >= -32768 && number <= 65535))) {
+            add_number_property(font, w.name, number);
         }
     }
     BDF_PropertyRec full{};
