@@ -5,6 +5,7 @@
 // as the destination holds them. A row may refuse the font; it may not
 // write what it cannot read.
 
+#include <cstdio>
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -93,7 +94,8 @@ inline void check_rows_read_back(const glyphmint::bitmap_font& font, const char*
         try {
             font_source source(path.c_str());
             back = row->driver->read(source, options);
-        } catch (const fatal_error&) {
+        } catch (const fatal_error& failure) {
+            std::fprintf(stderr, "%s: %s\n", extension, failure.detail());
             fail("a row refused a file it wrote");
         }
         const glyph_ink got = ink_by_code(back);

@@ -550,6 +550,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "in.bdf: the font has no glyph with a code from 0 to 255")),
     case_name);
 
+// A GDOS file of no character is no GDOS font: the bridge would not read it
+// again, so it does not write one.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyGdosFonts, BridgeCase,
+    testing::Values(
+        cli_case{"codes of the range given without a glyph",
+                 {"in.bdf", "-o", "out.fnt"},
+                 {{"in.bdf", bdf_font()
+                                 .property("GLYPHMINT_FIRST_ADE 200")
+                                 .property("GLYPHMINT_LAST_ADE 210")
+                                 .text()}},
+                 1,
+                 "skipped 3 glyphs with codes outside 200..210\n"
+                 "in.bdf: no code from 200 to 210 has a character of any width, which a GDOS "
+                 "font needs\naborted.\n",
+                 {{"out.fnt", std::nullopt}}}),
+    case_name);
+
 // The text writer's whole-file fixture as BDF: H and I with every header
 // field distinct, J absent.
 const std::string TINY_BDF =

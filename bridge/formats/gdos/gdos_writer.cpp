@@ -78,6 +78,16 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
             font.off_table[c] = font.off_table[c + 1];
         }
     }
+    // A file whose codes all have width 0 holds no character, which is no
+    // GDOS font: not one the bridge reads again.
+    bool any_character = false;
+    for (std::size_t c = font.first_ade; c <= font.last_ade; ++c) {
+        any_character = any_character || font.off_table[c + 1] > font.off_table[c];
+    }
+    if (!any_character) {
+        fatal_in_file("no code from %u to %u has a character of any width, which a GDOS font needs",
+                      unsigned{font.first_ade}, unsigned{font.last_ade});
+    }
     const std::optional<extension_words> extension = extension_of(model);
     // The form is never written compressed: behind the extended header the
     // flag would say it is, and in front of one it says nothing a reader
