@@ -19,6 +19,7 @@
 #include "failure.h"
 #include "font_record.h"
 #include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
 #include "model/bitmap_font.h"
 #include "test_support.h"
 
@@ -279,3 +280,32 @@ INSTANTIATE_TEST_SUITE_P(Faults, BdfGlyphFault, testing::ValuesIn(GLYPH_FAULTS),
 
 }  // namespace
 }  // namespace glyphmint
+
+namespace {
+
+using glyphmint_test::read_file;
+using glyphmint_test::temp_dir;
+using glyphmint_test::write_file;
+
+// A glyph whose advance changed after it was read has its SWIDTH derived from
+// the new advance; its other metric lines stay.
+TEST(BdfMetricLines, KeptSwidthOnlyWhileTheAdvanceIsTheOneReadWithIt) {
+    const temp_dir dir;
+    const std::string head =
+        "STARTFONT 2.1\nFONT test\nSIZE 10 75 75\nFONTBOUNDINGBOX 2 2 0 0\n"
+        "STARTPROPERTIES 2\nFONT_ASCENT 2\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+        "STARTCHAR A\nENCODING 65\n";
+    const std::string tail = "BBX 2 2 0 0\nBITMAP\nC0\n40\nENDCHAR\nENDFONT\n";
+    write_file(dir / "in.bdf", head + "SWIDTH 1000 0\nDWIDTH 4 0\nVVECTOR 1 2\n" + tail);
+    glyphmint::bitmap_font font = glyphmint::read_bdf_font((dir / "in.bdf").c_str());
+    ASSERT_EQ(font.glyphs.size(), 1u);
+    glyphmint::write_bdf_font(font, (dir / "same.bdf").c_str());
+    EXPECT_EQ(read_file(dir / "same.bdf"),
+              head + "SWIDTH 1000 0\nDWIDTH 4 0\nVVECTOR 1 2\n" + tail);
+    font.glyphs[0].advance = 5;
+    glyphmint::write_bdf_font(font, (dir / "changed.bdf").c_str());
+    EXPECT_EQ(read_file(dir / "changed.bdf"),
+              head + "SWIDTH 480 0\nDWIDTH 5 0\nVVECTOR 1 2\n" + tail);
+}
+
+}  // namespace

@@ -709,6 +709,97 @@ TEST(BridgeBdfToBdf, WrittenFontComesBackAsItWas) {
                                                          {{"out.bdf", TINY_BDF}}});
 }
 
+// A BDF with the metric lines the model does not hold, in the font's header
+// (the glyphs' lines) and in each glyph's lines (glyphs) before BBX.
+std::string metric_bdf(const std::string& header, const std::vector<std::string>& glyphs) {
+    std::string out = "STARTFONT 2.1\nFONT test\nSIZE 10 75 75\nFONTBOUNDINGBOX 2 4 0 0\n" +
+                      header +
+                      "STARTPROPERTIES 2\nFONT_ASCENT 4\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS " +
+                      std::to_string(glyphs.size()) + "\n";
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const std::string code = std::to_string(65 + i);
+        out += "STARTCHAR char" + code + "\nENCODING " + code + "\n" + glyphs[i] +
+               "BBX 2 2 0 0\nBITMAP\nC0\n40\nENDCHAR\n";
+    }
+    return out + "ENDFONT\n";
+}
+
+// The lines a glyph of advance 4 gets from the writer where it kept none:
+// SWIDTH derived from the advance and SIZE.
+const std::string DERIVED_LINES = "SWIDTH 384 0\nDWIDTH 4 0\n";
+
+struct metric_case {
+    std::string name;
+    std::string source;
+    std::string written;  // the exact BDF written from it
+};
+
+class BridgeBdfMetrics : public testing::TestWithParam<metric_case> {};
+
+// BDF to BDF gives back every metric line as it stands; the box is still
+// made tight.
+TEST_P(BridgeBdfMetrics, BdfToBdfKeepsThem) {
+    const metric_case& c = GetParam();
+    check_program_case(GLYPHMINT_BRIDGE_BINARY, cli_case{c.name,
+                                                         {"in.bdf", "-o", "out.bdf"},
+                                                         {{"in.bdf", c.source}},
+                                                         0,
+                                                         "done.\n",
+                                                         {{"out.bdf", c.written}}});
+}
+
+// Through FNT, which holds no such line, they are derived as from a font that
+// never had them.
+TEST_P(BridgeBdfMetrics, ThroughFntDerivedAsBefore) {
+    const metric_case& c = GetParam();
+    const temp_dir dir;
+    const auto through_fnt = [&](const std::string& bdf) {
+        write_file(dir / "in.bdf", bdf);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"in.bdf", "-o", "mid.fnt"},
+              std::vector<std::string>{"mid.fnt", "-o", "out.bdf"}}) {
+            const run_result r = run_program(GLYPHMINT_BRIDGE_BINARY, args, dir.path());
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "done.\n");
+        }
+        return read_file(dir / "out.bdf");
+    };
+    const std::optional<std::string> kept = through_fnt(c.source);
+    const std::optional<std::string> plain =
+        through_fnt(metric_bdf("", std::vector<std::string>(2, DERIVED_LINES)));
+    ASSERT_TRUE(kept && plain);
+    EXPECT_EQ(*kept, *plain);
+}
+
+const std::string GLYPH_METRICS =
+    "SWIDTH 1000 0\nDWIDTH 4 1\nSWIDTH1 0 -1000\nDWIDTH1 0 -8\nVVECTOR 2 7\n";
+const std::string FONT_METRICS =
+    "METRICSSET 2\nSWIDTH 500 0\nDWIDTH 4 0\nSWIDTH1 0 900\nDWIDTH1 0 9\nVVECTOR 2 8\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BridgeBdfMetrics,
+    testing::Values(
+        metric_case{"a glyph's metric lines", metric_bdf("", {GLYPH_METRICS, DERIVED_LINES}),
+                    metric_bdf("", {GLYPH_METRICS, DERIVED_LINES})},
+        // The second glyph's lines are the first's: read as the same.
+        metric_case{"the same lines twice",
+                    metric_bdf("", {"SWIDTH 1000 0\nDWIDTH 4 0\n", "SWIDTH 1000 0\nDWIDTH 4 0\n"}),
+                    metric_bdf("", {"SWIDTH 1000 0\nDWIDTH 4 0\n", "SWIDTH 1000 0\nDWIDTH 4 0\n"})},
+        metric_case{"lines in any form",
+                    metric_bdf("", {"COMMENT x\nSWIDTH  1000 0\r\nDWIDTH 4 +1\nVVECTOR -2 7\n",
+                                    DERIVED_LINES}),
+                    metric_bdf("", {"SWIDTH 1000 0\nDWIDTH 4 1\nVVECTOR -2 7\n", DERIVED_LINES})},
+        metric_case{"a SWIDTH before ENCODING",
+                    edited(metric_bdf("", {DERIVED_LINES, DERIVED_LINES}),
+                           {{"STARTCHAR char66\nENCODING 66\nSWIDTH 384 0\n",
+                             "STARTCHAR char66\nSWIDTH 900 0\nENCODING 66\n"}}),
+                    metric_bdf("", {DERIVED_LINES, "SWIDTH 900 0\nDWIDTH 4 0\n"})},
+        metric_case{"the font's metric lines and METRICSSET",
+                    metric_bdf(FONT_METRICS, {DERIVED_LINES, "SWIDTH1 0 1000\nDWIDTH 4 0\n"}),
+                    metric_bdf(FONT_METRICS,
+                               {DERIVED_LINES, "SWIDTH 384 0\nDWIDTH 4 0\nSWIDTH1 0 1000\n"})}),
+    [](const testing::TestParamInfo<metric_case>& row) { return test_name(row.param.name); });
+
 // Faults of the source the bridge names as what they are: a read error
 // (here a folder given as the source, which every reader takes for a file
 // whose reads fail), a file that ends inside a GDOS header, a NUL byte at its
@@ -844,12 +935,18 @@ TEST(BridgeCommandLine, HelpVersionAndUnknownOptions) {
         {{"--sacle", "2", "--help"}, 0, BRIDGE_USAGE, ""},
         {{"--version"}, 0, version, ""},
         {{"in.bdf", "--version", "-o", "out.txt"}, 0, version, ""},
-        {{"--sacle", "2", "in.bdf", "-o", "out.png"}, 1, "", "unknown option --sacle\n" + BRIDGE_USAGE},
+        {{"--sacle", "2", "in.bdf", "-o", "out.png"},
+         1,
+         "",
+         "unknown option --sacle\n" + BRIDGE_USAGE},
         {{"in.bdf", "-o", "out.fnt", "--little-endain"},
          1,
          "",
          "unknown option --little-endain\n" + BRIDGE_USAGE},
-        {{"--sample", "--x", "--bogus", "--other"}, 1, "", "unknown option --bogus\n" + BRIDGE_USAGE},
+        {{"--sample", "--x", "--bogus", "--other"},
+         1,
+         "",
+         "unknown option --bogus\n" + BRIDGE_USAGE},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font_record.h"
+#include "formats/bdf/bdf_metrics.h"
 #include "formats/bdf/bdf_reader.h"
 #include "model/bitmap_font.h"
 
@@ -23,6 +24,8 @@ struct glyph_tail {
     std::size_t size = 0;    // 0: none yet
     std::int64_t lines = 0;  // BITMAP counted
     std::optional<std::int64_t> advance;
+    std::int64_t dwidth_y = 0;       // with advance
+    std::optional<bdf_pair> swidth;  // when the lines have SWIDTH
     std::optional<std::array<std::int64_t, 4>> box;
 };
 

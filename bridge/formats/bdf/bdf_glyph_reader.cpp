@@ -21,6 +21,13 @@ struct glyph_lines {
     std::int64_t other_code = NO_CODE;  // a code of another encoding (ENCODING -1 N)
     std::optional<std::int64_t> advance;
     std::optional<std::array<std::int64_t, 4>> box;  // width, height, x and y offset
+    // The metric lines the model does not hold, as the BDF writer gives
+    // them back.
+    std::optional<bdf_pair> swidth;
+    std::int64_t dwidth_y = 0;
+    std::optional<bdf_pair> swidth1;
+    std::optional<bdf_pair> dwidth1;
+    std::optional<bdf_pair> vvector;
 };
 
 // The checks of the lines a glyph has before BITMAP, each made once for a
@@ -55,8 +62,8 @@ void take_box(const bdf_lines& lines, glyph_lines& glyph, const std::array<std::
 }
 
 // Takes the next line of a glyph before its bitmap as a line; true when it
-// is BITMAP. SWIDTH, SWIDTH1, DWIDTH1, VVECTOR and other words carry nothing
-// the model holds.
+// is BITMAP. SWIDTH, SWIDTH1, DWIDTH1 and VVECTOR of two numbers are kept for
+// the BDF writer; other words carry nothing.
 [[gnu::noinline]] bool take_glyph_line(bdf_lines& lines, font_state& state, glyph_lines& glyph) {
     std::string_view keyword;
     std::string_view rest;
@@ -73,6 +80,15 @@ void take_box(const bdf_lines& lines, glyph_lines& glyph, const std::array<std::
         take_encoding(lines, state, glyph, n, alternative);
     } else if (keyword == "DWIDTH") {
         glyph.advance = advance_value(lines, keyword, rest);
+        glyph.dwidth_y = (*metric_pair(rest))[1];
+    } else if (keyword == "SWIDTH") {
+        glyph.swidth = metric_pair(rest);
+    } else if (keyword == "SWIDTH1") {
+        glyph.swidth1 = metric_pair(rest);
+    } else if (keyword == "DWIDTH1") {
+        glyph.dwidth1 = metric_pair(rest);
+    } else if (keyword == "VVECTOR") {
+        glyph.vvector = metric_pair(rest);
     } else if (keyword == "BBX") {
         take_box(lines, glyph, integers<4>(lines, keyword, rest));
     } else if (keyword == "BITMAP") {
@@ -105,6 +121,7 @@ void take_glyph_lines(bdf_lines& lines, font_state& state, glyph_lines& glyph,
     const char* tail_start = nullptr;
     std::int64_t tail_lines = 0;
     bool tail_advance = false;
+    bool tail_swidth = false;
     bool tail_box = false;
     bool held_apart = false;
     for (bool first = true;; first = false) {
@@ -133,6 +150,10 @@ void take_glyph_lines(bdf_lines& lines, font_state& state, glyph_lines& glyph,
                             lines.skip(tail.size, tail.lines);
                             if (tail.advance) {
                                 glyph.advance = tail.advance;
+                                glyph.dwidth_y = tail.dwidth_y;
+                            }
+                            if (tail.swidth) {
+                                glyph.swidth = tail.swidth;
                             }
                             glyph.box = tail.box;
                             return;
@@ -142,20 +163,23 @@ void take_glyph_lines(bdf_lines& lines, font_state& state, glyph_lines& glyph,
                     continue;
                 }
             } else if ((x & low_bytes(7)) == SWIDTH) {
-                // Its numbers carry nothing the model holds.
-                const char* const line_end = find_line_end(p + 7, std::min(end, p + PLAIN_LINE));
-                if (line_end != nullptr) {
-                    lines.skip(static_cast<std::size_t>(line_end + 1 - p), 1);
+                q += 7;
+                bdf_pair swidth{};
+                if (plain_number(q, end, ' ', swidth[0]) && plain_number(q, end, '\n', swidth[1])) {
+                    lines.skip(static_cast<std::size_t>(q - p), 1);
+                    glyph.swidth = swidth;
                     ++tail_lines;
+                    tail_swidth = true;
                     continue;
                 }
             } else if ((x & low_bytes(7)) == DWIDTH) {
                 q += 7;
                 std::int64_t advance = 0;
-                std::int64_t ignored = 0;
-                if (plain_number(q, end, ' ', advance) && plain_number(q, end, '\n', ignored)) {
+                std::int64_t y = 0;
+                if (plain_number(q, end, ' ', advance) && plain_number(q, end, '\n', y)) {
                     lines.skip(static_cast<std::size_t>(q - p), 1);
                     glyph.advance = checked_advance(lines, advance);
+                    glyph.dwidth_y = y;
                     ++tail_lines;
                     tail_advance = true;
                     continue;
@@ -179,6 +203,8 @@ void take_glyph_lines(bdf_lines& lines, font_state& state, glyph_lines& glyph,
                     std::memcpy(tail.bytes.data(), tail_start, tail.size);
                     tail.lines = tail_lines + 1;
                     tail.advance = tail_advance ? glyph.advance : std::nullopt;
+                    tail.dwidth_y = glyph.dwidth_y;
+                    tail.swidth = tail_swidth ? glyph.swidth : std::nullopt;
                     tail.box = tail_box ? glyph.box : std::nullopt;
                 }
                 return;
@@ -228,8 +254,11 @@ glyph_fate fate_at_bitmap(const bdf_lines& lines, const font_state& state,
 }
 
 // Gives a glyph what its lines before BITMAP said: its code (and a code of
-// another encoding), name, advance and box of width, height and offsets.
-void set_glyph_fields(bitmap_glyph& glyph, const glyph_lines& lines, std::string_view name) {
+// another encoding), name, advance and box of width, height and offsets, and
+// in its extras the metric lines the model does not hold: SWIDTH where the
+// BDF writer would not derive the same from the advance and the font's SIZE.
+void set_glyph_fields(bitmap_glyph& glyph, const glyph_lines& lines, std::string_view name,
+                      const font_metrics& font) {
     const std::array<std::int64_t, 4>& box = *lines.box;
     glyph.code = static_cast<std::int32_t>(*lines.code);
     glyph.name = std::string(name);
@@ -239,6 +268,16 @@ void set_glyph_fields(bitmap_glyph& glyph, const glyph_lines& lines, std::string
     glyph.height = static_cast<std::int32_t>(box[1]);
     glyph.x = clamp32(box[2]);
     glyph.y = clamp32(box[3]);
+    const bool swidth_kept =
+        lines.swidth &&
+        (font.point_size <= 0 || font.resolution_x <= 0 ||
+         *lines.swidth !=
+             bdf_pair{derived_swidth(glyph.advance, font.point_size, font.resolution_x), 0});
+    if (swidth_kept || lines.dwidth_y != 0 || lines.swidth1 || lines.dwidth1 || lines.vvector) {
+        glyph.extras.set(bdf_glyph_metrics{glyph.advance, swidth_kept ? lines.swidth : std::nullopt,
+                                           lines.dwidth_y, lines.swidth1, lines.dwidth1,
+                                           lines.vvector});
+    }
 }
 
 }  // namespace
@@ -246,6 +285,14 @@ void set_glyph_fields(bitmap_glyph& glyph, const glyph_lines& lines, std::string
 std::int64_t advance_value(const bdf_lines& lines, std::string_view keyword,
                            std::string_view text) {
     return checked_advance(lines, integers<2>(lines, keyword, text)[0]);
+}
+
+std::optional<bdf_pair> metric_pair(std::string_view text) {
+    bdf_pair pair{};
+    if (take_integer(text, pair[0]) && take_integer(text, pair[1]) && text.empty()) {
+        return pair;
+    }
+    return std::nullopt;
 }
 
 void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
@@ -260,7 +307,7 @@ void read_glyph(bdf_lines& lines, font_state& state, std::string_view name,
         case glyph_fate::KEPT: {
             // Built where the model keeps it; a failure drops the whole font.
             bitmap_glyph& kept = state.font.glyphs.emplace_back();
-            set_glyph_fields(kept, glyph, name);
+            set_glyph_fields(kept, glyph, name, state.font.metrics);
             kept.bits.resize(row_bytes_of(w) * static_cast<std::size_t>(h));
             read_rows(lines, kept.bits.data(), w, h);
             return;

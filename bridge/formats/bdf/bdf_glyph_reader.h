@@ -10,12 +10,17 @@
 
 #include "formats/bdf/bdf_font_state.h"
 #include "formats/bdf/bdf_lines.h"
+#include "formats/bdf/bdf_metrics.h"
 
 namespace glyphmint::bdf {
 
 // The advance of a DWIDTH line (the first of its two numbers), or fails the
 // line ("DWIDTH: negative advance N" and those of integers<2>).
 std::int64_t advance_value(const bdf_lines& lines, std::string_view keyword, std::string_view text);
+
+// The two whole numbers a metric line gives, or none when it gives other
+// text: such a line is read as before, carrying nothing.
+std::optional<bdf_pair> metric_pair(std::string_view text);
 
 // Reads one glyph, from the line after its STARTCHAR line through its
 // ENDCHAR: name is what follows STARTCHAR (it may stand in the buffer),

@@ -69,6 +69,7 @@ bitmap_font read_bdf_lines(bdf_lines& lines, const char* filename, bdf_glyphs ke
     font.source = filename;
     std::optional<std::int64_t> chars;
     std::optional<std::int64_t> font_dwidth;
+    bdf_font_metrics kept_metrics;  // the font's metric lines, for the BDF writer
     std::int64_t glyph_count = 0;
     bool started = false;
     bool properties_read = false;
@@ -101,6 +102,22 @@ bitmap_font read_bdf_lines(bdf_lines& lines, const char* filename, bdf_glyphs ke
             state.bbox = integers<4>(lines, keyword, rest);
         } else if (keyword == "DWIDTH") {
             font_dwidth = advance_value(lines, keyword, rest);
+            kept_metrics.dwidth = metric_pair(rest);
+        } else if (!chars && keyword == "SWIDTH") {
+            kept_metrics.swidth = metric_pair(rest);
+        } else if (!chars && keyword == "SWIDTH1") {
+            kept_metrics.swidth1 = metric_pair(rest);
+        } else if (!chars && keyword == "DWIDTH1") {
+            kept_metrics.dwidth1 = metric_pair(rest);
+        } else if (!chars && keyword == "VVECTOR") {
+            kept_metrics.vvector = metric_pair(rest);
+        } else if (!chars && keyword == "METRICSSET") {
+            std::int64_t set = 0;
+            if (take_integer(rest, set) && rest.empty()) {
+                kept_metrics.metrics_set = set;
+            } else {
+                kept_metrics.metrics_set.reset();
+            }
         } else if (keyword == "STARTPROPERTIES") {
             if (properties_read) {
                 lines.fail("a second STARTPROPERTIES");
@@ -144,8 +161,10 @@ bitmap_font read_bdf_lines(bdf_lines& lines, const char* filename, bdf_glyphs ke
                    keyword == "BBX" || keyword == "ENDPROPERTIES") {
             lines.fail("%.*s outside a glyph", static_cast<int>(keyword.size()), keyword.data());
         }
-        // METRICSSET, CONTENTVERSION, SWIDTH and the vertical metrics carry
-        // nothing the model holds.
+        // CONTENTVERSION and other words carry nothing the model holds.
+    }
+    if (kept_metrics != bdf_font_metrics{}) {
+        font.extras.set(kept_metrics);
     }
     // The lines a font takes above and below its baseline: as its properties
     // say, else as its bounding box does.

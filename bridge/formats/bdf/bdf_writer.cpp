@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "failure.h"
 #include "font_record.h"
+#include "formats/bdf/bdf_metrics.h"
 #include "model/run_budget.h"
 #include "output_file.h"
 
@@ -118,10 +121,16 @@ char* put_line(char* p, std::string_view keyword, std::initializer_list<std::int
     return p;
 }
 
+// A line of a pair of numbers, when there is one, at p.
+char* put_pair_line(char* p, std::string_view keyword, const std::optional<bdf_pair>& pair) {
+    return pair ? put_line(p, keyword, {(*pair)[0], (*pair)[1]}) : p;
+}
+
 // More than a glyph's lines but its name and rows take: STARTCHAR (36
-// bytes without a name), ENCODING (52), SWIDTH and DWIDTH (49 each), BBX (88)
-// with every number of 20 bytes, BITMAP and ENDCHAR (15): 289.
-constexpr std::size_t GLYPH_LINES_ROOM = 320;
+// bytes without a name), ENCODING (52), SWIDTH, DWIDTH, SWIDTH1, DWIDTH1 and
+// VVECTOR (49 each), BBX (88) with every number of 20 bytes, BITMAP and
+// ENDCHAR (15): 436.
+constexpr std::size_t GLYPH_LINES_ROOM = 480;
 
 // scratch holds a row of any glyph of the font. The glyph's text is written
 // into room made for it at once, as large as it can be, then cut to its end.
@@ -147,9 +156,20 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
     } else {
         p = put_line(p, "ENCODING", {g.code});
     }
-    const std::int64_t scale = std::int64_t{points} * resolution;
-    p = put_line(p, "SWIDTH", {(std::int64_t{g.advance} * 72000 + scale / 2) / scale, 0});
-    p = put_line(p, "DWIDTH", {g.advance, 0});
+    // The metric lines the glyph was read with, where it kept them; its
+    // SWIDTH while its advance is the one read with it.
+    const bdf_glyph_metrics* kept = g.extras.find<bdf_glyph_metrics>();
+    if (kept != nullptr && kept->swidth && kept->dwidth_x == g.advance) {
+        p = put_line(p, "SWIDTH", {(*kept->swidth)[0], (*kept->swidth)[1]});
+    } else {
+        p = put_line(p, "SWIDTH", {derived_swidth(g.advance, points, resolution), 0});
+    }
+    p = put_line(p, "DWIDTH", {g.advance, kept != nullptr ? kept->dwidth_y : 0});
+    if (kept != nullptr) {
+        p = put_pair_line(p, "SWIDTH1", kept->swidth1);
+        p = put_pair_line(p, "DWIDTH1", kept->dwidth1);
+        p = put_pair_line(p, "VVECTOR", kept->vvector);
+    }
     if (!ink.any) {
         p = put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
         out.resize(static_cast<std::size_t>(p - out.data()));
@@ -233,6 +253,22 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
     out += '\n';
     append_line(out, "SIZE", {points, resolution_x, resolution_y});
     append_line(out, "FONTBOUNDINGBOX", {right - left, top - bottom, left, bottom});
+    if (const bdf_font_metrics* kept = font.extras.find<bdf_font_metrics>()) {
+        if (kept->metrics_set) {
+            append_line(out, "METRICSSET", {*kept->metrics_set});
+        }
+        const std::pair<std::string_view, const std::optional<bdf_pair>*> lines[] = {
+            {"SWIDTH", &kept->swidth},
+            {"DWIDTH", &kept->dwidth},
+            {"SWIDTH1", &kept->swidth1},
+            {"DWIDTH1", &kept->dwidth1},
+            {"VVECTOR", &kept->vvector}};
+        for (const auto& [keyword, pair] : lines) {
+            if (*pair) {
+                append_line(out, keyword, {(**pair)[0], (**pair)[1]});
+            }
+        }
+    }
 
     std::string properties;
     bool has_ascent = false;
