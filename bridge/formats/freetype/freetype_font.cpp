@@ -120,6 +120,18 @@ std::string size_list(const std::vector<strike>& strikes) {
 
 // The standard X11 properties FreeType keeps of a PCF font, and every GDOS
 // header field the bridge's BDF writer carried into one.
+// Whether text is one line of no control characters, as the BDF form holds
+// a name or a property's text: a damaged font's may hold line ends.
+bool one_line(const char* text) {
+    for (; *text != '\0'; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (c < 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void copy_properties(FT_Face face, bitmap_font& font) {
     // Each property as the BDF form holds it, text or a number; one of the
     // other type, which a damaged or foreign font may give, is left out, as
@@ -153,7 +165,7 @@ void copy_properties(FT_Face face, bitmap_font& font) {
         std::int64_t number = 0;
         switch (property.type) {
             case BDF_PROPERTY_TYPE_ATOM:
-                if (w.text) {
+                if (w.text && (property.u.atom == nullptr || one_line(property.u.atom))) {
                     add_text_property(font, w.name,
                                       property.u.atom != nullptr ? property.u.atom : "");
                 }
@@ -173,7 +185,7 @@ void copy_properties(FT_Face face, bitmap_font& font) {
     }
     BDF_PropertyRec full{};
     if (FT_Get_BDF_Property(face, "FONT", &full) == 0 && full.type == BDF_PROPERTY_TYPE_ATOM &&
-        full.u.atom != nullptr) {
+        full.u.atom != nullptr && one_line(full.u.atom)) {
         font.name = full.u.atom;
     }
 }
@@ -408,7 +420,8 @@ bitmap_font freetype_font_from_bytes(std::span<const std::uint8_t> bytes, const 
             } else {
                 if (FT_HAS_GLYPH_NAMES(face.get())) {
                     char glyph_name[64] = {};
-                    if (FT_Get_Glyph_Name(face.get(), index, glyph_name, sizeof glyph_name) == 0) {
+                    if (FT_Get_Glyph_Name(face.get(), index, glyph_name, sizeof glyph_name) == 0 &&
+                        one_line(glyph_name)) {
                         g.name = glyph_name;
                     }
                 }
