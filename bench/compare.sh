@@ -191,7 +191,9 @@ if [ -n "$bridge" ]; then
         "$bridge" "$fonts/$font" -o "$fonts/${font/./-}.bdf" 2>/dev/null
     done
     conversions="$conversions largest.fnt:bdf largest.txt:bdf cells39.fnt:bdf"
-    conversions="$conversions $(all_types largest-fnt.bdf)"
+    # Not to TXT: its cells of 255 pixels pass the 79 columns the text form's
+    # lines hold, which the bridge refuses.
+    conversions="$conversions largest-fnt.bdf:fnt largest-fnt.bdf:c"
     conversions="$conversions largest-txt.bdf:fnt largest-txt.bdf:txt cells39-fnt.bdf:fnt"
     bridge_formats largest largest-fnt.bdf
 
