@@ -800,6 +800,53 @@ INSTANTIATE_TEST_SUITE_P(
                                {DERIVED_LINES, "SWIDTH 384 0\nDWIDTH 4 0\nSWIDTH1 0 1000\n"})}),
     [](const testing::TestParamInfo<metric_case>& row) { return test_name(row.param.name); });
 
+// Fonts of one point size whose pixel sizes differ (X11's 6x12 and 6x13 are
+// both 12 points) come back from FNT apart: a pixel size that the point size
+// and cell do not give back travels as the GDOS name's last word.
+TEST(BridgeNames, PixelSizeTravelsThroughTheGdosName) {
+    const struct {
+        const char* pixel_size;
+        const char* ascent;
+        std::string gdos_name;
+        const char* font_line;
+    } cases[] = {
+        // 12 points at 75 dpi are 12 pixels: the name needs no word.
+        {"12", "5", "Tiny", "FONT -GDOS-Tiny-Medium-R-Normal--12-120-75-75-M-40-FontSpecific-0"},
+        {"6", "5", "Tiny 6px", "FONT -GDOS-Tiny-Medium-R-Normal--6-120-75-75-M-40-FontSpecific-0"},
+        {"7", "6", "Tiny 7px", "FONT -GDOS-Tiny-Medium-R-Normal--7-120-75-75-M-40-FontSpecific-0"},
+    };
+    for (const auto& c : cases) {
+        const temp_dir dir;
+        write_file(dir / "in.bdf", bdf_font()
+                                       .set(7, std::string("FONT_ASCENT ") + c.ascent)
+                                       .property("POINT_SIZE 120")
+                                       .property(std::string("PIXEL_SIZE ") + c.pixel_size)
+                                       .text());
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"in.bdf", "-o", "mid.fnt"},
+              std::vector<std::string>{"mid.fnt", "-o", "out.bdf"}}) {
+            const auto run = run_program(GLYPHMINT_BRIDGE_BINARY, args, dir.path());
+            EXPECT_EQ(run.status, 0) << c.gdos_name;
+            EXPECT_EQ(run.err, args[0] == "in.bdf"
+                                   ? "skipped 1 glyph with codes outside 0..255\ndone.\n"
+                                   : "done.\n")
+                << c.gdos_name;
+        }
+        const auto fnt = read_file(dir / "mid.fnt");
+        ASSERT_TRUE(fnt && fnt->size() > 36);
+        std::string name = fnt->substr(4, 32);
+        name.resize(name.find('\0'));
+        EXPECT_EQ(name, c.gdos_name);
+        const auto bdf = read_file(dir / "out.bdf");
+        ASSERT_TRUE(bdf);
+        EXPECT_NE(bdf->find(std::string("\n") + c.font_line + "\n"), std::string::npos)
+            << *bdf;
+        EXPECT_NE(bdf->find(std::string("\nPIXEL_SIZE ") + c.pixel_size + "\n"),
+                  std::string::npos)
+            << *bdf;
+    }
+}
+
 // Faults of the source the bridge names as what they are: a read error
 // (here a folder given as the source, which every reader takes for a file
 // whose reads fail), a file that ends inside a GDOS header, a NUL byte at its

@@ -197,6 +197,39 @@ TEST(gdos_names, carry_the_set_width) {
     }
 }
 
+// A pixel size the point size and cell do not tell travels as the name's
+// last word, kept when the other words are shortened; only that word, of 1
+// to 4 digits and "px" after the first word, is read as one.
+TEST(gdos_names, carry_a_pixel_size) {
+    EXPECT_EQ(gdos_name("Fixed", {"Medium", R, "SemiCondensed"}, 13), "Fixed SemiCondensed 13px");
+    const std::string long_name =
+        gdos_name("International Typeface Corporation Grotesque", {"Bold", I, "Condensed"}, 1234);
+    ASSERT_LE(long_name.size(), GDOS_NAME_LIMIT) << long_name;
+    EXPECT_EQ(style_of_name(long_name).pixel_size, 1234) << long_name;
+    EXPECT_EQ(style_of_name(long_name).style, (font_style{"Bold", I, "Condensed"})) << long_name;
+
+    const struct {
+        const char* gdos;
+        const char* family;
+        int pixel_size;
+    } read[] = {
+        {"Fixed SemiCondensed 13px", "Fixed", 13},
+        {"Terminal 9999px", "Terminal", 9999},
+        {"13px", "13px", 0},
+        {"Fixed 13px Bold", "Fixed 13px", 0},
+        {"Fixed 0px", "Fixed 0px", 0},
+        {"Fixed 07px", "Fixed 07px", 0},
+        {"Fixed 12345px", "Fixed 12345px", 0},
+        {"Fixed 13PX", "Fixed 13PX", 0},
+        {"Fixed px", "Fixed px", 0},
+    };
+    for (const auto& c : read) {
+        const named_style named = style_of_name(c.gdos);
+        EXPECT_EQ(named.family, c.family) << c.gdos;
+        EXPECT_EQ(named.pixel_size, c.pixel_size) << c.gdos;
+    }
+}
+
 TEST(slant_codes, go_both_ways) {
     for (const font_slant slant : {R, I, O, RI, RO, OT}) {
         EXPECT_EQ(slant_of_code(slant_code(slant)), slant);

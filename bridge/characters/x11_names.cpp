@@ -231,9 +231,36 @@ font_slant slant_of_code(std::string_view code) {
     return font_slant::other;
 }
 
+namespace {
+
+// The pixel size word gives, as pixel_size_word() writes it; 0 for another word.
+int pixels_of_word(std::string_view word) {
+    if (word.size() < 3 || word.size() > 6 || !word.ends_with("px") || word.front() == '0') {
+        return 0;
+    }
+    int pixels = 0;
+    for (const char c : word.substr(0, word.size() - 2)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        pixels = pixels * 10 + (c - '0');
+    }
+    return pixels;
+}
+
+}  // namespace
+
+std::string pixel_size_word(int pixels) { return std::to_string(pixels) + "px"; }
+
 named_style style_of_name(std::string_view name) {
-    const std::vector<std::string_view> words = words_of(name);
+    std::vector<std::string_view> words = words_of(name);
     named_style result;
+    if (words.size() > 1) {
+        result.pixel_size = pixels_of_word(words.back());
+        if (result.pixel_size != 0) {
+            words.pop_back();
+        }
+    }
     std::vector<std::string> family;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const style_word* word = nullptr;
@@ -265,7 +292,7 @@ named_style style_of_name(std::string_view name) {
     return result;
 }
 
-std::string gdos_name(std::string_view family, const font_style& style) {
+std::string gdos_name(std::string_view family, const font_style& style, int pixel_size) {
     std::vector<std::string> family_words;
     for (const std::string_view word : words_of(family)) {
         family_words.emplace_back(word);
@@ -289,6 +316,9 @@ std::string gdos_name(std::string_view family, const font_style& style) {
         }
         if (slant != nullptr) {
             words.emplace_back(abbreviated ? slant->abbreviated : slant->full);
+        }
+        if (pixel_size > 0) {
+            words.push_back(pixel_size_word(pixel_size));
         }
         return joined(words);
     };

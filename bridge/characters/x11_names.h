@@ -23,10 +23,12 @@ struct font_style {
     bool operator==(const font_style&) const = default;
 };
 
-// A name taken apart: its family's words and its style.
+// A name taken apart: its family's words, its style, and the pixel size its
+// last word gives ("13px"), 0 where it gives none.
 struct named_style {
     std::string family;
     font_style style;
+    int pixel_size = 0;
 
     bool operator==(const named_style&) const = default;
 };
@@ -77,15 +79,22 @@ font_slant slant_of_code(std::string_view code);
 // every later weight or slant word (full or abbreviated, in any case; a
 // two-word weight such as "Extra Bold" too) is taken out, and of two the
 // later counts. Without such a word the weight is Medium, the slant roman.
+// A last word of 1 to 4 digits and "px" (not the first) is the pixel size.
 named_style style_of_name(std::string_view name);
+
+// The word of the GDOS name that gives the pixel size pixels ("13px"), which
+// a font's point size and cell do not tell.
+std::string pixel_size_word(int pixels);
 
 // The GDOS name of family in style: the family's words, then the weight
 // unless it is Medium or Regular, then the slant unless it is roman or
 // other, one blank apart, shortened to GDOS_NAME_LIMIT bytes where longer:
 // first the style words abbreviated, then the family's words from the last
 // to the first without their lower-case vowels after the first letter, last
-// the family cut. style_of_name() reads the style back from the result.
-std::string gdos_name(std::string_view family, const font_style& style);
+// the family cut. A pixel size above 0 ends the name in its word, which
+// stays as the style words do. style_of_name() reads the style back from
+// the result.
+std::string gdos_name(std::string_view family, const font_style& style, int pixel_size = 0);
 
 // Sizes of a BDF font that agree as X11 means it: pixel_size is
 // round(point_size * resolution / 722.7).

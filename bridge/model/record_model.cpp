@@ -95,10 +95,11 @@ constexpr std::size_t FIRST_ADE = field_index("first_ade");
 constexpr std::size_t LAST_ADE = field_index("last_ade");
 constexpr std::size_t MAX_CELL_WIDTH = field_index("max_cell_width");
 
-// The GDOS name of a font: its family with its set width, weight and slant
-// words, from the X11 properties, else the fields of its X11 name, else its
-// name whole.
-std::string gdos_name_of(const bitmap_font& font) {
+// The GDOS name of a font of GDOS point size point and cell_height rows:
+// its family with its set width, weight and slant words, from the X11
+// properties, else the fields of its X11 name, else its name whole; and its
+// PIXEL_SIZE where that is not the one the point size and cell give back.
+std::string gdos_name_of(const bitmap_font& font, int point, unsigned cell_height) {
     std::string family = text_property(font, "FAMILY_NAME");
     std::string weight = text_property(font, "WEIGHT_NAME");
     std::string slant = text_property(font, "SLANT");
@@ -120,8 +121,16 @@ std::string gdos_name_of(const bitmap_font& font) {
         family = font.name;
     }
     const font_slant named_slant = slant.empty() ? font_slant::roman : slant_of_code(slant);
-    return gdos_name(family, {weight.empty() ? "Medium" : weight, named_slant,
-                              setwidth.empty() ? "Normal" : setwidth});
+    const std::optional<std::int64_t> pixel_size = number_property(font, "PIXEL_SIZE");
+    int named_pixels = 0;
+    if (pixel_size && *pixel_size >= 1 && *pixel_size <= 9999 &&
+        *pixel_size != x11_sizes_of(point, cell_height).pixel_size) {
+        named_pixels = static_cast<int>(*pixel_size);
+    }
+    return gdos_name(family,
+                     {weight.empty() ? "Medium" : weight, named_slant,
+                      setwidth.empty() ? "Normal" : setwidth},
+                     named_pixels);
 }
 
 // A kept glyph and where its ink lies.
@@ -335,7 +344,7 @@ void describe_header(font_record& font, const bitmap_font& model, const own_fiel
     font.font_id = 1;
     font.point = static_cast<std::int16_t>(
         std::clamp<std::int64_t>(point_size ? *point_size / 10 : rows.total(), -32768, 32767));
-    const std::string name = gdos_name_of(model);
+    const std::string name = gdos_name_of(model, font.point, clamp16(rows.total()));
     std::copy(name.begin(), name.end(), font.name.begin());
     font.first_ade = static_cast<std::uint16_t>(range.first);
     font.last_ade = static_cast<std::uint16_t>(range.last);
@@ -555,7 +564,10 @@ bitmap_font font_from_record(const font_record& font) {
     // the sizes are made to agree.
     const named_style named = style_of_name(family_of(font));
     const std::string& family = named.family.empty() ? std::string("Unnamed") : named.family;
-    const x11_sizes sizes = x11_sizes_of(font.point, rows);
+    x11_sizes sizes = x11_sizes_of(font.point, rows);
+    if (named.pixel_size != 0) {
+        sizes.pixel_size = named.pixel_size;
+    }
     const std::size_t count = model.glyphs.size();
     const std::int64_t average =
         count == 0 ? 0 : static_cast<std::int64_t>((width_sum * 10 + count / 2) / count);
