@@ -757,6 +757,20 @@ def check_recoded_click(driver, checks, bridge, path, work, downloads, formats, 
     wait_edited(driver, lambda: click_glyph_pixel(driver, *pixel))
     check_edited_downloads(driver, checks, bridge, path, work, downloads, formats, 0x82, pixel,
                            "cp437", accented)
+    # An advance of the glyph's own, which a console font cannot hold: the
+    # BDF download carries it on that glyph alone.
+    wait_edited(driver, lambda: driver.execute_script(
+        "const f = document.getElementById('advance'); f.value = '7';"
+        "f.dispatchEvent(new Event('change'));"))
+    _, back = read_bdf(page_downloads(driver, downloads, ["bdf"])["bdf"][1] or b"")
+    widths = {c: [line for line in kept if line.startswith("DWIDTH")]
+              for c, (kept, _) in back.items()}
+    wanted = {c: ["DWIDTH 7 0"] if c == 0xE9 else
+              [line for line in kept if line.startswith("DWIDTH")]
+              for c, (kept, _) in glyphs.items()}
+    checks.check(widths == wanted, f"{path.name} under cp437, the advance of 0x82 made 7: "
+                                   f"the BDF download's advances {widths}")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "undo").click())
     set_option(driver, "charset", "")
     title = driver.find_element(By.ID, "glyph-title").text
     checks.check(title == f"Glyph {own_code} (0x{own_code:02X})",

@@ -89,7 +89,10 @@
   // converter makes that font's FNT byte for byte. A PSF font's is made a
   // PSF of its version again for the same reason (a console font numbers
   // its glyphs by place, and a set renumbers them from there), where that
-  // PSF keeps the glyphs in the BDF's order, as the sheet's layout needs.
+  // PSF holds the edited font: its BDF has the same header fields and the
+  // same glyphs, in the same order (as the sheet's layout needs), with the
+  // same advances and pixels. An edit no PSF holds (an advance of its own,
+  // a pixel outside the cell, a header field) is converted from the BDF.
   const GDOS_EXTENSIONS = [".txt", ".fnt", ".vga", ".ega", ".cga", ".b30", ".eps", ".elq",
                            ".elo", ".hph", ".x20", ".tjl"];
   const PSF_EXTENSION = /\.psfu?(\.gz)?$/i;
@@ -119,15 +122,32 @@
       const psf = run(bdf, [...(version1 ? ["--psf1"] : []), bdf.name, "-o", name], name);
       const again = psf.status === 0 && psf.bytes !== null ?
         run({ name, bytes: psf.bytes }, [name, "-o", "again.bdf"], "again.bdf") : null;
-      if (again !== null && again.bytes !== null) {
-        const codes = (glyphs) => glyphs.map((g) => g.code).join(" ");
-        if (codes(parseBdf(text.decode(again.bytes)).glyphs) === codes(held.glyphs)) {
-          file = { name, bytes: psf.bytes };
-        }
+      if (again !== null && again.bytes !== null &&
+          sameFont(parseBdf(text.decode(again.bytes)), held)) {
+        file = { name, bytes: psf.bytes };
       }
     }
     editedSource = { version: editVersion, file };
     return file;
+  }
+
+  // Whether two fonts as BDF have the same header fields and the same
+  // glyphs in the same order: codes, advances and pixels.
+  function sameFont(a, b) {
+    const glyphText = (g) => {
+      const ink = [];
+      for (let y = g.y; y < g.y + g.height; ++y) {
+        for (let x = g.x; x < g.x + g.width; ++x) {
+          if (pixel(g, x, y)) {
+            ink.push(x + "," + y);
+          }
+        }
+      }
+      return g.code + " " + g.advance + " " + ink.join(" ");
+    };
+    return a.fields.name === b.fields.name && a.fields.id === b.fields.id &&
+      a.fields.point === b.fields.point && a.glyphs.length === b.glyphs.length &&
+      a.glyphs.every((g, i) => glyphText(g) === glyphText(b.glyphs[i]));
   }
 
   // Runs the converter with args in a new folder that holds the file from,
