@@ -1,6 +1,8 @@
 #include "bridge.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -147,9 +149,10 @@ struct read_for_writing {
 
 // As with glyphmint, the source is read completely before the destination's
 // format is looked up. Between a GDOS form and another format the glyphs
-// change between the GDOS font's codes and the set's characters.
+// change between the GDOS font's codes and the set's characters. With
+// count_places, each glyph read is given its place before the recoding.
 read_for_writing read_for(format_table formats, const char* source, const char* destination,
-                          run_options& options) {
+                          run_options& options, bool count_places) {
     const format_match from = format_for(formats, source, true);
     // A source bound for a GDOS form without a set need not keep glyphs of
     // codes past 255, which no such form holds; they are checked all the same.
@@ -160,6 +163,11 @@ read_for_writing read_for(format_table formats, const char* source, const char* 
         font_source file(source);
         return from.driver->read(file, options);
     });
+    if (count_places) {
+        for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+            font.glyphs[i].place = static_cast<std::int64_t>(i);
+        }
+    }
     const format_match to = format_for(formats, destination, false);
     check_writer_options(formats, destination, *to.driver, options);
     if (options.little_endian && options.big_endian) {
@@ -181,7 +189,7 @@ void convert(void* context, const char* source, const char* destination) {
         set = resolve_character_set(std::string(*options.charset));
         options.set = &*set;
     }
-    const read_for_writing read = read_for(run.formats, source, destination, options);
+    const read_for_writing read = read_for(run.formats, source, destination, options, false);
     about_source(source, [&] { read.to.driver->write(read.font, destination, options); });
 }
 
@@ -189,7 +197,7 @@ void convert(void* context, const char* source, const char* destination) {
 
 bitmap_font read_for_destination(format_table formats, const char* source,
                                  const char* destination, run_options& options) {
-    return read_for(formats, source, destination, options).font;
+    return read_for(formats, source, destination, options, true).font;
 }
 
 font_record read_bdf_record(const char* filename) {

@@ -14,7 +14,9 @@ namespace glyphmint {
 
 // source read with options and its glyphs recoded for destination's format,
 // as a conversion does before it writes: options.set is the set --charset
-// names, resolved, or none. Throws as the conversion would.
+// names, resolved, or none. Each glyph's place is that of the source's glyph
+// it was recoded from (a glyph of several characters may give several).
+// Throws as the conversion would.
 bitmap_font read_for_destination(format_table formats, const char* source,
                                  const char* destination, run_options& options);
 

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "characters/character_set.h"
 #include "formats/bdf/bdf_reader.h"
 #include "model/bitmap_font.h"
 #include "bridge.h"
@@ -475,6 +478,70 @@ TEST(PictureSheet, RealFontsDrawInsideThePicture) {
         ++drawn;
     }
     EXPECT_GT(drawn, 0);
+}
+
+
+// 'A', 'e' with an acute accent and the euro sign, numbered by Unicode: cp437
+// holds the first two under 0x41 and 0x82 and lacks the third. Its PSF keeps
+// the glyphs in this order (the euro sign lies past a console font's
+// codes), with a table of their characters.
+const std::string THREE_BDF =
+    "STARTFONT 2.1\n"
+    "FONT -Test-Three-Medium-R-Normal--4-40-75-75-C-40-ISO10646-1\n"
+    "SIZE 4 75 75\n"
+    "FONTBOUNDINGBOX 2 2 0 0\n"
+    "STARTPROPERTIES 4\n"
+    "FONT_ASCENT 2\n"
+    "FONT_DESCENT 0\n"
+    "CHARSET_REGISTRY \"ISO10646\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n"
+    "CHARS 3\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 2 2 0 0\nBITMAP\n40\nC0\nENDCHAR\n"
+    "STARTCHAR eacute\nENCODING 233\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 2 2 0 0\nBITMAP\n80\n40\n"
+    "ENDCHAR\n"
+    "STARTCHAR Euro\nENCODING 8364\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 2 2 0 0\nBITMAP\nC0\n80\n"
+    "ENDCHAR\n"
+    "ENDFONT\n";
+
+// A sheet under a set numbers a Unicode or console font's glyphs by the
+// set's codes; each keeps the place among the file's glyphs of the one it
+// was recoded from, by which the page finds the glyph drawn in a cell.
+TEST(SheetLayout, GlyphsKeepThePlacesOfTheFilesGlyphs) {
+    const temp_dir dir;
+    write_file(dir / "three.bdf", THREE_BDF);
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"three.bdf", "-o", "three.psf"}, dir.path())
+                  .status,
+              0);
+    using codes_and_places = std::vector<std::pair<std::int32_t, std::int64_t>>;
+    const struct {
+        const char* file;
+        const char* charset;  // empty for none
+        codes_and_places expected;
+    } cases[] = {
+        {"three.bdf", "cp437", {{0x41, 0}, {0x82, 1}}},
+        {"three.bdf", "", {{65, 0}, {233, 1}, {8364, 2}}},
+        {"three.psf", "cp437", {{0x41, 0}, {0x82, 1}}},
+        {"three.psf", "", {{0, 0}, {1, 1}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " --charset " + c.charset);
+        glyphmint::run_options options;
+        std::optional<glyphmint::character_set> set;
+        if (*c.charset != '\0') {
+            options.charset = c.charset;
+            set = glyphmint::resolve_character_set(c.charset);
+            options.set = &*set;
+        }
+        const bitmap_font font = glyphmint::read_for_destination(
+            glyphmint::bridge_formats(), (dir / c.file).c_str(), (dir / "sheet.png").c_str(),
+            options);
+        codes_and_places got;
+        for (const bitmap_glyph& g : font.glyphs) {
+            got.emplace_back(g.code, g.place);
+        }
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ itself. Then it drives the tool: zoom, the glyph under the pointer, a glyph
 chosen and drawn large, one pixel edited with every download read back by
 the command line, undo and redo, a header edit, back to the file, the text
 sample with characters the font lacks, a drop outside the drop box, the
-codes a character set gives a Unicode font's glyphs under the pointer, and a
-browser without WebAssembly.
+codes a character set gives a Unicode font's glyphs under the pointer, a
+click on such a renumbered cell choosing and editing the glyph drawn there
+(in a BDF and a PSF font), and a browser without WebAssembly.
 
 Usage: web_page_test.py --page PAGE.html --bridge GLYPHMINT-BRIDGE
                         [--fonts DIR] [--screenshot FILE.png]
@@ -686,6 +687,99 @@ def check_recoded_pointer(driver, checks, bridge, work):
     set_option(driver, "charset", "")
 
 
+# The same font with a glyph past the console fonts' 512 codes, the euro
+# sign (U+20AC, which cp437 lacks): its PSF keeps the glyphs in this order
+# with a table of their characters, so the glyph of 0x82 under cp437 is the
+# file's second.
+ACCENTS_EURO_BDF = ACCENTS_BDF.replace("CHARS 2", "CHARS 3").replace("ENDFONT", """STARTCHAR Euro
+ENCODING 8364
+SWIDTH 625 0
+DWIDTH 5 0
+BBX 5 7 0 0
+BITMAP
+38
+40
+F0
+40
+F0
+40
+38
+ENDCHAR
+ENDFONT""")
+
+
+def view_ink(driver):
+    """The pixels the large view draws as ink (x right of the pen, y above
+    the baseline): those whose square is black at its centre."""
+    return {tuple(p) for p in driver.execute_script("""
+        const view = document.getElementById('glyph-view');
+        const left = Number(view.dataset.left), top = Number(view.dataset.top);
+        const size = Number(view.dataset.pixel);
+        const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const ink = [];
+        for (let row = 0; (row + 1) * size < view.height; ++row) {
+          for (let column = 0; (column + 1) * size < view.width; ++column) {
+            const at = 4 * ((row * size + (size >> 1)) * view.width + column * size + (size >> 1));
+            if (data[at] === 0 && data[at + 1] === 0 && data[at + 2] === 0) {
+              ink.push([left + column, top - 1 - row]);
+            }
+          }
+        }
+        return ink;""")}
+
+
+def check_recoded_click(driver, checks, bridge, path, work, downloads, formats, own_code):
+    """A font whose sheet cp437 renumbers (its e with an acute accent,
+    U+00E9, drawn under 0x82): a click on the cell of 0x82 chooses that
+    glyph and draws it large; one pixel of it cleared, every download under
+    cp437 differs from the command line's in that pixel alone, and the glyph
+    stays chosen on the sheet without the set, under own_code."""
+    open_font(driver, path)
+    set_option(driver, "charset", "cp437")
+    sheet = driver.find_element(By.ID, "sheet")
+    layout = json.loads(sheet.get_attribute("data-layout"))
+    if not checks.check(0x80 in layout["rows"],
+                        f"{path.name} under cp437: the layout's rows {layout['rows']}"):
+        set_option(driver, "charset", "")
+        return
+    pointer(driver, [sheet_point(driver, *cell_centre(layout, 0x82))], press=True)
+    title = driver.find_element(By.ID, "glyph-title").text
+    info = driver.find_element(By.ID, "glyph-info").text
+    checks.check(title == "Glyph 130 (0x82)" and
+                 info.startswith("code 130 (0x82), \u201c\u00e9\u201d U+00E9, advance 6"),
+                 f"{path.name} under cp437, a click on 0x82: {title!r}, {info!r}")
+    _, glyphs = read_bdf(command_line_files(bridge, path, work, ["bdf"])["bdf"])
+    accented = glyphs[0xE9][1] if 0xE9 in glyphs else set()
+    checks.check(accented and view_ink(driver) == accented,
+                 f"{path.name} under cp437: the large view of 0x82 draws "
+                 f"{sorted(view_ink(driver))}, not the file's glyph {sorted(accented)}")
+    pixel = sorted(accented)[len(accented) // 2] if accented else (0, 0)
+    wait_edited(driver, lambda: click_glyph_pixel(driver, *pixel))
+    check_edited_downloads(driver, checks, bridge, path, work, downloads, formats, 0x82, pixel,
+                           "cp437", accented)
+    # An advance of the glyph's own, which a console font cannot hold: the
+    # BDF download carries it on that glyph alone.
+    wait_edited(driver, lambda: driver.execute_script(
+        "const f = document.getElementById('advance'); f.value = '7';"
+        "f.dispatchEvent(new Event('change'));"))
+    _, back = read_bdf(page_downloads(driver, downloads, ["bdf"])["bdf"][1] or b"")
+    widths = {c: [line for line in kept if line.startswith("DWIDTH")]
+              for c, (kept, _) in back.items()}
+    wanted = {c: ["DWIDTH 7 0"] if c == 0xE9 else
+              [line for line in kept if line.startswith("DWIDTH")]
+              for c, (kept, _) in glyphs.items()}
+    checks.check(widths == wanted, f"{path.name} under cp437, the advance of 0x82 made 7: "
+                                   f"the BDF download's advances {widths}")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "undo").click())
+    set_option(driver, "charset", "")
+    title = driver.find_element(By.ID, "glyph-title").text
+    checks.check(title == f"Glyph {own_code} (0x{own_code:02X})",
+                 f"{path.name} without a set: the large view shows {title!r}, not {own_code}")
+    checks.check(view_ink(driver) == accented - {pixel},
+                 f"{path.name} without a set: the large view lost its glyph or its edit")
+    wait_edited(driver, lambda: driver.find_element(By.ID, "back").click())
+
+
 def glyph_points(driver, pixels):
     """The window's points of the centres of pixels of the large view (x
     right of the pen, y above the baseline), the first scrolled into view."""
@@ -715,13 +809,27 @@ def command_line_files(bridge, path, work, formats, charset=None):
     return files
 
 
+def placed(pixel, ink, there):
+    """pixel of a glyph whose pixels are ink, where a file that moved the
+    whole glyph put it (a console font keeps no baseline of its own): there
+    is the glyph's pixels as the file reads back."""
+    if not ink or not there:
+        return pixel
+    dx = min(x for x, _ in there) - min(x for x, _ in ink)
+    dy = min(y for _, y in there) - min(y for _, y in ink)
+    moved = {(x + dx, y + dy) for x, y in ink}
+    return (pixel[0] + dx, pixel[1] + dy) if moved == there else pixel
+
+
 def check_edited_downloads(driver, checks, bridge, path, work, downloads, formats, code, pixel,
-                           charset=None):
+                           charset=None, ink=None):
     """Every download of the page, its font edited by pixel of glyph code
     cleared, against the command line's of the file: read back by the
     command line, one glyph differs, in that pixel alone (the C file in one
     bit of one number, the picture in one square of the sheet's scale).
-    Returns the command line's files and the page's."""
+    With the glyph's pixels as ink, a file that moves the whole glyph is
+    checked for the pixel where it put it. Returns the command line's files
+    and the page's."""
     name = path.name
     stem = name[:name.rfind(".")] if name.rfind(".") > 0 else name
     program = command_line_files(bridge, path, work, formats, charset)
@@ -767,7 +875,7 @@ def check_edited_downloads(driver, checks, bridge, path, work, downloads, format
         if checks.check(len(other) == 1, f"{what}: glyphs {other} changed, not one"):
             c = other[0]
             checks.check(now[1][c][0] == was[1][c][0] and
-                         was[1][c][1] - now[1][c][1] == {pixel} and
+                         was[1][c][1] - now[1][c][1] == {placed(pixel, ink, was[1][c][1])} and
                          now[1][c][1] <= was[1][c][1],
                          f"{what}: glyph {c} read back lost "
                          f"{sorted(was[1][c][1] - now[1][c][1])}, gained "
@@ -1223,6 +1331,19 @@ def main():
             set_option(driver, "charset", "")
             if "png" in expected_formats:
                 check_recoded_pointer(driver, checks, bridge, work)
+                accents = pathlib.Path(work) / "accents.bdf"
+                check_recoded_click(driver, checks, bridge, accents, work, downloads,
+                                    edit_formats, 0xE9)
+                if "psf" in expected_formats:
+                    euro = pathlib.Path(work) / "euro.bdf"
+                    euro.write_text(ACCENTS_EURO_BDF)
+                    status, said, psf = run_bridge(bridge, euro, [euro.name, "-o", "euro.psf"],
+                                                   work)
+                    if checks.check(status == 0, f"no PSF of {euro.name}: {said!r}"):
+                        (pathlib.Path(work) / "euro.psf").write_bytes(psf)
+                        check_recoded_click(driver, checks, bridge,
+                                            pathlib.Path(work) / "euro.psf", work, downloads,
+                                            edit_formats, 1)
 
         if args.screenshots:
             check_screenshots(driver, checks, example, args.screenshots.resolve(),

@@ -61,7 +61,8 @@
   let layout = null;    // where the sheet on the page has its glyphs
   let held = null;      // the font as BDF, edited: see parseBdf()
   let original = "";    // the BDF the file gave, for "back to the file"
-  let chosen = null;    // the code of the glyph in the large view
+  let chosen = null;    // the sheet's code of the glyph in the large view
+  let chosenPlace = -1; // its place in held.glyphs: see placeOf()
   let undone = [];      // edits undone, the last one last
   let done = [];        // edits made, the last one last
   let stroke = null;    // the pixels being drawn: { glyph, before, value }
@@ -85,9 +86,16 @@
   // been edited, the edited BDF. A GDOS font's edited BDF is first made a
   // FNT again by the converter, so that the options (a character set) act
   // on it as they do on the file: from the BDF of an unedited GDOS font the
-  // converter makes that font's FNT byte for byte.
+  // converter makes that font's FNT byte for byte. A PSF font's is made a
+  // PSF of its version again for the same reason (a console font numbers
+  // its glyphs by place, and a set renumbers them from there), where that
+  // PSF holds the edited font: its BDF has the same header fields and the
+  // same glyphs, in the same order (as the sheet's layout needs), with the
+  // same advances and pixels. An edit no PSF holds (an advance of its own,
+  // a pixel outside the cell, a header field) is converted from the BDF.
   const GDOS_EXTENSIONS = [".txt", ".fnt", ".vga", ".ega", ".cga", ".b30", ".eps", ".elq",
                            ".elo", ".hph", ".x20", ".tjl"];
+  const PSF_EXTENSION = /\.psfu?(\.gz)?$/i;
   let editVersion = 0;  // edits made or undone so far
   let editedSource = null;  // { version, file } of the last edited source made
 
@@ -107,9 +115,39 @@
       if (fnt.status === 0 && fnt.bytes !== null) {
         file = { name: stem + "-edited.fnt", bytes: fnt.bytes };
       }
+    } else if (PSF_EXTENSION.test(font.name)) {
+      // Under the file's own name, which a PSF font's name is made of.
+      const name = font.name.replace(/\.gz$/i, "");
+      const version1 = font.bytes.length > 1 && font.bytes[0] === 0x36 && font.bytes[1] === 0x04;
+      const psf = run(bdf, [...(version1 ? ["--psf1"] : []), bdf.name, "-o", name], name);
+      const again = psf.status === 0 && psf.bytes !== null ?
+        run({ name, bytes: psf.bytes }, [name, "-o", "again.bdf"], "again.bdf") : null;
+      if (again !== null && again.bytes !== null &&
+          sameFont(parseBdf(text.decode(again.bytes)), held)) {
+        file = { name, bytes: psf.bytes };
+      }
     }
     editedSource = { version: editVersion, file };
     return file;
+  }
+
+  // Whether two fonts as BDF have the same header fields and the same
+  // glyphs in the same order: codes, advances and pixels.
+  function sameFont(a, b) {
+    const glyphText = (g) => {
+      const ink = [];
+      for (let y = g.y; y < g.y + g.height; ++y) {
+        for (let x = g.x; x < g.x + g.width; ++x) {
+          if (pixel(g, x, y)) {
+            ink.push(x + "," + y);
+          }
+        }
+      }
+      return g.code + " " + g.advance + " " + ink.join(" ");
+    };
+    return a.fields.name === b.fields.name && a.fields.id === b.fields.id &&
+      a.fields.point === b.fields.point && a.glyphs.length === b.glyphs.length &&
+      a.glyphs.every((g, i) => glyphText(g) === glyphText(b.glyphs[i]));
   }
 
   // Runs the converter with args in a new folder that holds the file from,
@@ -325,6 +363,7 @@
     const pictures = $("pictures");
     pictures.hidden = true;
     fontSection.hidden = false;
+    layout = null;
     let warned = 0;
     let refused = 0;
     let shown = 0;
@@ -374,6 +413,7 @@
               "ends in -psf1.psf" : "") +
       ". What the converter said of a file stands beside it.";
     drawSample();
+    keepChoice();
     showGlyph();
     await showBrowserText(results, mine);
     if (mine !== generation) {
@@ -454,7 +494,7 @@
   }
 
   // The sheet's layout as page_sheet_layout() describes it, with the glyphs
-  // by code.
+  // by code, each with the place of the file's glyph it was recoded from.
   function parseLayout(description) {
     if (!description) {
       return null;
@@ -465,8 +505,9 @@
       if (words[0] === "rows") {
         result.rows = words.slice(1).map(Number);
       } else if (words[0] === "glyph") {
-        result.glyphs.set(Number(words[1]),
-                          { advance: Number(words[2]), character: Number(words[3]) });
+        result.glyphs.set(Number(words[1]), { advance: Number(words[2]),
+                                              character: Number(words[3]),
+                                              place: Number(words[4] ?? -1) });
       } else if (words[0] !== "") {
         result[words[0]] = Number(words[1]);
       }
@@ -593,7 +634,8 @@
     if (held === null || held.glyphs.length === 0) {
       return;
     }
-    const codes = held.glyphs.map((g) => g.code).filter((c) => c >= 0).sort((a, b) => a - b);
+    const codes = (layout !== null ? [...layout.glyphs.keys()] : held.glyphs.map((g) => g.code))
+      .filter((c) => c >= 0 && glyphOf(c) !== null).sort((a, b) => a - b);
     if (codes.length === 0) {
       return;
     }
@@ -774,8 +816,42 @@
     return font.originalFields;
   }
 
+  // The place in held.glyphs of the glyph the sheet draws under code: that
+  // of the file's glyph it was recoded from, as the layout says, which the
+  // BDF keeps (under a character set a Unicode font's glyphs take the set's
+  // codes on the sheet, while the BDF keeps their code points). Without a
+  // sheet, the glyph of that code. -1 for none.
+  function placeOf(code) {
+    if (held === null || code === null) {
+      return -1;
+    }
+    if (layout === null) {
+      return held.glyphs.findIndex((g) => g.code === code);
+    }
+    const entry = layout.glyphs.get(code);
+    return entry !== undefined && entry.place >= 0 && entry.place < held.glyphs.length ?
+      entry.place : -1;
+  }
+
   function glyphOf(code) {
-    return held === null ? null : held.glyphs.find((g) => g.code === code) ?? null;
+    const place = placeOf(code);
+    return place < 0 ? null : held.glyphs[place];
+  }
+
+  // After the sheet is laid out again (another character set, an edit),
+  // the large view keeps the glyph it shows, under its code on this sheet;
+  // a glyph the sheet no longer shows gives way to the first one with ink.
+  function keepChoice() {
+    if (held === null || chosenPlace < 0 || placeOf(chosen) === chosenPlace) {
+      return;
+    }
+    const codes = (layout !== null ? [...layout.glyphs.keys()] : held.glyphs.map((g) => g.code))
+      .filter((c) => c >= 0).sort((a, b) => a - b);
+    const same = codes.find((c) => placeOf(c) === chosenPlace);
+    const inked = codes.find((c) => glyphOf(c) !== null && glyphOf(c).width > 0);
+    const code = same ?? inked;
+    chosen = code ?? null;
+    chosenPlace = code === undefined ? -1 : placeOf(code);
   }
 
   function pixel(glyph, x, y) {
@@ -917,6 +993,7 @@
       cursor = { x: 0, y: 0 };
     }
     chosen = code;
+    chosenPlace = placeOf(code);
     showGlyph();
   }
 
@@ -956,7 +1033,7 @@
     }
     const { glyph, before } = stroke;
     stroke = null;
-    commit({ glyph, before, after: glyphState(glyph) });
+    commit({ glyph, code: chosen, before, after: glyphState(glyph) });
   };
   glyphView.addEventListener("pointerup", endStroke);
   // The keyboard's way: the arrows move a pixel cursor, the space bar or
@@ -978,7 +1055,7 @@
     } else if (event.key === " " || event.key === "Enter") {
       const before = glyphState(glyph);
       setPixel(glyph, cursor.x, cursor.y, pixel(glyph, cursor.x, cursor.y) ? 0 : 1);
-      commit({ glyph, before, after: glyphState(glyph) });
+      commit({ glyph, code: chosen, before, after: glyphState(glyph) });
     } else {
       return;
     }
@@ -994,7 +1071,7 @@
     }
     const before = glyphState(glyph);
     glyph.advance = value;
-    commit({ glyph, before, after: glyphState(glyph) });
+    commit({ glyph, code: chosen, before, after: glyphState(glyph) });
   });
 
   for (const input of document.querySelectorAll("#header-fields input")) {
@@ -1022,7 +1099,8 @@
     }
     const copy = { ...state, rows: state.rows.map((row) => row.slice()) };
     Object.assign(edit.glyph, copy);
-    chosen = edit.glyph.code;
+    chosen = edit.code;
+    chosenPlace = held.glyphs.indexOf(edit.glyph);
   }
 
   // An edit made: kept for undo, and the font converted again.
@@ -1204,6 +1282,7 @@
     done = [];
     undone = [];
     chosen = null;
+    chosenPlace = -1;
     missingCache = new Map();
     // The font as the converter's BDF, for the glyph view and the edits.
     const asBdf = offered.some((e) => e.format === "bdf") ?
@@ -1212,8 +1291,10 @@
     held = original !== "" ? parseBdf(original) : null;
     if (held !== null) {
       parseFields(held);
-      const first = held.glyphs.find((g) => g.code >= 0 && g.width > 0);
-      chosen = first ? first.code : null;
+      // Chosen by its place: the sheet gives it its code once laid out.
+      const first = held.glyphs.findIndex((g) => g.code >= 0 && g.width > 0);
+      chosen = first >= 0 ? held.glyphs[first].code : null;
+      chosenPlace = first;
     }
     showHeaderFields();
     await convertAll();

@@ -134,8 +134,9 @@ std::string describe_layout(const glyphmint::sheet_layout& layout,
         out.append(1, ' ').append(std::to_string(code));
     }
     out.append(1, '\n');
-    // The glyphs with a code, each with its advance and the character the
-    // sheet writes beside it (-1 for none).
+    // The glyphs with a code, each with its advance, the character the
+    // sheet writes beside it (-1 for none) and the place of the file's glyph
+    // it was recoded from.
     for (const glyphmint::bitmap_glyph& glyph : font.glyphs) {
         if (glyph.code == glyphmint::NO_CODE) {
             continue;
@@ -149,7 +150,7 @@ std::string describe_layout(const glyphmint::sheet_layout& layout,
         out.append("glyph ").append(std::to_string(glyph.code)).append(1, ' ');
         out.append(std::to_string(glyph.advance)).append(1, ' ');
         out.append(character ? std::to_string(static_cast<std::uint32_t>(*character)) : "-1");
-        out.append(1, '\n');
+        out.append(1, ' ').append(std::to_string(glyph.place)).append(1, '\n');
     }
     return out;
 }

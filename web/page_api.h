@@ -43,8 +43,10 @@ const char* page_read_formats();
 // the glyphs' own) beside them, as lines of "field value": scale, width,
 // height, grid_left, grid_top, cell_pitch_x, cell_pitch_y, glyph_left,
 // pen_x, baseline_y, then "rows" and the first code of each row (-1 for a
-// row of glyphs without a code), then a line "glyph CODE ADVANCE CHARACTER"
-// for each glyph with a code (CHARACTER the code point the sheet writes
-// beside it, -1 for none). Empty when the font cannot be read.
+// row of glyphs without a code), then a line "glyph CODE ADVANCE CHARACTER
+// PLACE" for each glyph with a code (CHARACTER the code point the sheet
+// writes beside it, -1 for none; PLACE that of the glyph of the file, from
+// 0 in the file's order, it was recoded from, which the font's BDF keeps).
+// Empty when the font cannot be read.
 const char* page_sheet_layout(const char* filename, int scale, const char* charset);
 }

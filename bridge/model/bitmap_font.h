@@ -22,6 +22,9 @@ namespace glyphmint {
 // code point.
 inline constexpr std::int32_t NO_CODE = -1;
 
+// A glyph whose place among its source's glyphs was not counted.
+inline constexpr std::int64_t NO_PLACE = -1;
+
 // The highest code and the highest Unicode code point a glyph may have: the
 // codes of the model reach as far as Unicode's.
 inline constexpr auto MAX_CODE = static_cast<std::int32_t>(LAST_CODE_POINT);
@@ -54,6 +57,12 @@ struct bitmap_glyph {
     // height rows of glyph_row_bytes(width) bytes from the top row down,
     // most significant bit first; the bits past width in each row are clear.
     std::vector<std::uint8_t> bits;
+    // The glyph's place (0 on) among the glyphs its source file gave, where
+    // they were counted before a conversion recoded them
+    // (read_for_destination()), so that a view of the recoded font finds
+    // the glyph each of its glyphs came from; copies of a glyph keep it. No
+    // format reads or writes it.
+    std::int64_t place = NO_PLACE;
 
     bool operator==(const bitmap_glyph&) const = default;
 };
