@@ -2,7 +2,10 @@
 // layout, with brotli's own decompressor: the header's sizes and fields, each
 // directory entry's flags byte, tag and base-128 length, no transform length,
 // the one stream and the zero padding after it, and the tables in the stream
-// byte for byte those of the TrueType, loca right after glyf.
+// byte for byte those of the TrueType, loca right after glyf. From the
+// command line, a .woff2 is the WOFF2 of the .ttf the bridge writes for the
+// same font, and what TrueType cannot hold is refused under the .woff2's
+// name, leaving nothing.
 #include <gtest/gtest.h>
 
 #include <brotli/decode.h>
@@ -19,6 +22,7 @@
 #include "formats/truetype/truetype_writer.h"
 #include "formats/truetype/woff2_writer.h"
 #include "model/record_model.h"
+#include "test_support.h"
 #include "text_reader.h"
 
 namespace glyphmint {
@@ -192,6 +196,53 @@ TEST(Woff2Writer, WritesAnyTagAndLength) {
     }
     const std::vector<std::uint8_t> sfnt = sfnt_bytes(std::move(tables));
     expect_woff2_of(sfnt, woff2_of_truetype(sfnt, "t.woff2"), "made tables");
+}
+
+TEST(Woff2Cli, WritesTheWoff2OfTheTruetype) {
+    struct woff2_case {
+        std::string source;
+        std::vector<std::string> options;
+    };
+    const std::vector<woff2_case> cases = {{"prop9x15.txt", {"--charset", "system"}},
+                                           {"fixed8x13.txt", {}}};
+    for (const woff2_case& c : cases) {
+        const glyphmint_test::temp_dir dir;
+        glyphmint_test::write_file(dir / "in.txt",
+                                   glyphmint_test::source_file("examples/" + c.source));
+        std::map<std::string, std::string> written;
+        for (const std::string destination : {"out.ttf", "out.woff2"}) {
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {"in.txt", "-o", destination});
+            const auto run = glyphmint_test::run_program(GLYPHMINT_BRIDGE_BINARY, args, dir.path());
+            EXPECT_EQ(run.status, 0) << c.source << " to " << destination;
+            EXPECT_EQ(run.err, "done.\n") << c.source << " to " << destination;
+            const auto bytes = glyphmint_test::read_file(dir / destination);
+            ASSERT_TRUE(bytes) << c.source << " to " << destination;
+            written[destination] = *bytes;
+        }
+        const std::vector<std::uint8_t> truetype(written["out.ttf"].begin(),
+                                                 written["out.ttf"].end());
+        const std::vector<std::uint8_t> woff2 = woff2_of_truetype(truetype, "out.woff2");
+        EXPECT_EQ(written["out.woff2"], std::string(woff2.begin(), woff2.end())) << c.source;
+    }
+}
+
+TEST(Woff2Cli, WhatTruetypeCannotHoldIsRefusedAndNothingLeft) {
+    // One glyph of a font of 3000 pixels to the em.
+    const std::string bdf =
+        "STARTFONT 2.1\nFONT big\nSIZE 10 75 75\nFONTBOUNDINGBOX 8 1 0 0\n"
+        "STARTPROPERTIES 3\nPIXEL_SIZE 3000\nFONT_ASCENT 1\nFONT_DESCENT 0\nENDPROPERTIES\n"
+        "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\n"
+        "FF\nENDCHAR\nENDFONT\n";
+    glyphmint_test::check_program_case(
+        GLYPHMINT_BRIDGE_BINARY,
+        {"an em of more than 2048 units",
+         {"in.bdf", "-o", "out.woff2"},
+         {{"in.bdf", bdf}},
+         1,
+         "out.woff2: a font of 3000 pixels to the em, more than TrueType's 2048 units\n"
+         "aborted.\n",
+         {{"out.woff2", std::nullopt}}});
 }
 
 }  // namespace
