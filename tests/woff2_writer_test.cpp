@@ -40,9 +40,10 @@ std::vector<read_table> sfnt_tables_of(const std::vector<std::uint8_t>& sfnt) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = sfnt.data() + 12 + 16 * i;
         const std::size_t offset = get_u32_be(entry + 8);
-        tables.push_back({std::string(entry, entry + 4),
-                          {sfnt.begin() + static_cast<std::ptrdiff_t>(offset),
-                           sfnt.begin() + static_cast<std::ptrdiff_t>(offset + get_u32_be(entry + 12))}});
+        tables.push_back(
+            {std::string(entry, entry + 4),
+             {sfnt.begin() + static_cast<std::ptrdiff_t>(offset),
+              sfnt.begin() + static_cast<std::ptrdiff_t>(offset + get_u32_be(entry + 12))}});
     }
     return tables;
 }
@@ -182,9 +183,9 @@ TEST(Woff2Writer, WritesAnyTagAndLength) {
         const char* tag;
         std::size_t length;
     };
-    const std::vector<table_case> cases = {{"zzzz", 3},     {"head", 54},   {"glyf", 20001},
-                                           {"loca", 130},   {"Zapf", 0},    {"OS/2", 16383},
-                                           {"cmap", 16384}, {"abcd", 127},  {"maxp", 128}};
+    const std::vector<table_case> cases = {{"zzzz", 3},     {"head", 54},  {"glyf", 20001},
+                                           {"loca", 130},   {"Zapf", 0},   {"OS/2", 16383},
+                                           {"cmap", 16384}, {"abcd", 127}, {"maxp", 128}};
     std::vector<sfnt_table> tables;
     for (const table_case& c : cases) {
         sfnt_table t;

@@ -31,6 +31,10 @@ constexpr std::uint32_t ARBITRARY_TAG = 63;
 // rebuild these two from the glyph transform's streams.
 constexpr std::uint32_t GLYF_NULL_TRANSFORM = 3;
 
+// brotli at its best quality with a window of 4 MiB, as web fonts are
+// compressed, in its mode for font data.
+constexpr int BROTLI_WINDOW_BITS = 22;
+
 constexpr std::size_t WOFF2_HEADER_SIZE = 48;
 constexpr std::size_t SFNT_HEADER_SIZE = 12;
 constexpr std::size_t SFNT_ENTRY_SIZE = 16;
@@ -41,7 +45,9 @@ struct table_span {
     std::span<const std::uint8_t> bytes;
 };
 
-std::size_t padded4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+std::size_t padded4(std::size_t n) {
+    return (n + 3) & ~std::size_t{3};
+}
 
 // The tables in the order the WOFF2 directory and stream hold them: the
 // font's own (tag order), with loca moved right after glyf, where decoders
@@ -90,9 +96,9 @@ void base128(big_endian_bytes& out, std::uint32_t n) {
 
 void directory_entry(big_endian_bytes& out, const table_span& table) {
     const auto known = std::find(KNOWN_TAGS.begin(), KNOWN_TAGS.end(), table.tag);
-    const auto index =
-        known == KNOWN_TAGS.end() ? ARBITRARY_TAG
-                                  : static_cast<std::uint32_t>(known - KNOWN_TAGS.begin());
+    const auto index = known == KNOWN_TAGS.end()
+                           ? ARBITRARY_TAG
+                           : static_cast<std::uint32_t>(known - KNOWN_TAGS.begin());
     const std::uint32_t version =
         table.tag == "glyf" || table.tag == "loca" ? GLYF_NULL_TRANSFORM : 0;
     out.u8(version << 6 | index);
@@ -118,8 +124,9 @@ std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truety
     std::vector<std::uint8_t> compressed(BrotliEncoderMaxCompressedSize(stream.size()));
     std::size_t compressed_size = compressed.size();
     if (compressed.empty() ||
-        BrotliEncoderCompress(BROTLI_MAX_QUALITY, 22, BROTLI_MODE_FONT, stream.size(),
-                              stream.data(), &compressed_size, compressed.data()) == BROTLI_FALSE) {
+        BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_WINDOW_BITS, BROTLI_MODE_FONT,
+                              stream.size(), stream.data(), &compressed_size,
+                              compressed.data()) == BROTLI_FALSE) {
         fatal("%s: the font cannot be compressed to WOFF2", filename);
     }
 
@@ -127,7 +134,8 @@ std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truety
     for (const table_span& table : tables) {
         directory_entry(directory, table);
     }
-    // The file ends on a four-byte boundary, as every block of a WOFF2 file.
+    // Zero bytes after the stream up to a four-byte boundary, which the
+    // file's length counts.
     const std::size_t length = padded4(WOFF2_HEADER_SIZE + directory.size() + compressed_size);
 
     big_endian_bytes out;
