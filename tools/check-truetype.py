@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The checks of tools/check-truetype.sh that read the fonts: fontTools over
 the TTF and the OTB, the fonts read back through FreeType against the
-source's BDF, fc-scan's family, style and spacing, the WOFF2 unpacked
-against the TTF, hb-view's word against the bridge's --sample picture.
+source's BDF, fc-scan's family, style and spacing, the WOFF2 (unpacked, and
+as fontTools reads it) against the TTF, hb-view's word against the bridge's
+--sample picture.
 
 Usage: check-truetype.py CASES WORD
 CASES holds a line a font: label, folder, pixel size, whether a WOFF2 was
 made, whether pictures of WORD were made, tab-separated; the folder holds
 ref.bdf, f.ttf, f.otb, back_ttf.bdf, back_otb.bdf, fc_ttf, fc_otb, and
-unpacked.ttf, hb.png and sample.png where made."""
+w.woff2, unpacked.ttf, hb.png and sample.png where made."""
 
 import os
 import struct
@@ -237,25 +238,20 @@ def check_fc_scan(path, label, properties, monospaced):
 
 
 def check_woff2(folder, label, font):
-    unpacked = TTFont(os.path.join(folder, "unpacked.ttf"))
-    check(sorted(unpacked.keys()) == sorted(font.keys()), f"{label}: WOFF2 tables differ")
-    for tag in font.reader.keys():
-        if tag in ("head", "glyf", "loca"):
-            continue
-        check(font.reader[tag] == unpacked.reader[tag], f"{label}: WOFF2 {tag} differs")
-    head, back = font.reader["head"], unpacked.reader["head"]
-    # The adjustment, and flag bit 11, which says the font was transformed.
-    check(head[:8] == back[:8] and head[12:16] == back[12:16] and head[18:] == back[18:] and
-          (struct.unpack(">H", head[16:18])[0] | 0x800) ==
-          (struct.unpack(">H", back[16:18])[0] | 0x800), f"{label}: WOFF2 head differs")
-    for name in font.getGlyphOrder():
-        a, b = font["glyf"][name], unpacked["glyf"][name]
-        if a.numberOfContours == 0:
-            check(b.numberOfContours == 0, f"{label}: WOFF2 {name} differs")
-            continue
-        ca, ea, _ = a.getCoordinates(font["glyf"])
-        cb, eb, _ = b.getCoordinates(unpacked["glyf"])
-        check(list(ca) == list(cb) and ea == eb, f"{label}: WOFF2 outline of {name} differs")
+    # The tables go into the WOFF2 as they are (no glyph transform): what
+    # woff2_decompress unpacks, and what fontTools reads of the WOFF2 itself,
+    # is every table of the TrueType byte for byte, but for the head table's
+    # whole-font adjustment in the unpacked font, whose tables the decoder
+    # lays out in another order.
+    for what, unpacked in (("woff2_decompress", TTFont(os.path.join(folder, "unpacked.ttf"))),
+                           ("fontTools", TTFont(os.path.join(folder, "w.woff2")))):
+        check(sorted(unpacked.reader.keys()) == sorted(font.reader.keys()),
+              f"{label}: WOFF2 tables differ ({what})")
+        for tag in font.reader.keys():
+            a, b = font.reader[tag], unpacked.reader[tag]
+            if tag == "head" and what == "woff2_decompress":
+                a, b = a[:8] + a[12:], b[:8] + b[12:]
+            check(a == b, f"{label}: WOFF2 {tag} differs ({what})")
 
 
 def main():

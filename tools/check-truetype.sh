@@ -14,7 +14,8 @@
 #     every glyph of a character as the source's BDF has it, ink and advance;
 #   fc-scan reports the family, the style and, for a font of one advance,
 #     spacing 100 (mono), for the TTF and the OTB;
-#   woff2_decompress gives back the TrueType's tables and outlines;
+#   woff2_decompress gives back the TrueType's tables byte for byte, and
+#     fontTools reads them so from the WOFF2;
 #   hb-view sets a word in the TTF at P with the ink of the bridge's
 #     --sample PNG of the same word.
 # Installs what it needs through tools/ensure-packages.sh; prints
@@ -32,9 +33,9 @@ skip() {
     exit 77
 }
 
-bash "$root/tools/ensure-packages.sh" python3 python3-fonttools opentype-sanitizer fontconfig \
-    libharfbuzz-bin woff2 >/dev/null 2>&1 ||
-    skip "the packages python3-fonttools opentype-sanitizer fontconfig libharfbuzz-bin woff2 cannot be installed"
+bash "$root/tools/ensure-packages.sh" python3 python3-fonttools python3-brotli opentype-sanitizer \
+    fontconfig libharfbuzz-bin woff2 >/dev/null 2>&1 ||
+    skip "the packages python3-fonttools python3-brotli opentype-sanitizer fontconfig libharfbuzz-bin woff2 cannot be installed"
 # fontTools is Debian's, for Debian's python3.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -48,7 +49,7 @@ usage=$("$bridge" 2>&1 || true)
 if grep -q '\.woff2' <<<"$usage"; then
     woff2=true
 else
-    echo "check-truetype: $bridge writes no WOFF2 (built without libwoff2): WOFF2 not checked"
+    echo "check-truetype: $bridge writes no WOFF2 (built without the brotli encoder): WOFF2 not checked"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glyphmint-truetype.XXXXXX")

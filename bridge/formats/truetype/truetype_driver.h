@@ -2,7 +2,7 @@
 // The rows of the fonts of today's desktops and web pages: TrueType of pixel
 // outlines (.ttf) and OpenType bitmap (.otb), written always and read
 // through FreeType where the build has it, and WOFF2 (.woff2), written where
-// the build has libwoff2. Their glyphs are numbered by Unicode.
+// the build has the brotli encoder. Their glyphs are numbered by Unicode.
 
 #include "formats/format_driver.h"
 

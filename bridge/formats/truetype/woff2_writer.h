@@ -1,7 +1,7 @@
 #pragma once
 // Writes the bridge's font model as WOFF2, the web's compressed font: the
-// TrueType writer's font, compressed by libwoff2. Built only where libwoff2
-// is (GLYPHMINT_WOFF2).
+// TrueType writer's font, its tables untransformed and compressed as one
+// brotli stream. Built only where the brotli encoder is (GLYPHMINT_WOFF2).
 
 #include <cstdint>
 #include <span>
@@ -11,8 +11,10 @@
 
 namespace glyphmint {
 
-// The WOFF2 form of a TrueType font's bytes. Throws fatal_error
-// "FILENAME: ..." (the destination's) when libwoff2 cannot compress them.
+// The WOFF2 form of a TrueType font's bytes (a font truetype_bytes() made:
+// its directory and tables within the bytes). Throws fatal_error
+// "FILENAME: ..." (the destination's) when the bytes are no such font or
+// brotli cannot compress them.
 std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truetype,
                                             const char* filename);
 
