@@ -41,25 +41,36 @@ ink_extent ink_row_by_row(const bitmap_glyph& glyph) {
 }
 
 // The first and the last row of glyph (of rb bytes a row) with ink into ink
-// (its columns left as they are), and the union of all its rows' bits into
-// columns.
+// (its columns left as they are), and the union of the rows' bits into
+// columns. The blank rows above and below the ink are passed over first;
+// the rows between them are taken as one word each.
 template <std::size_t rb>
 void gather_ink(const bitmap_glyph& glyph, std::uint8_t* columns, ink_extent& ink) {
-    constexpr std::size_t row_bytes = rb;
-    const std::uint8_t* row = glyph.bits.data();
-    for (std::int32_t r = 0; r < glyph.height; ++r, row += row_bytes) {
-        unsigned any = 0;
-        for (std::size_t j = 0; j < row_bytes; ++j) {
-            any |= row[j];
-            columns[j] = static_cast<std::uint8_t>(columns[j] | row[j]);
-        }
-        if (any != 0) {
-            if (!ink.any) {
-                ink.any = true;
-                ink.top = r;
-            }
-            ink.bottom = r;
-        }
+    const std::uint8_t* bits = glyph.bits.data();
+    const auto row_at = [bits](std::int32_t r) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(r) * rb;
+        return rb == 1 ? unsigned{row[0]} : unsigned{row[0]} | unsigned{row[1]} << 8;
+    };
+    std::int32_t top = 0;
+    while (top < glyph.height && row_at(top) == 0) {
+        ++top;
+    }
+    if (top == glyph.height) {
+        return;
+    }
+    std::int32_t bottom = glyph.height - 1;
+    while (row_at(bottom) == 0) {
+        --bottom;
+    }
+    unsigned all = 0;
+    for (std::int32_t r = top; r <= bottom; ++r) {
+        all |= row_at(r);
+    }
+    ink.any = true;
+    ink.top = top;
+    ink.bottom = bottom;
+    for (std::size_t j = 0; j < rb; ++j) {
+        columns[j] = static_cast<std::uint8_t>(all >> (8 * j));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,7 +97,7 @@ char* put_text(char* p, std::string_view text) {
 }
 
 // v in decimal at p (at most 20 bytes); returns where it ends. Numbers
-// below 100, most of a font's, go without to_chars.
+// below 1000, most of a font's, go without to_chars.
 char* put_number(char* p, std::int64_t v) {
     if (v >= 0 && v < 10) {
         *p = static_cast<char>('0' + v);
@@ -106,6 +107,12 @@ char* put_number(char* p, std::int64_t v) {
         p[0] = static_cast<char>('0' + v / 10);
         p[1] = static_cast<char>('0' + v % 10);
         return p + 2;
+    }
+    if (v >= 100 && v < 1000) {
+        p[0] = static_cast<char>('0' + v / 100);
+        p[1] = static_cast<char>('0' + v / 10 % 10);
+        p[2] = static_cast<char>('0' + v % 10);
+        return p + 3;
     }
     return std::to_chars(p, p + 20, v).ptr;
 }
@@ -132,17 +139,22 @@ char* put_pair_line(char* p, std::string_view keyword, const std::optional<bdf_p
 // ENDCHAR (15): 436.
 constexpr std::size_t GLYPH_LINES_ROOM = 480;
 
-// scratch holds a row of any glyph of the font. The glyph's text is written
-// into room made for it at once, as large as it can be, then cut to its end.
-void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, int points,
-                  int resolution, std::vector<std::uint8_t>& scratch) {
+// The most a glyph's text takes: its lines, its name and a row of hex and a
+// line end for each row of its box (its ink's box is no larger).
+std::size_t glyph_text_room(const bitmap_glyph& g) {
+    return g.name.size() + GLYPH_LINES_ROOM +
+           std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
+}
+
+// The glyph's text at p, in room of glyph_text_room(g) bytes; returns where
+// it ends. scratch holds a row of any glyph of the font.
+char* put_glyph(char* p, const bitmap_glyph& g, std::size_t index, int points, int resolution,
+                std::vector<std::uint8_t>& scratch) {
     const ink_extent ink = ink_of(g);
     const auto box_w = ink.any ? static_cast<unsigned>(ink.right - ink.left + 1) : 0u;
     const auto box_h = ink.any ? static_cast<unsigned>(ink.bottom - ink.top + 1) : 0u;
     const unsigned hex_bytes = (box_w + 7) / 8;
-    const std::size_t at = out.size();
-    out.resize(at + g.name.size() + GLYPH_LINES_ROOM + std::size_t{box_h} * (2 * hex_bytes + 1));
-    char* p = put_text(out.data() + at, "STARTCHAR ");
+    p = put_text(p, "STARTCHAR ");
     if (!g.name.empty()) {
         p = put_text(p, g.name);
     } else if (g.code != NO_CODE) {
@@ -171,9 +183,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
         p = put_pair_line(p, "VVECTOR", kept->vvector);
     }
     if (!ink.any) {
-        p = put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
-        out.resize(static_cast<std::size_t>(p - out.data()));
-        return;
+        return put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
     }
     p = put_line(p, "BBX",
                  {box_w, box_h, std::int64_t{g.x} + ink.left,
@@ -197,9 +207,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
             }
             *p++ = '\n';
         }
-        p = put_text(p, "ENDCHAR\n");
-        out.resize(static_cast<std::size_t>(p - out.data()));
-        return;
+        return put_text(p, "ENDCHAR\n");
     }
     for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
          ++r) {
@@ -213,8 +221,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
         p = put_hex(p, bytes, hex_bytes);
         *p++ = '\n';
     }
-    p = put_text(p, "ENDCHAR\n");
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return put_text(p, "ENDCHAR\n");
 }
 
 }  // namespace
@@ -234,6 +241,7 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
     std::int64_t bottom = -std::int64_t{m.descent};
     std::int64_t top = m.ascent;
     std::size_t bitmap_bytes = 0;
+    std::size_t glyphs_room = 0;
     std::size_t widest_row = 0;
     for (const bitmap_glyph& g : font.glyphs) {
         widest_row = std::max(widest_row, glyph_row_bytes(g.width));
@@ -242,12 +250,12 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         bottom = std::min<std::int64_t>(bottom, g.y);
         top = std::max(top, std::int64_t{g.y} + g.height);
         bitmap_bytes += std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
+        glyphs_room += glyph_text_room(g);
     }
     // Every glyph takes 64 bytes or more besides its rows.
     check_written_bytes(filename, "BDF", std::uint64_t{64} * font.glyphs.size() + bitmap_bytes);
 
     std::string out;
-    out.reserve(4096 + font.glyphs.size() * 96 + bitmap_bytes);
     out += "STARTFONT 2.1\nFONT ";
     out += font.name.empty() ? std::string_view("Unnamed") : std::string_view(font.name);
     out += '\n';
@@ -304,12 +312,18 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         out +=
             "STARTCHAR empty\nENCODING -1\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     }
-    std::vector<std::uint8_t> scratch(widest_row);
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        append_glyph(out, font.glyphs[i], i, points, resolution_x, scratch);
-    }
-    out += "ENDFONT\n";
     file.write(out);
+    // The glyphs' text goes into room for the most it can take, not cleared
+    // first: only the pages it reaches are ever touched.
+    std::vector<std::uint8_t> scratch(widest_row);
+    const std::string_view end = "ENDFONT\n";
+    const auto text = std::make_unique_for_overwrite<char[]>(glyphs_room + end.size());
+    char* p = text.get();
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        p = put_glyph(p, font.glyphs[i], i, points, resolution_x, scratch);
+    }
+    p = put_text(p, end);
+    file.write(text.get(), static_cast<std::size_t>(p - text.get()));
     file.close();
 }
 
