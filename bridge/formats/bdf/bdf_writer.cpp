@@ -91,14 +91,14 @@ char* put_hex(char* p, const std::uint8_t* bytes, std::size_t n) {
 }
 
 // text at p; returns where it ends.
-char* put_text(char* p, std::string_view text) {
+[[gnu::always_inline]] inline char* put_text(char* p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 
 // v in decimal at p (at most 20 bytes); returns where it ends. Numbers
 // below 1000, most of a font's, go without to_chars.
-char* put_number(char* p, std::int64_t v) {
+[[gnu::always_inline]] inline char* put_number(char* p, std::int64_t v) {
     if (v >= 0 && v < 10) {
         *p = static_cast<char>('0' + v);
         return p + 1;
@@ -118,7 +118,8 @@ char* put_number(char* p, std::int64_t v) {
 }
 
 // keyword, a space before each number, line end, at p.
-char* put_line(char* p, std::string_view keyword, std::initializer_list<std::int64_t> values) {
+[[gnu::always_inline]] inline char* put_line(char* p, std::string_view keyword,
+                                             std::initializer_list<std::int64_t> values) {
     p = put_text(p, keyword);
     for (const std::int64_t v : values) {
         *p++ = ' ';
