@@ -242,7 +242,7 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
     std::int64_t bottom = -std::int64_t{m.descent};
     std::int64_t top = m.ascent;
     std::size_t bitmap_bytes = 0;
-    std::size_t glyphs_room = 0;
+    std::size_t glyph_room = 0;
     std::size_t widest_row = 0;
     for (const bitmap_glyph& g : font.glyphs) {
         widest_row = std::max(widest_row, glyph_row_bytes(g.width));
@@ -251,7 +251,7 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         bottom = std::min<std::int64_t>(bottom, g.y);
         top = std::max(top, std::int64_t{g.y} + g.height);
         bitmap_bytes += std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
-        glyphs_room += glyph_text_room(g);
+        glyph_room = std::max(glyph_room, glyph_text_room(g));
     }
     // Every glyph takes 64 bytes or more besides its rows.
     check_written_bytes(filename, "BDF", std::uint64_t{64} * font.glyphs.size() + bitmap_bytes);
@@ -314,14 +314,21 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
             "STARTCHAR empty\nENCODING -1\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     }
     file.write(out);
-    // The glyphs' text goes into room for the most it can take, not cleared
-    // first: only the pages it reaches are ever touched.
+    // The glyphs' text goes out a stretch at a time through one buffer, of
+    // room for a stretch and the largest glyph, never cleared: the memory a
+    // font of any size takes to write stays that of a stretch.
+    constexpr std::size_t STRETCH = 64 * 1024;
     std::vector<std::uint8_t> scratch(widest_row);
     const std::string_view end = "ENDFONT\n";
-    const auto text = std::make_unique_for_overwrite<char[]>(glyphs_room + end.size());
+    const std::size_t room = STRETCH + std::max(glyph_room, end.size());
+    const auto text = std::make_unique_for_overwrite<char[]>(room);
     char* p = text.get();
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         p = put_glyph(p, font.glyphs[i], i, points, resolution_x, scratch);
+        if (static_cast<std::size_t>(p - text.get()) >= STRETCH) {
+            file.write(text.get(), static_cast<std::size_t>(p - text.get()));
+            p = text.get();
+        }
     }
     p = put_text(p, end);
     file.write(text.get(), static_cast<std::size_t>(p - text.get()));
