@@ -145,6 +145,33 @@ TEST(PsfModel, FileReadsIntoTheModelAsThroughThePsf) {
               font_from_psf(read_psf_file(path.c_str()), path.c_str()));
 }
 
+// Bound for a GDOS form, a font of more than 256 glyphs makes only the
+// first 256, the others counted as left out; what is made is what the
+// whole font holds of them, their characters included.
+TEST(PsfModel, GlyphsPast255AreCountedForAGdosForm) {
+    psf_font psf;
+    psf.width = 8;
+    psf.height = 2;
+    for (std::size_t g = 0; g < 300; ++g) {
+        psf.bitmaps.push_back(static_cast<std::uint8_t>(g));
+        psf.bitmaps.push_back(static_cast<std::uint8_t>(~g));
+        psf.table.push_back({std::u32string(1, static_cast<char32_t>(0x100 + g)), {}});
+    }
+    psf.table[7].sequences = {U"a\u0301"};
+    psf.table[299].singles += U"\u2500";
+    const std::vector<std::uint8_t> bytes = psf_bytes(psf, 2, "big.psf");
+    const bitmap_font all = psf_font_from_bytes(bytes, "big.psf");
+    const bitmap_font kept = psf_font_from_bytes(bytes, "big.psf", true);
+    ASSERT_EQ(all.glyphs.size(), 300u);
+    EXPECT_EQ(all.glyphs_not_held, 0);
+    ASSERT_EQ(kept.glyphs.size(), 256u);
+    EXPECT_EQ(kept.glyphs_not_held, 44);
+    bitmap_font first = all;
+    first.glyphs.resize(256);
+    first.glyphs_not_held = 44;
+    EXPECT_EQ(kept, first);
+}
+
 TEST(PsfModel, Refusals) {
     const auto failure = [](const bitmap_font& font) {
         try {

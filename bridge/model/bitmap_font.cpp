@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,24 +42,85 @@ ink_extent ink_row_by_row(const bitmap_glyph& glyph) {
 }
 
 // The first and the last row of glyph (of rb bytes a row) with ink into ink
-// (its columns left as they are), and the union of all its rows' bits into
-// columns.
+// (its columns left as they are), and the union of the rows' bits into
+// columns. On a little-endian host the bitmap is taken eight bytes at a
+// time, several narrow rows in each: its first and last bytes with ink give
+// the rows, and the union of the words, folded, the columns.
 template <std::size_t rb>
 void gather_ink(const bitmap_glyph& glyph, std::uint8_t* columns, ink_extent& ink) {
-    constexpr std::size_t row_bytes = rb;
-    const std::uint8_t* row = glyph.bits.data();
-    for (std::int32_t r = 0; r < glyph.height; ++r, row += row_bytes) {
-        unsigned any = 0;
-        for (std::size_t j = 0; j < row_bytes; ++j) {
-            any |= row[j];
-            columns[j] = static_cast<std::uint8_t>(columns[j] | row[j]);
-        }
-        if (any != 0) {
-            if (!ink.any) {
-                ink.any = true;
-                ink.top = r;
+    const std::uint8_t* bits = glyph.bits.data();
+    const std::size_t size = rb * static_cast<std::size_t>(glyph.height);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight bytes from at on, those past the bitmap taken as blank.
+        const auto word_at = [bits, size](std::size_t at) {
+            std::uint64_t w = 0;
+            if (at + 8 <= size) {
+                std::memcpy(&w, bits + at, 8);
+            } else {
+                for (std::size_t k = 0; at + k < size; ++k) {
+                    w |= std::uint64_t{bits[at + k]} << (8 * k);
+                }
             }
-            ink.bottom = r;
+            return w;
+        };
+        std::size_t first = 0;
+        std::uint64_t w = 0;
+        while (first < size && (w = word_at(first)) == 0) {
+            first += 8;
+        }
+        if (first >= size) {
+            return;
+        }
+        first += static_cast<std::size_t>(std::countr_zero(w)) / 8;
+        // The last word: the bytes from last_at on, up to the end.
+        std::size_t last_at = (size - 1) / 8 * 8;
+        while ((w = word_at(last_at)) == 0) {
+            last_at -= 8;
+        }
+        const std::size_t last = last_at + 7 - static_cast<std::size_t>(std::countl_zero(w)) / 8;
+        std::uint64_t all = 0;
+        for (std::size_t at = first / 8 * 8; at <= last_at; at += 8) {
+            all |= word_at(at);
+        }
+        // Bytes 0, rb, 2 rb, ... of a word are the columns' first byte.
+        all |= all >> 32;
+        if constexpr (rb == 1) {
+            all |= all >> 16;
+            all |= all >> 8;
+        } else {
+            all |= all >> 16;
+        }
+        ink.any = true;
+        ink.top = static_cast<std::int32_t>(first / rb);
+        ink.bottom = static_cast<std::int32_t>(last / rb);
+        for (std::size_t j = 0; j < rb; ++j) {
+            columns[j] = static_cast<std::uint8_t>(all >> (8 * j));
+        }
+    } else {
+        const auto row_at = [bits](std::int32_t r) {
+            const std::uint8_t* row = bits + static_cast<std::size_t>(r) * rb;
+            return rb == 1 ? unsigned{row[0]} : unsigned{row[0]} | unsigned{row[1]} << 8;
+        };
+        std::int32_t top = 0;
+        while (top < glyph.height && row_at(top) == 0) {
+            ++top;
+        }
+        if (top == glyph.height) {
+            return;
+        }
+        std::int32_t bottom = glyph.height - 1;
+        while (row_at(bottom) == 0) {
+            --bottom;
+        }
+        unsigned all = 0;
+        for (std::int32_t r = top; r <= bottom; ++r) {
+            all |= row_at(r);
+        }
+        ink.any = true;
+        ink.top = top;
+        ink.bottom = bottom;
+        for (std::size_t j = 0; j < rb; ++j) {
+            columns[j] = static_cast<std::uint8_t>(all >> (8 * j));
         }
     }
 }

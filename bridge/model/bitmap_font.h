@@ -41,14 +41,15 @@ struct bitmap_glyph {
     std::int32_t code = NO_CODE;     // 0 to MAX_CODE, or NO_CODE
     std::int32_t unicode = NO_CODE;  // 0 to MAX_CODE, or NO_CODE
     std::string name;                // the glyph's name, empty when it has none
-    // For a glyph without a code, the code another encoding gives it (BDF's
-    // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE.
-    std::int32_t other_code = NO_CODE;
     // The further characters the glyph stands for after unicode, as a
     // console font's table entry or a character set that gives a code
     // several characters says; empty for most glyphs.
     std::u32string more_unicode;
-    format_extras extras;      // what a single format keeps with the glyph
+    format_extras extras;  // what a single format keeps with the glyph
+    // For a glyph without a code, the code another encoding gives it (BDF's
+    // ENCODING -1 N): 0 to MAX_CODE, or NO_CODE. (Beside the other 32-bit
+    // fields, so that a glyph takes no padding: fonts hold thousands.)
+    std::int32_t other_code = NO_CODE;
     std::int32_t advance = 0;  // pixels, 0 or more
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -6,17 +6,37 @@
 
 #include "characters/x11_names.h"
 #include "failure.h"
+#include "font_record.h"
 #include "model/record_model.h"
 #include "model/run_budget.h"
 #include "text/plain_text.h"
 
 namespace glyphmint {
 
+namespace {
+
+// The record's header and tables without its form: a copy of the form
+// would cost as much memory again as the form itself, megabytes for the
+// widest fonts.
+font_record header_of(const font_record& r) {
+    font_record head;
+    for (const header_field& field : HEADER_FIELDS) {
+        if (is_header_word(field)) {
+            set_header_word(head, field, header_word(r, field));
+        }
+    }
+    head.name = r.name;
+    head.width_table = r.width_table;
+    head.off_table = r.off_table;
+    return head;
+}
+
+}  // namespace
+
 bitmap_font font_from_gdos(const gdos_font& font, const char* source) {
     // The font-wide part as the record path makes it, from the first
     // section's header with no characters and the range of the whole chain.
-    font_record head = font.sections.front().fields;
-    head.dat_table.clear();
+    font_record head = header_of(font.sections.front().fields);
     head.off_table.fill(OFF_ABSENT);
     head.width_table.fill(0);
     head.form_width = 0;

@@ -168,10 +168,20 @@ std::uint64_t row_bits64(const std::uint8_t* row, std::size_t row_bytes, std::si
     return bits;
 }
 
-// Appends to sink the n bits of row (row_bytes bytes) from bit `from` on,
-// up to 56 at a time.
+// Appends to sink the n bits of row (row_bytes bytes) from bit `from` on:
+// 64 at a time while the nine bytes that hold them lie in the row, then up
+// to 56 at a time.
 void put_ink(bit_sink& sink, const std::uint8_t* row, std::size_t row_bytes, std::size_t from,
              std::size_t n) {
+    for (; n >= 64 && from / 8 + 9 <= row_bytes; from += 64, n -= 64) {
+        const std::uint8_t* const at = row + from / 8;
+        const unsigned shift = from % 8;
+        std::uint64_t bits = get_bits64(at);
+        if (shift != 0) {
+            bits = bits << shift | at[8] >> (8 - shift);
+        }
+        sink.put(bits, 64);
+    }
     while (n > 0) {
         const unsigned take = n < 56 ? static_cast<unsigned>(n) : 56u;
         const std::uint64_t bits =

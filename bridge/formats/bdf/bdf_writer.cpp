@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,14 +91,14 @@ char* put_hex(char* p, const std::uint8_t* bytes, std::size_t n) {
 }
 
 // text at p; returns where it ends.
-char* put_text(char* p, std::string_view text) {
+[[gnu::always_inline]] inline char* put_text(char* p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 
 // v in decimal at p (at most 20 bytes); returns where it ends. Numbers
-// below 100, most of a font's, go without to_chars.
-char* put_number(char* p, std::int64_t v) {
+// below 1000, most of a font's, go without to_chars.
+[[gnu::always_inline]] inline char* put_number(char* p, std::int64_t v) {
     if (v >= 0 && v < 10) {
         *p = static_cast<char>('0' + v);
         return p + 1;
@@ -107,11 +108,18 @@ char* put_number(char* p, std::int64_t v) {
         p[1] = static_cast<char>('0' + v % 10);
         return p + 2;
     }
+    if (v >= 100 && v < 1000) {
+        p[0] = static_cast<char>('0' + v / 100);
+        p[1] = static_cast<char>('0' + v / 10 % 10);
+        p[2] = static_cast<char>('0' + v % 10);
+        return p + 3;
+    }
     return std::to_chars(p, p + 20, v).ptr;
 }
 
 // keyword, a space before each number, line end, at p.
-char* put_line(char* p, std::string_view keyword, std::initializer_list<std::int64_t> values) {
+[[gnu::always_inline]] inline char* put_line(char* p, std::string_view keyword,
+                                             std::initializer_list<std::int64_t> values) {
     p = put_text(p, keyword);
     for (const std::int64_t v : values) {
         *p++ = ' ';
@@ -132,17 +140,22 @@ char* put_pair_line(char* p, std::string_view keyword, const std::optional<bdf_p
 // ENDCHAR (15): 436.
 constexpr std::size_t GLYPH_LINES_ROOM = 480;
 
-// scratch holds a row of any glyph of the font. The glyph's text is written
-// into room made for it at once, as large as it can be, then cut to its end.
-void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, int points,
-                  int resolution, std::vector<std::uint8_t>& scratch) {
+// The most a glyph's text takes: its lines, its name and a row of hex and a
+// line end for each row of its box (its ink's box is no larger).
+std::size_t glyph_text_room(const bitmap_glyph& g) {
+    return g.name.size() + GLYPH_LINES_ROOM +
+           std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
+}
+
+// The glyph's text at p, in room of glyph_text_room(g) bytes; returns where
+// it ends. scratch holds a row of any glyph of the font.
+char* put_glyph(char* p, const bitmap_glyph& g, std::size_t index, int points, int resolution,
+                std::vector<std::uint8_t>& scratch) {
     const ink_extent ink = ink_of(g);
     const auto box_w = ink.any ? static_cast<unsigned>(ink.right - ink.left + 1) : 0u;
     const auto box_h = ink.any ? static_cast<unsigned>(ink.bottom - ink.top + 1) : 0u;
     const unsigned hex_bytes = (box_w + 7) / 8;
-    const std::size_t at = out.size();
-    out.resize(at + g.name.size() + GLYPH_LINES_ROOM + std::size_t{box_h} * (2 * hex_bytes + 1));
-    char* p = put_text(out.data() + at, "STARTCHAR ");
+    p = put_text(p, "STARTCHAR ");
     if (!g.name.empty()) {
         p = put_text(p, g.name);
     } else if (g.code != NO_CODE) {
@@ -171,9 +184,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
         p = put_pair_line(p, "VVECTOR", kept->vvector);
     }
     if (!ink.any) {
-        p = put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
-        out.resize(static_cast<std::size_t>(p - out.data()));
-        return;
+        return put_text(p, "BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
     }
     p = put_line(p, "BBX",
                  {box_w, box_h, std::int64_t{g.x} + ink.left,
@@ -197,9 +208,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
             }
             *p++ = '\n';
         }
-        p = put_text(p, "ENDCHAR\n");
-        out.resize(static_cast<std::size_t>(p - out.data()));
-        return;
+        return put_text(p, "ENDCHAR\n");
     }
     for (auto r = static_cast<std::size_t>(ink.top); r <= static_cast<std::size_t>(ink.bottom);
          ++r) {
@@ -213,8 +222,7 @@ void append_glyph(std::string& out, const bitmap_glyph& g, std::size_t index, in
         p = put_hex(p, bytes, hex_bytes);
         *p++ = '\n';
     }
-    p = put_text(p, "ENDCHAR\n");
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return put_text(p, "ENDCHAR\n");
 }
 
 }  // namespace
@@ -234,6 +242,7 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
     std::int64_t bottom = -std::int64_t{m.descent};
     std::int64_t top = m.ascent;
     std::size_t bitmap_bytes = 0;
+    std::size_t glyph_room = 0;
     std::size_t widest_row = 0;
     for (const bitmap_glyph& g : font.glyphs) {
         widest_row = std::max(widest_row, glyph_row_bytes(g.width));
@@ -242,12 +251,12 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         bottom = std::min<std::int64_t>(bottom, g.y);
         top = std::max(top, std::int64_t{g.y} + g.height);
         bitmap_bytes += std::size_t(g.height) * (2 * glyph_row_bytes(g.width) + 1);
+        glyph_room = std::max(glyph_room, glyph_text_room(g));
     }
     // Every glyph takes 64 bytes or more besides its rows.
     check_written_bytes(filename, "BDF", std::uint64_t{64} * font.glyphs.size() + bitmap_bytes);
 
     std::string out;
-    out.reserve(4096 + font.glyphs.size() * 96 + bitmap_bytes);
     out += "STARTFONT 2.1\nFONT ";
     out += font.name.empty() ? std::string_view("Unnamed") : std::string_view(font.name);
     out += '\n';
@@ -304,12 +313,25 @@ void write_bdf_font(const bitmap_font& font, const char* filename) {
         out +=
             "STARTCHAR empty\nENCODING -1\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     }
-    std::vector<std::uint8_t> scratch(widest_row);
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        append_glyph(out, font.glyphs[i], i, points, resolution_x, scratch);
-    }
-    out += "ENDFONT\n";
     file.write(out);
+    // The glyphs' text goes out a stretch at a time through one buffer, of
+    // room for a stretch and the largest glyph, never cleared: the memory a
+    // font of any size takes to write stays that of a stretch.
+    constexpr std::size_t STRETCH = 64 * 1024;
+    std::vector<std::uint8_t> scratch(widest_row);
+    const std::string_view end = "ENDFONT\n";
+    const std::size_t room = STRETCH + std::max(glyph_room, end.size());
+    const auto text = std::make_unique_for_overwrite<char[]>(room);
+    char* p = text.get();
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        p = put_glyph(p, font.glyphs[i], i, points, resolution_x, scratch);
+        if (static_cast<std::size_t>(p - text.get()) >= STRETCH) {
+            file.write(text.get(), static_cast<std::size_t>(p - text.get()));
+            p = text.get();
+        }
+    }
+    p = put_text(p, end);
+    file.write(text.get(), static_cast<std::size_t>(p - text.get()));
     file.close();
 }
 

@@ -9,8 +9,8 @@ namespace glyphmint {
 
 namespace {
 
-bitmap_font read_psf(font_source& source, const run_options&) {
-    return psf_font_from_bytes(std::move(source.bytes()), source.name());
+bitmap_font read_psf(font_source& source, const run_options& options) {
+    return psf_font_from_bytes(std::move(source.bytes()), source.name(), options.gdos_codes_only);
 }
 
 // Version 2 unless --psf1 asks for 1.

@@ -107,8 +107,10 @@ void place_box(const bitmap_glyph& g, const box_part& part, std::int64_t shift, 
     }
 }
 
-// The model of a PSF font's cells, its glyphs without characters.
-bitmap_font cells_from_psf(const psf_font& psf, const char* filename) {
+// The model of a PSF font's cells, its glyphs without characters; of the
+// first `made` glyphs at most, the others counted in glyphs_not_held.
+bitmap_font cells_from_psf(const psf_font& psf, const char* filename,
+                           std::size_t made = SIZE_MAX) {
     bitmap_font font;
     font.source = filename;
     font.name = stem_of(filename);
@@ -123,8 +125,10 @@ bitmap_font cells_from_psf(const psf_font& psf, const char* filename) {
     check_glyph_count(filename, count);
     check_glyph_side(filename, "glyphs", psf.width, psf.height);
     check_glyph_pixels(filename, count * budget_pixels(psf.width, psf.height));
-    font.glyphs.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    made = std::min(made, count);
+    font.glyphs_not_held = static_cast<std::int64_t>(count - made);
+    font.glyphs.resize(made);
+    for (std::size_t i = 0; i < made; ++i) {
         bitmap_glyph& g = font.glyphs[i];
         g.code = static_cast<std::int32_t>(i);
         g.advance = static_cast<std::int32_t>(psf.width);
@@ -164,13 +168,17 @@ class entry_keeper : public psf_table_sink {
         }
     }
 
-    // Gives the glyphs (one for each entry taken) their characters.
+    // Gives the glyphs (the first of those of the entries taken) their
+    // characters.
     void give(std::vector<bitmap_glyph>& glyphs) const {
-        for (std::size_t g = 0; g < firsts_.size(); ++g) {
+        const std::size_t count = std::min(firsts_.size(), glyphs.size());
+        for (std::size_t g = 0; g < count; ++g) {
             glyphs[g].unicode = firsts_[g];
         }
         for (const auto& [g, entry] : fuller_) {
-            give_entry(glyphs[g], entry);
+            if (g < count) {
+                give_entry(glyphs[g], entry);
+            }
         }
     }
 
@@ -191,10 +199,12 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename) {
     return font;
 }
 
-bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name) {
+bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name,
+                                bool gdos_codes_only) {
     entry_keeper entries;
     const psf_font psf = parse_psf(std::move(bytes), name, entries);
-    bitmap_font font = cells_from_psf(psf, name);
+    bitmap_font font =
+        cells_from_psf(psf, name, gdos_codes_only ? std::size_t{HIGHEST_CODE} + 1 : SIZE_MAX);
     entries.give(font.glyphs);
     return font;
 }

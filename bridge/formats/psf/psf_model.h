@@ -35,8 +35,11 @@ bitmap_font font_from_psf(const psf_font& psf, const char* filename);
 
 // font_from_psf(parse_psf(bytes, name), name) of a file's bytes (inflated
 // already), without holding the table twice; throws as both do, in that
-// order.
-bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name);
+// order. With gdos_codes_only (a font bound for a GDOS form, whose codes end
+// at 255) the glyphs past the 256th, whose codes are their places, are only
+// counted in glyphs_not_held.
+bitmap_font psf_font_from_bytes(std::vector<std::uint8_t> bytes, const char* name,
+                                bool gdos_codes_only = false);
 
 // psf_font_from_bytes of the file's bytes, read as read_file_bytes() reads
 // them.
