@@ -6,6 +6,7 @@
 // conversion chooses what to do from the rows of its source and destination
 // alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,7 +20,8 @@ namespace glyphmint {
 
 // A source as a reader takes it: its name, for messages and the font's
 // source, and its bytes, read from the file of that name once, when a
-// reader first asks for them, or given in memory.
+// reader first asks for them, or given in memory as such a file would hold
+// them. A reader asks for them once, in one of two ways.
 class font_source {
   public:
     explicit font_source(const char* name) : name_(name) {}
@@ -30,12 +32,18 @@ class font_source {
 
     // The bytes, inflated when they are gzip data, at most FONT_FILE_LIMIT
     // of them; throws fatal_error as read_file_bytes() does. The reader may
-    // take them (move them away); they are asked for once.
+    // take them (move them away).
     std::vector<std::uint8_t>& bytes();
+
+    // The bytes as the file holds them, for a format that takes no gzip
+    // data (a GDOS font may begin with the bytes 1F 8B): never inflated, at
+    // most limit of them; throws fatal_error as read_raw_file_bytes() does.
+    std::vector<std::uint8_t>& raw_bytes(std::size_t limit);
 
   private:
     const char* name_;
     std::optional<std::vector<std::uint8_t>> bytes_;
+    bool inflated_ = false;  // bytes_ given in memory and made what bytes() gives
 };
 
 // How a format numbers its glyphs, which decides what becomes of the codes

@@ -89,6 +89,18 @@ void append_rows(format_table formats, std::span<char> room, std::size_t& used,
 std::vector<std::uint8_t>& font_source::bytes() {
     if (!bytes_) {
         bytes_ = read_file_bytes(name_);
+    } else if (!inflated_) {
+        bytes_ = file_content(std::move(*bytes_), name_);
+    }
+    inflated_ = true;
+    return *bytes_;
+}
+
+std::vector<std::uint8_t>& font_source::raw_bytes(std::size_t limit) {
+    if (!bytes_) {
+        bytes_ = read_raw_file_bytes(name_, limit);
+    } else {
+        check_file_size(*bytes_, name_, limit);
     }
     return *bytes_;
 }

@@ -1,5 +1,6 @@
 #include "formats/bdf/bdf_driver.h"
 
+#include "file_bytes.h"
 #include "formats/bdf/bdf_reader.h"
 #include "formats/bdf/bdf_writer.h"
 
@@ -8,10 +9,11 @@ namespace glyphmint {
 namespace {
 
 // A font bound for codes 0 to 255 alone need not keep glyphs of others; they
-// are checked all the same.
+// are checked all the same. BDF is text, never inflated, and read whole
+// however long it is.
 bitmap_font read_bdf(font_source& source, const run_options& options) {
-    return read_bdf_font(source.name(),
-                         options.gdos_codes_only ? bdf_glyphs::GDOS_CODES : bdf_glyphs::ALL);
+    return bdf_font_from_bytes(source.raw_bytes(NO_FILE_LIMIT), source.name(),
+                               options.gdos_codes_only ? bdf_glyphs::GDOS_CODES : bdf_glyphs::ALL);
 }
 
 void write_bdf(const bitmap_font& font, const char* destination, const run_options&) {

@@ -1,7 +1,6 @@
 #include "formats/bdf/bdf_lines.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,40 +8,24 @@
 
 namespace glyphmint::bdf {
 
-bdf_lines::bdf_lines(const char* filename) : bdf_lines(filename, {}, true) {}
-
 bdf_lines::bdf_lines(std::span<const std::uint8_t> bytes, const char* name)
-    : bdf_lines(name, bytes, false) {}
-
-bdf_lines::bdf_lines(const char* filename, std::span<const std::uint8_t> bytes, bool from_file)
-    : file_(from_file ? std::fopen(filename, "rb") : nullptr),
-      bytes_(bytes),
-      name_(filename),
+    : bytes_(bytes),
+      name_(name),
       // Zeroed by calloc, which for a block this large takes fresh pages
-      // without touching them; past the bytes fread delivered lie those of
-      // earlier reads or zeros, looked at only where a result does not
+      // without touching them; past the bytes a block delivered lie those of
+      // earlier blocks or zeros, looked at only where a result does not
       // depend on them.
       buffer_(static_cast<char*>(std::calloc(READ_BLOCK + LINE_LIMIT + SLACK, 1))) {
     if (!buffer_) {
         release_reserve();
         throw std::bad_alloc();
     }
-    if (from_file && !file_) {
-        fatal_system(CANNOT_OPEN, "open", filename, errno);
-    }
 }
 
 std::size_t bdf_lines::read_block(char* block) {
-    if (!file_) {
-        const std::size_t got = std::min(READ_BLOCK, bytes_.size());
-        std::copy_n(bytes_.begin(), got, block);
-        bytes_ = bytes_.subspan(got);
-        return got;
-    }
-    const std::size_t got = std::fread(block, 1, READ_BLOCK, file_.get());
-    if (got < READ_BLOCK && std::ferror(file_.get()) != 0) {
-        fatal_system("read", "read", name_.c_str(), errno);
-    }
+    const std::size_t got = std::min(READ_BLOCK, bytes_.size());
+    std::copy_n(bytes_.begin(), got, block);
+    bytes_ = bytes_.subspan(got);
     return got;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The BDF reader's lines: the file read in large blocks, each line handed
-// out without its line end and the blanks around it, with the words and
-// numbers of a line taken apart. A line past LINE_LIMIT bytes, the file's
-// first NUL byte and a read error each fail, naming the file and line; a
-// UTF-8 byte-order mark before the first line is passed over.
+// The BDF reader's lines: a file's bytes taken in large blocks, each line
+// handed out without its line end and the blanks around it, with the words
+// and numbers of a line taken apart. A line past LINE_LIMIT bytes and the
+// file's first NUL byte each fail, naming the file and line; a UTF-8
+// byte-order mark before the first line is passed over.
 
 #include <algorithm>
 #include <array>
@@ -114,15 +114,11 @@ inline std::string_view take_word(std::string_view& text) {
     return word;
 }
 
-// The file's lines, read in large blocks; each line without its line end and
-// the blanks around it. The lines handed out stand in the buffer until the
-// next call of next().
+// The lines of a file's bytes, taken in large blocks; each line without its
+// line end and the blanks around it. The lines handed out stand in the
+// buffer until the next call of next().
 class bdf_lines {
   public:
-    // Opens the file; throws fatal_error ("cannot open NAME: REASON") or
-    // bad_alloc.
-    explicit bdf_lines(const char* filename);
-
     // The lines of a file's bytes held in memory; name is the file's, for
     // the messages. Throws bad_alloc.
     bdf_lines(std::span<const std::uint8_t> bytes, const char* name);
@@ -182,9 +178,7 @@ class bdf_lines {
     [[noreturn]] GLYPHMINT_PRINTF(2, 3) void fail(const char* format, ...) const;
 
   private:
-    bdf_lines(const char* filename, std::span<const std::uint8_t> bytes, bool from_file);
-
-    // Reads the next READ_BLOCK bytes of the file, or as many as are left,
+    // Copies the next READ_BLOCK bytes of the file, or as many as are left,
     // into block; returns how many.
     std::size_t read_block(char* block);
 
@@ -206,8 +200,7 @@ class bdf_lines {
         void operator()(char* block) const noexcept;
     };
 
-    file_ptr file_;                        // none for bytes in memory
-    std::span<const std::uint8_t> bytes_;  // the bytes in memory not yet read
+    std::span<const std::uint8_t> bytes_;  // the bytes not yet taken
     std::string name_;
     std::unique_ptr<char, free_block> buffer_;
     std::size_t start_ = 0;

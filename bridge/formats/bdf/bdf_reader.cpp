@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "characters/character_mapping.h"
+#include "file_bytes.h"
 #include "formats/bdf/bdf_font_state.h"
 #include "formats/bdf/bdf_glyph_reader.h"
 #include "formats/bdf/bdf_lines.h"
@@ -178,8 +180,8 @@ bitmap_font read_bdf_lines(bdf_lines& lines, const char* filename, bdf_glyphs ke
 }  // namespace bdf
 
 bitmap_font read_bdf_font(const char* filename, bdf_glyphs keep) {
-    bdf::bdf_lines lines(filename);
-    return bdf::read_bdf_lines(lines, filename, keep);
+    const std::vector<std::uint8_t> bytes = read_raw_file_bytes(filename);
+    return bdf_font_from_bytes(bytes, filename, keep);
 }
 
 bitmap_font bdf_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name,

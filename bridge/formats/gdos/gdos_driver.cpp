@@ -5,6 +5,7 @@
 
 #include "c_writer.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "font_record.h"
 #include "formats/gdos/gdos_reader.h"
 #include "formats/gdos/gdos_writer.h"
@@ -41,9 +42,12 @@ void write_c(const bitmap_font& font, const char* destination, const run_options
     write_c_font(record_from_font(font), destination);
 }
 
-// glyphmint's text reader, its record in the model.
+// glyphmint's text reader, its record in the model. The text is never
+// inflated, and a file of any length is taken (the reader stops where the
+// font ends, at "endfont").
 bitmap_font read_text(font_source& source, const run_options&) {
-    bitmap_font font = font_from_record(read_text_font(source.name()));
+    bitmap_font font =
+        font_from_record(text_font_from_bytes(source.raw_bytes(NO_FILE_LIMIT), source.name()));
     font.source = source.name();
     return font;
 }
@@ -56,9 +60,11 @@ void write_text(const bitmap_font& font, const char* destination, const run_opti
     write_text_font(record, destination);
 }
 
-// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+// Every GDOS font file, whatever glyphmint's own reader refuses in it: its
+// bytes as they are, as GDOS data is never gzip data.
 bitmap_font read_gdos(font_source& source, const run_options&) {
-    return font_from_gdos(read_gdos_font(source.name()), source.name());
+    return font_from_gdos(gdos_font_from_bytes(source.raw_bytes(GDOS_FILE_LIMIT), source.name()),
+                          source.name());
 }
 
 // In the byte order --little-endian or --big-endian asks for; else in the

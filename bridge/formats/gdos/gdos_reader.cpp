@@ -1,13 +1,12 @@
 #include "formats/gdos/gdos_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <span>
 #include <string>
 
 #include "failure.h"
+#include "file_bytes.h"
 #include "fnt_file.h"
 #include "formats/gdos/gdos_compression.h"
 #include "text_writer.h"
@@ -16,53 +15,15 @@ namespace glyphmint {
 
 namespace {
 
-// Where a chain's bytes come from, piece by piece where the tables point:
-// nothing is read into memory before its size is known and checked.
-class gdos_source {
-  public:
-    virtual ~gdos_source() = default;
-    // Reads up to size bytes from byte at on into buffer; returns how many
-    // the source holds there.
-    virtual std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) = 0;
-};
-
-// A file, of any size: a chain's sections may lie anywhere in 4 GiB.
-class source_file : public gdos_source {
-  public:
-    explicit source_file(const char* filename)
-        : name_(filename), stream_(std::fopen(filename, "rb")) {
-        if (!stream_) {
-            fatal_system(CANNOT_OPEN, "open", filename, errno);
-        }
-        std::setvbuf(stream_.get(), nullptr, _IONBF, 0);
-    }
-
-    // Reads up to size bytes from byte at on into buffer; returns how many
-    // the file holds there. A read that fails, rather than finds the file's
-    // end, is refused as the failure it is.
-    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) override {
-        if (size == 0 || at > static_cast<std::uint64_t>(LONG_MAX) ||
-            std::fseek(stream_.get(), static_cast<long>(at), SEEK_SET) != 0) {
-            return 0;
-        }
-        const std::size_t got = std::fread(buffer, 1, size, stream_.get());
-        if (got < size && std::ferror(stream_.get())) {
-            fatal_system("short read", "read", name_, errno);
-        }
-        return got;
-    }
-
-  private:
-    const char* name_;
-    file_ptr stream_;
-};
-
-// Bytes in memory.
-class source_bytes : public gdos_source {
+// A chain's bytes, handed out piece by piece where the tables point: nothing
+// is copied or allocated before its size is known and checked.
+class source_bytes {
   public:
     explicit source_bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) override {
+    // Copies up to size bytes from byte at on into buffer; returns how many
+    // the file holds there.
+    std::size_t read(std::uint64_t at, std::uint8_t* buffer, std::size_t size) const {
         if (at >= bytes_.size()) {
             return 0;
         }
@@ -84,7 +45,7 @@ struct extent {
 
 class chain_reader {
   public:
-    chain_reader(const char* name, gdos_source& source) : name_(name), file_(source) {}
+    chain_reader(const char* name, const source_bytes& source) : name_(name), file_(source) {}
 
     gdos_font read() {
         std::uint64_t at = 0;
@@ -134,7 +95,7 @@ class chain_reader {
     void check_disjoint(const extent& bytes, const font_record& fields);
 
     const char* name_;
-    gdos_source& file_;
+    const source_bytes& file_;
     gdos_font font_;
     std::vector<extent> extents_;
     std::size_t form_bytes_ = 0;
@@ -358,9 +319,8 @@ void chain_reader::check_disjoint(const extent& bytes, const font_record& fields
 }  // namespace
 
 gdos_font read_gdos_font(const char* filename) {
-    source_file file(filename);
-    chain_reader reader(filename, file);
-    return reader.read();
+    const std::vector<std::uint8_t> bytes = read_raw_file_bytes(filename, GDOS_FILE_LIMIT);
+    return gdos_font_from_bytes(bytes, filename);
 }
 
 gdos_font gdos_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name) {
