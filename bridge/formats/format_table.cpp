@@ -163,14 +163,18 @@ std::string_view usage_of(format_table formats, std::span<char> room) {
 }
 
 bitmap_font read_font(format_table formats, const char* filename, const run_options& options) {
-    const std::optional<format_match> match = driver_of(formats, filename);
+    font_source source(filename);
+    return read_font(formats, source, options);
+}
+
+bitmap_font read_font(format_table formats, font_source& source, const run_options& options) {
+    const std::optional<format_match> match = driver_of(formats, source.name());
     if (!match) {
         fatal("wrong file type");
     }
     if (!match->reads()) {
         fatal("cannot read %s files", match->extension->name);
     }
-    font_source source(filename);
     return match->driver->read(source, options);
 }
 
