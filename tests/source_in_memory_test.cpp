@@ -1,7 +1,9 @@
 // glyphmint-bridge given its source's bytes in memory, as the page runs it:
 // the conversion reads them in place of the file the command line names,
 // and ends as the program run on that file does, with the same status,
-// standard error and output bytes.
+// standard error and output bytes. And every row's writer given memory for
+// its destination, as the fuzz harnesses' read-back check writes: the bytes
+// are those of the file it writes, and no file is made.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,10 +11,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bridge.h"
+#include "failure.h"
+#include "formats/bdf/bdf_reader.h"
 #include "formats/format_table.h"
 #include "test_support.h"
 
@@ -91,6 +96,60 @@ TEST(SourceInMemory, ReadsAsItsFile) {
         const outcome expected{run.status, run.err, read_file(from_file / c.out)};
         const temp_dir in_memory;
         EXPECT_EQ(run_in_memory(in_memory.path(), c.in, c.out, c.bytes), expected);
+    }
+}
+
+// A writer's result: its bytes or its refusal, and its warnings.
+struct written {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::string refusal;
+    std::string warnings;
+    bool operator==(const written&) const = default;
+};
+
+template <typename write_function>
+written outcome_of(write_function write) {
+    written result;
+    testing::internal::CaptureStderr();
+    try {
+        result.bytes = write();
+    } catch (const glyphmint::fatal_error& failure) {
+        result.refusal = failure.detail();
+    }
+    result.warnings = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+TEST(DestinationInMemory, EveryRowWritesTheBytesOfItsFile) {
+    const std::string bdf =
+        source_file("fuzz/corpus/bdf_reader/base_two_glyphs_and_one_skipped.bdf");
+    const glyphmint::bitmap_font font = glyphmint::bdf_font_from_bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(bdf.data()), bdf.size()), "in.bdf");
+    glyphmint::run_options options;
+    options.height = 8;  // a ROM font's
+    for (const glyphmint::format_driver* row : glyphmint::bridge_formats()) {
+        if (row->write == nullptr) {
+            continue;
+        }
+        const temp_dir dir;
+        const std::string path = (dir / ("out" + std::string(row->extensions[0].lower))).string();
+        SCOPED_TRACE(path);
+        const written to_file = outcome_of([&] {
+            row->write(font, path.c_str(), options);
+            const std::string bytes = read_file(path).value_or("(none)");
+            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        });
+        std::filesystem::remove(path);
+        const written to_memory = outcome_of([&] {
+            std::vector<std::uint8_t> bytes{'x'};
+            row->write(font, glyphmint::font_destination(path.c_str(), bytes), options);
+            return bytes;
+        });
+        EXPECT_EQ(to_memory, to_file);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        // Every row writes the fixture but ROM's, whose cells are 8 pixels
+        // wide and refuse its narrower glyphs: both refusals are compared.
+        EXPECT_EQ(to_file.bytes.has_value(), row->extensions[0].lower != ".f08");
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "bridge_options.h"
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -81,7 +82,7 @@ struct format_extension {
 
 struct format_driver {
     using reader = bitmap_font (*)(font_source& source, const run_options& options);
-    using writer = void (*)(const bitmap_font& font, const char* destination,
+    using writer = void (*)(const bitmap_font& font, const font_destination& destination,
                             const run_options& options);
 
     std::span<const format_extension> extensions;

@@ -16,7 +16,7 @@ bitmap_font read_bdf(font_source& source, const run_options& options) {
                                options.gdos_codes_only ? bdf_glyphs::GDOS_CODES : bdf_glyphs::ALL);
 }
 
-void write_bdf(const bitmap_font& font, const char* destination, const run_options&) {
+void write_bdf(const bitmap_font& font, const font_destination& destination, const run_options&) {
     write_bdf_font(font, destination);
 }
 
