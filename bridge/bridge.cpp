@@ -183,10 +183,14 @@ void convert(void* context, const char* source, const char* destination) {
         set = resolve_character_set(std::string(*options.charset));
         options.set = &*set;
     }
-    font_source file = run.source_bytes ? font_source(source, std::move(*run.source_bytes))
-                                        : font_source(source);
-    run.source_bytes.reset();
-    const read_for_writing read = read_for(run.formats, file, destination, options);
+    // The source's bytes are let go once the font is read, before it is
+    // written.
+    const read_for_writing read = [&] {
+        font_source file = run.source_bytes ? font_source(source, std::move(*run.source_bytes))
+                                            : font_source(source);
+        run.source_bytes.reset();
+        return read_for(run.formats, file, destination, options);
+    }();
     about_source(source, [&] { read.to.driver->write(read.font, destination, options); });
 }
 
