@@ -41,6 +41,10 @@ class font_source {
     // most limit of them; throws fatal_error as read_raw_file_bytes() does.
     std::vector<std::uint8_t>& raw_bytes(std::size_t limit);
 
+    // Lets the bytes go, for a reader that has taken what it needs of them
+    // before it makes the model.
+    void let_go() { bytes_.emplace(); }
+
   private:
     const char* name_;
     std::optional<std::vector<std::uint8_t>> bytes_;

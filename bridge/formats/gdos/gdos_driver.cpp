@@ -46,8 +46,9 @@ void write_c(const bitmap_font& font, const font_destination& destination, const
 // inflated, and a file of any length is taken (the reader stops where the
 // font ends, at "endfont").
 bitmap_font read_text(font_source& source, const run_options&) {
-    bitmap_font font =
-        font_from_record(text_font_from_bytes(source.raw_bytes(NO_FILE_LIMIT), source.name()));
+    const font_record record = text_font_from_bytes(source.raw_bytes(NO_FILE_LIMIT), source.name());
+    source.let_go();
+    bitmap_font font = font_from_record(record);
     font.source = source.name();
     return font;
 }
@@ -63,8 +64,9 @@ void write_text(const bitmap_font& font, const font_destination& destination, co
 // Every GDOS font file, whatever glyphmint's own reader refuses in it: its
 // bytes as they are, as GDOS data is never gzip data.
 bitmap_font read_gdos(font_source& source, const run_options&) {
-    return font_from_gdos(gdos_font_from_bytes(source.raw_bytes(GDOS_FILE_LIMIT), source.name()),
-                          source.name());
+    const gdos_font file = gdos_font_from_bytes(source.raw_bytes(GDOS_FILE_LIMIT), source.name());
+    source.let_go();
+    return font_from_gdos(file, source.name());
 }
 
 // In the byte order --little-endian or --big-endian asks for; else in the
