@@ -480,17 +480,17 @@ TEST(TextReader, BytesInMemoryReadAsTheFile) {
     };
     const temp_dir dir;
     const std::string path = (dir / "in.txt").string();
-    for (const auto& [name, text, reads] : cases) {
-        SCOPED_TRACE(name);
-        write_file(path, text);
+    for (const bytes_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.text);
         const text_read from_file = outcome([&] { return glyphmint::read_text_font(path.c_str()); });
         const text_read in_memory = outcome([&] {
             return glyphmint::text_font_from_bytes(
-                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()),
                 path.c_str());
         });
         EXPECT_EQ(in_memory, from_file);
-        EXPECT_EQ(from_file.font.has_value(), reads);
+        EXPECT_EQ(from_file.font.has_value(), c.reads);
     }
 }
 
