@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bridge_options.h"
 #include "characters/character_mapping.h"
@@ -23,10 +24,12 @@ namespace glyphmint {
 
 namespace {
 
-// A conversion's table and options, as the run loop hands them to it.
+// A conversion's table and options, as the run loop hands them to it, and
+// the source's bytes where they are given in memory.
 struct bridge_run {
     format_table formats;
     run_options options;
+    std::optional<std::vector<std::uint8_t>> source_bytes;
 };
 
 // The row of filename's format, or a failure that names the file and lists
@@ -151,18 +154,16 @@ struct read_for_writing {
 // format is looked up. Between a GDOS form and another format the glyphs
 // change between the GDOS font's codes and the set's characters. With
 // count_places, each glyph read is given its place before the recoding.
-read_for_writing read_for(format_table formats, const char* source, const char* destination,
+read_for_writing read_for(format_table formats, font_source& file, const char* destination,
                           run_options& options, bool count_places) {
+    const char* source = file.name();
     const format_match from = format_for(formats, source, true);
     // A source bound for a GDOS form without a set need not keep glyphs of
     // codes past 255, which no such form holds; they are checked all the same.
     const std::optional<format_match> bound_for = driver_of(formats, destination);
     options.gdos_codes_only = options.set == nullptr && bound_for &&
                               bound_for->driver->numbering == glyph_numbering::GDOS_CODE;
-    bitmap_font font = about_source(source, [&] {
-        font_source file(source);
-        return from.driver->read(file, options);
-    });
+    bitmap_font font = about_source(source, [&] { return from.driver->read(file, options); });
     if (count_places) {
         for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
             font.glyphs[i].place = static_cast<std::int64_t>(i);
@@ -189,13 +190,26 @@ void convert(void* context, const char* source, const char* destination) {
         set = resolve_character_set(std::string(*options.charset));
         options.set = &*set;
     }
-    const read_for_writing read = read_for(run.formats, source, destination, options, false);
+    // The source's bytes are let go once the font is read, before it is
+    // written.
+    const read_for_writing read = [&] {
+        font_source file = run.source_bytes ? font_source(source, std::move(*run.source_bytes))
+                                            : font_source(source);
+        run.source_bytes.reset();
+        return read_for(run.formats, file, destination, options, false);
+    }();
     about_source(source, [&] { read.to.driver->write(read.font, destination, options); });
 }
 
 }  // namespace
 
 bitmap_font read_for_destination(format_table formats, const char* source,
+                                 const char* destination, run_options& options) {
+    font_source file(source);
+    return read_for(formats, file, destination, options, true).font;
+}
+
+bitmap_font read_for_destination(format_table formats, font_source& source,
                                  const char* destination, run_options& options) {
     return read_for(formats, source, destination, options, true).font;
 }
@@ -208,14 +222,17 @@ void write_bdf_record(const font_record& font, const char* filename) {
     write_bdf_font(font_from_record(font), filename);
 }
 
-int run_bridge(int argc, const char* const* argv, format_table formats) {
+namespace {
+
+int run_bridge_with(int argc, const char* const* argv, format_table formats,
+                    std::optional<std::vector<std::uint8_t>> source_bytes) {
     // Room for the usage text, made without taking memory, as a run that has
     // none to spare still prints it.
     static std::array<char, 4096> usage_room;
     const std::string_view usage = usage_of(formats, usage_room);
     bridge_options options;
     bridge_arguments rest;
-    bridge_run run{formats, {}};
+    bridge_run run{formats, {}, std::move(source_bytes)};
     const bool taken = take_bridge_options(argc, argv, options, rest);
     if (options.help) {
         std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -235,6 +252,17 @@ int run_bridge(int argc, const char* const* argv, format_table formats) {
     }
     return run_converter(rest.argc, rest.argv.data(), usage, convert, &run,
                          message_form::DETAILED);
+}
+
+}  // namespace
+
+int run_bridge(int argc, const char* const* argv, format_table formats) {
+    return run_bridge_with(argc, argv, formats, std::nullopt);
+}
+
+int run_bridge(int argc, const char* const* argv, format_table formats,
+               std::vector<std::uint8_t> source_bytes) {
+    return run_bridge_with(argc, argv, formats, std::move(source_bytes));
 }
 
 int run_bridge(int argc, const char* const* argv) {

@@ -5,6 +5,9 @@
 // run_bridge() alone turns them into text on standard error and an exit
 // status.
 
+#include <cstdint>
+#include <vector>
+
 #include "bridge_options.h"
 #include "font_record.h"
 #include "formats/format_table.h"
@@ -20,6 +23,11 @@ namespace glyphmint {
 bitmap_font read_for_destination(format_table formats, const char* source,
                                  const char* destination, run_options& options);
 
+// read_for_destination of a source given as a font_source (its bytes in
+// memory, say).
+bitmap_font read_for_destination(format_table formats, font_source& source,
+                                 const char* destination, run_options& options);
+
 // A BDF file as a GDOS record, as the bridge reads one for glyphmint's
 // formats.
 font_record read_bdf_record(const char* filename);
@@ -32,6 +40,11 @@ void write_bdf_record(const font_record& font, const char* filename);
 // prints "done." or the failure on standard error, and returns the exit
 // status (0 or 1).
 int run_bridge(int argc, const char* const* argv, format_table formats);
+
+// run_bridge with the bytes of the source the command line names given in
+// memory, read as its file would be and in its place.
+int run_bridge(int argc, const char* const* argv, format_table formats,
+               std::vector<std::uint8_t> source_bytes);
 
 // run_bridge with the program's table, bridge_formats().
 int run_bridge(int argc, const char* const* argv);

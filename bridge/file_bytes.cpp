@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "failure.h"
@@ -143,14 +144,14 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char
 #endif
 }
 
-std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limit) {
+std::vector<std::uint8_t> read_raw_file_bytes(const char* filename, std::size_t limit) {
     const file_ptr file(std::fopen(filename, "rb"));
     if (!file) {
         fatal_system(CANNOT_OPEN, "open", filename, errno);
     }
     // Read limit + 1 bytes at most, to tell a file of limit bytes from a
     // longer one.
-    const std::size_t cap = limit + 1;
+    const std::size_t cap = limit == NO_FILE_LIMIT ? limit : limit + 1;
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;
     // Room for all of a regular file and one byte more (which finds its
@@ -159,6 +160,8 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
         try {
             bytes.resize(size < cap ? static_cast<std::size_t>(size) + 1 : cap);
         } catch (const std::bad_alloc&) {
+            fatal("%s", OUT_OF_MEMORY);
+        } catch (const std::length_error&) {
             fatal("%s", OUT_OF_MEMORY);
         }
     }
@@ -176,14 +179,28 @@ std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limi
             break;
         }
     }
-    if (filled > limit) {
-        fatal("%s: larger than %s bytes", filename, std::to_string(limit).c_str());
-    }
     bytes.resize(filled);
+    check_file_size(bytes, filename, limit);
+    return bytes;
+}
+
+void check_file_size(std::span<const std::uint8_t> bytes, const char* name, std::size_t limit) {
+    if (bytes.size() > limit) {
+        fatal("%s: larger than %s bytes", name, std::to_string(limit).c_str());
+    }
+}
+
+std::vector<std::uint8_t> file_content(std::vector<std::uint8_t> bytes, const char* name,
+                                       std::size_t limit) {
+    check_file_size(bytes, name, limit);
     if (is_gzip(bytes)) {
-        return gunzip(bytes, filename, limit);
+        return gunzip(bytes, name, limit);
     }
     return bytes;
+}
+
+std::vector<std::uint8_t> read_file_bytes(const char* filename, std::size_t limit) {
+    return file_content(read_raw_file_bytes(filename, limit), filename, limit);
 }
 
 }  // namespace glyphmint

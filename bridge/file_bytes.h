@@ -27,11 +27,30 @@ bool is_gzip(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, const char* name,
                                  std::size_t limit = FONT_FILE_LIMIT);
 
+// No limit on the bytes read but the memory at hand: for the formats read
+// whole however long (BDF and TXT, whose readers once took their files a
+// block at a time).
+inline constexpr std::size_t NO_FILE_LIMIT = SIZE_MAX;
+
 // The file's bytes, inflated when they are gzip data. Throws fatal_error
 // "fopen" (in detail "cannot open NAME: REASON") when the file cannot be
 // opened, "cannot read NAME: REASON" when it cannot be read, "NAME: ..." when
 // it is larger than limit or holds damaged gzip data.
 std::vector<std::uint8_t> read_file_bytes(const char* filename,
                                           std::size_t limit = FONT_FILE_LIMIT);
+
+// The file's bytes as it holds them, never inflated; fails as
+// read_file_bytes does ("NAME: larger than LIMIT bytes" past limit).
+std::vector<std::uint8_t> read_raw_file_bytes(const char* filename,
+                                              std::size_t limit = NO_FILE_LIMIT);
+
+// What read_file_bytes makes of bytes a file of that name holds, given in
+// memory: "NAME: larger than LIMIT bytes" past limit, else the bytes,
+// inflated when they are gzip data.
+std::vector<std::uint8_t> file_content(std::vector<std::uint8_t> bytes, const char* name,
+                                       std::size_t limit = FONT_FILE_LIMIT);
+
+// Throws "NAME: larger than LIMIT bytes" when bytes are more than limit.
+void check_file_size(std::span<const std::uint8_t> bytes, const char* name, std::size_t limit);
 
 }  // namespace glyphmint

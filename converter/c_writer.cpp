@@ -153,7 +153,12 @@ void append_member(std::string& out, const font_record& font, const header_field
 }  // namespace
 
 void write_c_font(const font_record& font, const char* filename) {
-    output_file file(filename, "w");
+    write_c_font_to(font, font_destination(filename));
+}
+
+void write_c_font_to(const font_record& font, const font_destination& to) {
+    const char* const filename = to.name();
+    output_file file(to, "w");
     std::string out;
     out += "/*\n * ";
     append_comment_path(out, filename);

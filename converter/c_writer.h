@@ -4,6 +4,7 @@
 // "portab.h" and "fontdef.h".
 
 #include "font_record.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -11,5 +12,8 @@ namespace glyphmint {
 // comment exactly as given. Throws fatal_error on an open, write or close
 // failure.
 void write_c_font(const font_record& font, const char* filename);
+
+// write_c_font to a destination: a file as above, or bytes in memory.
+void write_c_font_to(const font_record& font, const font_destination& to);
 
 }  // namespace glyphmint

@@ -144,7 +144,11 @@ font_record read_fnt_font(const char* filename) {
 }
 
 void write_fnt_font(const font_record& font, const char* filename) {
-    output_file out(filename, "wb");
+    write_fnt_font_to(font, font_destination(filename));
+}
+
+void write_fnt_font_to(const font_record& font, const font_destination& to) {
+    output_file out(to, "wb");
     const std::uint32_t entries = std::uint32_t{font.last_ade} - font.first_ade + 2;
 
     std::array<std::uint8_t, HEADER_SIZE> header{};

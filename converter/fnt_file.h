@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "font_record.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -101,5 +102,8 @@ font_record read_fnt_font(const char* filename);
 // Writes font as a big-endian binary font file; throws fatal_error on an
 // open, write or close failure.
 void write_fnt_font(const font_record& font, const char* filename);
+
+// write_fnt_font to a destination: a file as above, or bytes in memory.
+void write_fnt_font_to(const font_record& font, const font_destination& to);
 
 }  // namespace glyphmint

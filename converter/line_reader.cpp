@@ -34,7 +34,7 @@ void refill(line_reader& reader) {
     // Once the block is used up, the history moves to its start and the next
     // block is read after it; at the end of the file every refill tries the
     // file again, as a chunk-sized read would.
-    const std::uint8_t* block_end = reader.block.get() + reader.block_fill;
+    const std::uint8_t* block_end = reader.block_start + reader.block_fill;
     if (reader.window + reader.fill == block_end) {
         if (!reader.stream) {
             return;
@@ -128,7 +128,18 @@ std::unique_ptr<line_reader> reader_open(const char* filename) {
     // Left uninitialised: a small file fills a few bytes of it, and zeroing
     // the whole block would cost more than reading the file.
     reader->block = make_uninitialized_array<std::uint8_t>(WINDOW_HISTORY + SOURCE_BLOCK);
+    reader->block_start = reader->block.get();
     reader->window = reader->block.get();
+    return reader;
+}
+
+std::unique_ptr<line_reader> reader_of_bytes(std::span<const std::uint8_t> bytes,
+                                             const char* name) {
+    auto reader = std::make_unique<line_reader>();
+    reader->file_name = name;
+    reader->block_start = bytes.data();
+    reader->block_fill = bytes.size();
+    reader->window = bytes.data();
     return reader;
 }
 

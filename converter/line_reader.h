@@ -26,7 +26,7 @@ inline constexpr std::size_t SOURCE_BLOCK = 64 * 1024;
 struct line_reader {
     int line_no = 1;        // line being read; one ahead once its LF is read
     std::string file_name;  // for messages
-    file_ptr stream;
+    file_ptr stream;        // none when the whole file is in memory
     const std::uint8_t* window = nullptr;  // up to 10 bytes of history, then fresh input
     int fill = 0;  // valid bytes in window, at most WINDOW_HISTORY + WINDOW_CHUNK
     int next = 0;  // index of the next byte to deliver
@@ -34,13 +34,22 @@ struct line_reader {
     // what the reads fill is ever touched; the window ends at block_fill, or
     // before it.
     std::unique_ptr<std::uint8_t[]> block;
-    std::size_t block_fill = 0;  // bytes of block that hold input
+    // Where the input the window moves through begins: block, or the bytes
+    // in memory, which are one block holding the whole file.
+    const std::uint8_t* block_start = nullptr;
+    std::size_t block_fill = 0;  // bytes from block_start on that hold input
     int read_error = 0;          // the system's error of a read that failed, or 0
 };
 
 // Opens filename for binary reading; nullptr (and no message, errno as the
 // system left it) if it can't be opened.
 std::unique_ptr<line_reader> reader_open(const char* filename);
+
+// A reader of a file's bytes held in memory, which must outlive it; name is
+// the file's, for the messages. It delivers what reader_open's would of a
+// file of those bytes.
+std::unique_ptr<line_reader> reader_of_bytes(std::span<const std::uint8_t> bytes,
+                                             const char* name);
 
 // Closes the file; the reader is released with its unique_ptr.
 void reader_close(line_reader& reader);

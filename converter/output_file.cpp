@@ -487,6 +487,19 @@ void set_up_buffer(std::FILE* stream, bool replacing, std::unique_ptr<char[]>& b
 }  // namespace
 
 output_file::output_file(const char* filename, const char* mode) : name_(filename) {
+    open(filename, mode);
+}
+
+output_file::output_file(const font_destination& to, const char* mode)
+    : name_(to.name()), memory_(to.memory()) {
+    if (memory_ != nullptr) {
+        memory_->clear();
+    } else {
+        open(to.path(), mode);
+    }
+}
+
+void output_file::open(const char* filename, const char* mode) {
     const bool binary = std::string_view(mode).find('b') != std::string_view::npos;
     replacement plan = plan_replacement(filename);
     if (plan.possible) {
@@ -543,12 +556,20 @@ output_file::~output_file() {
 }
 
 void output_file::write(const void* data, std::size_t size) {
+    if (memory_ != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        memory_->insert(memory_->end(), bytes, bytes + size);
+        return;
+    }
     if (size != 0 && std::fwrite(data, 1, size, stream_) != size) {
         fatal_system("write", "write", name_.c_str(), errno);
     }
 }
 
 void output_file::close() {
+    if (memory_ != nullptr) {
+        return;
+    }
     std::FILE* const stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) {

@@ -7,12 +7,37 @@
 // are written in place.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphmint {
+
+// Where a writer puts what it writes: a file of that path, made through
+// output_file as every destination of a conversion is, or bytes in memory
+// that a caller reads back (a check that what is written reads again), with
+// a name for the messages. A path converts to a destination of itself.
+class font_destination {
+  public:
+    font_destination(const char* path) : name_(path), path_(path) {}
+    font_destination(const char* name, std::vector<std::uint8_t>& memory)
+        : name_(name), memory_(&memory) {}
+
+    // The name messages give the destination.
+    const char* name() const { return name_; }
+    // The file's path; nullptr for bytes in memory.
+    const char* path() const { return path_; }
+    // The bytes in memory, or nullptr for a file.
+    std::vector<std::uint8_t>* memory() const { return memory_; }
+
+  private:
+    const char* name_;
+    const char* path_ = nullptr;
+    std::vector<std::uint8_t>* memory_ = nullptr;
+};
 
 class output_file {
   public:
@@ -28,6 +53,11 @@ class output_file {
     // installed for the process's next file, and with none it hands the
     // signal on to the default action.
     output_file(const char* filename, const char* mode);
+
+    // The file of to's path, as above, or to's bytes in memory, emptied
+    // first, which every write extends and nothing else changes; a write
+    // that finds no memory throws std::bad_alloc.
+    output_file(const font_destination& to, const char* mode);
 
     // A file that was not closed (a failure is unwinding past it) is closed;
     // its temporary file is removed, or, written in place, it stays as far as
@@ -47,8 +77,13 @@ class output_file {
     void close();
 
   private:
+    // Opens the file as the constructor of a path says.
+    void open(const char* filename, const char* mode);
+
     // The destination as the caller named it, for messages.
     std::string name_;
+    // The bytes in memory written to instead of a file, or nullptr.
+    std::vector<std::uint8_t>* memory_ = nullptr;
     // The stream's buffer, when it has one of its own; it outlives the stream.
     std::unique_ptr<char[]> buffer_;
     std::FILE* stream_ = nullptr;

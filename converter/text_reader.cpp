@@ -264,15 +264,9 @@ void pack_form(font_record& font, glyph_store& store) {
     }
 }
 
-}  // namespace
-
-font_record read_text_font(const char* filename) {
+// The font of the lines in.reader delivers.
+font_record read_text_lines(text_source& in) {
     font_record font;
-    text_source in;
-    in.reader = reader_open(filename);
-    if (!in.reader) {
-        fatal_system(CANNOT_OPEN, "open", filename, errno);
-    }
     read_header(in, font);
     check_header(font, ONE_CODE_ALLOWED);
 
@@ -301,6 +295,23 @@ font_record read_text_font(const char* filename) {
     reader_close(*in.reader);
     pack_form(font, store);
     return font;
+}
+
+}  // namespace
+
+font_record read_text_font(const char* filename) {
+    text_source in;
+    in.reader = reader_open(filename);
+    if (!in.reader) {
+        fatal_system(CANNOT_OPEN, "open", filename, errno);
+    }
+    return read_text_lines(in);
+}
+
+font_record text_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name) {
+    text_source in;
+    in.reader = reader_of_bytes(bytes, name);
+    return read_text_lines(in);
 }
 
 }  // namespace glyphmint

@@ -5,6 +5,8 @@
 // glyph store and the form are only ever touched inside their bounds.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <tuple>
 
 #include "font_record.h"
@@ -28,5 +30,9 @@ inline constexpr std::size_t NAME_CAPACITY = std::tuple_size_v<decltype(font_rec
 // throws fatal_error (open, memory, checks) or syntax_error (anything that
 // does not follow the format; warnings come first on standard error).
 font_record read_text_font(const char* filename);
+
+// read_text_font of a file's bytes held in memory; name is the file's, for
+// the messages.
+font_record text_font_from_bytes(std::span<const std::uint8_t> bytes, const char* name);
 
 }  // namespace glyphmint

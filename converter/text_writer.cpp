@@ -106,7 +106,11 @@ std::size_t name_line_length(const font_record& font) {
 }
 
 void write_text_font(const font_record& font, const char* filename) {
-    output_file file(filename, "w");
+    write_text_font_to(font, font_destination(filename));
+}
+
+void write_text_font_to(const font_record& font, const font_destination& to) {
+    output_file file(to, "w");
     std::string out;
     out += "GDOSFONT\nversion 1.0\n";
     for (const header_field& field : HEADER_FIELDS) {

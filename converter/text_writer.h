@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "font_record.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -22,5 +23,8 @@ bool character_in_form(const font_record& font, unsigned c);
 // form is left out with a warning on standard error. Throws fatal_error on an
 // open, write or close failure.
 void write_text_font(const font_record& font, const char* filename);
+
+// write_text_font to a destination: a file as above, or bytes in memory.
+void write_text_font_to(const font_record& font, const font_destination& to);
 
 }  // namespace glyphmint

@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/bdf/bdf_reader.h"
+#include "formats/bdf/bdf_writer.h"
 #include "model/bitmap_font.h"
-#include "bridge.h"
 #include "failure.h"
 #include "font_record.h"
 #include "fuzz_support.h"
@@ -66,12 +67,6 @@ void check_gdos_reading(std::span<const std::uint8_t> input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string as_bdf = scratch_path("bdf-out", "bdf");
-    static const std::string again_bdf = scratch_path("bdf-again", "bdf");
-    static const std::string as_fnt = scratch_path("bdf-out", "fnt");
-    static const std::string as_txt = scratch_path("bdf-out", "txt");
-    static const std::string as_c = scratch_path("bdf-out", "c");
-
     const std::span<const std::uint8_t> input(data, size);
     check_gdos_reading(input);
     bitmap_font model;
@@ -90,15 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_invariants(font);
     check_packing(font, WIDEST_PACKED_CELL);
 
-    write_all_forms(font, as_fnt, as_txt, as_c, "a writer refused a font the BDF reader accepted");
+    write_all_forms_in_memory(font, "bdf-out", "a writer refused a font the BDF reader accepted");
+    // The record as BDF, in memory: it reads back as itself and is written
+    // again byte for byte.
+    std::vector<std::uint8_t> as_bdf;
+    std::vector<std::uint8_t> again_bdf;
     try {
-        write_bdf_record(font, as_bdf.c_str());
-        const font_record again = read_bdf_record(as_bdf.c_str());
+        write_bdf_font(font_from_record(font), {"bdf-out.bdf", as_bdf});
+        const font_record again = record_from_font(bdf_font_from_bytes(as_bdf, "bdf-out.bdf"));
         expect(same_font(font, again), "written BDF reads back differently");
-        write_bdf_record(again, again_bdf.c_str());
+        write_bdf_font(font_from_record(again), {"bdf-again.bdf", again_bdf});
     } catch (const fatal_error&) {
         fail("the BDF reader refused a file the BDF writer made");
     }
-    expect(read_bytes(as_bdf) == read_bytes(again_bdf), "re-written BDF differs from the first");
+    expect(as_bdf == again_bdf, "re-written BDF differs from the first");
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "c_writer.h"
 #include "failure.h"
@@ -153,6 +155,19 @@ void write_all_forms(const glyphmint::font_record& font, const std::string& as_f
         glyphmint::write_fnt_font(font, as_fnt.c_str());
         glyphmint::write_text_font(font, as_txt.c_str());
         glyphmint::write_c_font(font, as_c.c_str());
+    } catch (const glyphmint::fatal_error&) {
+        fail(refusal);
+    }
+}
+
+void write_all_forms_in_memory(const glyphmint::font_record& font, const char* stem,
+                               const char* refusal) {
+    const std::string name(stem);
+    std::vector<std::uint8_t> written;
+    try {
+        glyphmint::write_fnt_font_to(font, {(name + ".fnt").c_str(), written});
+        glyphmint::write_text_font_to(font, {(name + ".txt").c_str(), written});
+        glyphmint::write_c_font_to(font, {(name + ".c").c_str(), written});
     } catch (const glyphmint::fatal_error&) {
         fail(refusal);
     }

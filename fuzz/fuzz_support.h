@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the fuzz harnesses: one scratch file per process and
-// purpose (the readers and writers take paths), checks that abort with a
+// purpose (glyphmint's readers take paths), checks that abort with a
 // message so that libFuzzer keeps the input, and the record invariants that
 // every reader promises.
 
@@ -46,6 +46,12 @@ void check_packing(const glyphmint::font_record& font, unsigned widest);
 // font some reader accepted is a finding (which names that reader).
 void write_all_forms(const glyphmint::font_record& font, const std::string& as_fnt,
                      const std::string& as_txt, const std::string& as_c, const char* refusal);
+
+// Writes font in all three forms to memory, as files named STEM.fnt, .txt
+// and .c would be written; a writer that refuses a font some reader accepted
+// is a finding (which names that reader).
+void write_all_forms_in_memory(const glyphmint::font_record& font, const char* stem,
+                               const char* refusal);
 
 // Header fields, name bytes up to the first NUL, widths of the code range,
 // offsets of the code range and its end entry, form size and form bytes.

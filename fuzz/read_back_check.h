@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bridge_options.h"
 #include "failure.h"
@@ -70,29 +71,31 @@ inline glyph_ink ink_within(const glyph_ink& ink, const glyph_ink& within, bool 
     return out;
 }
 
-// Writes font with the row of each extension to a scratch file and reads it
-// back with the same row. A row that numbers by GDOS code holds codes 0 to
-// 255 alone, and of them those of the code range its header gives: each
-// glyph read back must be the font's of its code. Any other row must give
-// back every glyph as it was. Every row writes and reads with options (a
-// .rom file's --height, say).
+// Writes font with the row of each extension to memory and reads the bytes
+// back with the same row, as a file of them would be read. A row that
+// numbers by GDOS code holds codes 0 to 255 alone, and of them those of the
+// code range its header gives: each glyph read back must be the font's of
+// its code. Any other row must give back every glyph as it was. Every row
+// writes and reads with options (a .rom file's --height, say); stem names
+// the bytes in messages.
 inline void check_rows_read_back(const glyphmint::bitmap_font& font, const char* stem,
                                  std::initializer_list<const char*> extensions,
                                  const glyphmint::run_options& options = {}) {
     using namespace glyphmint;
     const glyph_ink expected = ink_by_code(font);
     for (const char* extension : extensions) {
-        const std::string path = scratch_path(stem, extension);
-        const std::optional<format_match> row = driver_of(font_formats(), path);
+        const std::string name = std::string(stem) + "." + extension;
+        const std::optional<format_match> row = driver_of(font_formats(), name);
         expect(row && row->writes() && row->reads(), "no row that writes and reads the format");
+        std::vector<std::uint8_t> written;
         try {
-            row->driver->write(font, path.c_str(), options);
+            row->driver->write(font, font_destination(name.c_str(), written), options);
         } catch (const fatal_error&) {
             continue;  // refused, with its reason
         }
         bitmap_font back;
         try {
-            font_source source(path.c_str());
+            font_source source(name.c_str(), std::move(written));
             back = row->driver->read(source, options);
         } catch (const fatal_error& failure) {
             std::fprintf(stderr, "%s: %s\n", extension, failure.detail());

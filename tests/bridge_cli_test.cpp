@@ -905,6 +905,101 @@ TEST(BridgeMessages, SourceFaultsNamedAsWhatTheyAre) {
     }
 }
 
+// Each reader takes the bytes of its file as the file holds them: none is
+// inflated but where the format takes gzip data (a GDOS font's id may begin
+// with the bytes 1F 8B, a gzip member's first two), and a BDF, text or GDOS
+// file of any length reads (a GDOS file piece by piece where its chain
+// points).
+TEST(BridgeMessages, ReadersTakeTheFileAsItIs) {
+    const std::string gzip_start("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    const std::string tiny = tiny_5x5_font();
+    const std::string gzip_id = std::string("\x1F\x8B", 2) + tiny.substr(2);
+    // The font of id 0x1F8B is written as the same font of id 3 is, but for
+    // its id.
+    const temp_dir dir;
+    write_file(dir.path() / "in.fnt", tiny);
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"in.fnt", "-o", "out.fnt"}, dir.path()).status,
+              0);
+    const std::string tiny_written = read_file(dir.path() / "out.fnt").value_or("");
+    const std::string gzip_id_written = std::string("\x1F\x8B", 2) + tiny_written.substr(2);
+    ASSERT_EQ(run_program(GLYPHMINT_BRIDGE_BINARY, {"in.fnt", "-o", "out.bdf"}, dir.path()).status,
+              0);
+    const std::string tiny_bdf = read_file(dir.path() / "out.bdf").value_or("");
+    const std::size_t past_limit = (std::size_t{16} << 20) + 1;
+    const cli_case cases[] = {
+        {"a missing text source",
+         {"in.txt", "-o", "out.bdf"},
+         {},
+         1,
+         "cannot open in.txt: No such file or directory\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a missing GDOS source",
+         {"in.vga", "-o", "out.bdf"},
+         {},
+         1,
+         "cannot open in.vga: No such file or directory\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"an empty BDF file",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", ""}},
+         1,
+         "in.bdf: the file has no STARTFONT\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"an empty text file",
+         {"in.txt", "-o", "out.bdf"},
+         {{"in.txt", ""}},
+         1,
+         "fatal error file in.txt line 0\n",
+         {{"out.bdf", std::nullopt}}},
+        {"an empty GDOS file",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", ""}},
+         1,
+         "in.fnt: not a GDOS font: 0 bytes, shorter than a font header (88)\naborted.\n",
+         {{"out.bdf", std::nullopt}}},
+        {"gzip data as BDF",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", gzip_start}},
+         1,
+         "in.bdf line 1: a NUL byte in column 4\naborted.\n",
+         {{"out.txt", std::nullopt}}},
+        {"gzip data as text",
+         {"in.txt", "-o", "out.bdf"},
+         {{"in.txt", gzip_start}},
+         1,
+         "fatal error file in.txt line 0\n",
+         {{"out.bdf", std::nullopt}}},
+        {"a GDOS font of id 0x1F8B",
+         {"in.fnt", "-o", "out.fnt"},
+         {{"in.fnt", gzip_id}},
+         0,
+         "done.\n",
+         {{"out.fnt", gzip_id_written}}},
+        {"a BDF file past the file limit",
+         {"in.bdf", "-o", "out.txt"},
+         {{"in.bdf", bdf_font().text() + std::string(past_limit, '\n')}},
+         0,
+         SKIPPED_256 + "done.\n",
+         {{"out.txt", BASE_TXT}}},
+        {"a text file past the file limit",
+         {"in.txt", "-o", "out.txt"},
+         {{"in.txt", BASE_TXT + std::string(past_limit, 'x')}},
+         0,
+         "done.\n",
+         {{"out.txt", BASE_TXT}}},
+        {"a GDOS file past the file limit",
+         {"in.fnt", "-o", "out.bdf"},
+         {{"in.fnt", tiny + std::string(past_limit - tiny.size(), '\0')}},
+         0,
+         "done.\n",
+         {{"out.bdf", tiny_bdf}}},
+    };
+    for (const cli_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_program_case(GLYPHMINT_BRIDGE_BINARY, c);
+    }
+}
+
 // Whatever the bridge writes as FNT or TXT with "done." reads back with
 // glyphmint; where the bridge changed something to make it so, a warning
 // says what and why.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,27 +77,41 @@ std::string repeated(char c, std::size_t n) {
     return std::string(n, c);
 }
 
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A reader of the file at path, which holds text: the file itself, or its
+// bytes in memory, which deliver the same.
+std::unique_ptr<line_reader> open_as(bool in_memory, const std::string& path,
+                                     const std::string& text) {
+    return in_memory ? reader_of_bytes(bytes_of(text), path.c_str()) : reader_open(path.c_str());
+}
+
 void check_lines(const lines_case& c) {
     SCOPED_TRACE(c.name);
     const temp_dir dir;
     const std::string path = (dir / "font.txt").string();
     write_file(path, c.input);
-    auto reader = reader_open(path.c_str());
-    ASSERT_TRUE(reader);
-    testing::internal::CaptureStderr();
-    std::vector<delivery> got;
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-        got.push_back(next_delivery(*reader));
+    for (const bool in_memory : {false, true}) {
+        SCOPED_TRACE(in_memory ? "in memory" : "from the file");
+        auto reader = open_as(in_memory, path, c.input);
+        ASSERT_TRUE(reader);
+        testing::internal::CaptureStderr();
+        std::vector<delivery> got;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            got.push_back(next_delivery(*reader));
+        }
+        // The end of the file answers 0 at every further call.
+        const delivery end1 = next_delivery(*reader);
+        const delivery end2 = next_delivery(*reader);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(end1.result, 0);
+        EXPECT_EQ(end2.result, 0);
+        EXPECT_EQ(warnings, with_path(c.warnings, path));
+        reader_close(*reader);
     }
-    // The end of the file answers 0 at every further call.
-    const delivery end1 = next_delivery(*reader);
-    const delivery end2 = next_delivery(*reader);
-    const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(got, c.expected);
-    EXPECT_EQ(end1.result, 0);
-    EXPECT_EQ(end2.result, 0);
-    EXPECT_EQ(warnings, with_path(c.warnings, path));
-    reader_close(*reader);
 }
 
 TEST(LineReader, DeliversSignificantLines) {
@@ -227,25 +244,28 @@ TEST(LineReader, TenBytesOfHistoryAfterTheEnd) {
         bytes.push_back(static_cast<char>('a' + i % 26));
     }
     write_file(path, bytes);
-    auto reader = reader_open(path.c_str());
-    ASSERT_TRUE(reader);
-    std::string read;
-    for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
-        read.push_back(static_cast<char>(c));
+    for (const bool in_memory : {false, true}) {
+        SCOPED_TRACE(in_memory ? "in memory" : "from the file");
+        auto reader = open_as(in_memory, path, bytes);
+        ASSERT_TRUE(reader);
+        std::string read;
+        for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
+            read.push_back(static_cast<char>(c));
+        }
+        EXPECT_EQ(read, bytes);
+        for (int i = 0; i < 10; ++i) {
+            reader_ungetc(*reader);
+        }
+        std::string again;
+        for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
+            again.push_back(static_cast<char>(c));
+        }
+        EXPECT_EQ(again, bytes.substr(590));
+        for (int i = 0; i < 10; ++i) {
+            reader_ungetc(*reader);
+        }
+        EXPECT_THROW(reader_ungetc(*reader), fatal_error);
     }
-    EXPECT_EQ(read, bytes);
-    for (int i = 0; i < 10; ++i) {
-        reader_ungetc(*reader);
-    }
-    std::string again;
-    for (int c = reader_getc(*reader); c != -1; c = reader_getc(*reader)) {
-        again.push_back(static_cast<char>(c));
-    }
-    EXPECT_EQ(again, bytes.substr(590));
-    for (int i = 0; i < 10; ++i) {
-        reader_ungetc(*reader);
-    }
-    EXPECT_THROW(reader_ungetc(*reader), fatal_error);
 }
 
 TEST(LineReader, StepBackAtTheStartIsFatal) {

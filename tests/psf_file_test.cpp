@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "file_bytes.h"
+#include "formats/format_driver.h"
 #include "formats/psf/psf_file.h"
 #include "test_support.h"
 
@@ -372,6 +373,38 @@ TEST(Gzip, Refusals) {
               "f.gz: truncated gzip data");
     EXPECT_EQ(gunzip_error(bad_check, 200000), "f.gz: damaged gzip data (incorrect data check)");
     EXPECT_NE(gunzip_error(damaged, 200000).find("f.gz: damaged gzip data ("), std::string::npos);
+}
+
+// A source's bytes, from its file or given in memory: inflated for a format
+// that takes gzip data, as the file holds them for one that does not, and
+// refused past the limit either way.
+TEST(FontSource, BytesInflatedOrAsTheFileHoldsThem) {
+    const bytes font = with_table({}, TABLE3);
+    const bytes packed = gzip(font);
+    const temp_dir dir;
+    const std::string path = (dir / "f.gz").string();
+    glyphmint_test::write_file(path, std::string(packed.begin(), packed.end()));
+    const auto refusal = [](font_source& source, std::size_t limit) -> std::string {
+        try {
+            source.raw_bytes(limit);
+        } catch (const fatal_error& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    for (const bool in_memory : {false, true}) {
+        SCOPED_TRACE(in_memory ? "in memory" : "from the file");
+        const auto source = [&] {
+            return in_memory ? font_source(path.c_str(), packed) : font_source(path.c_str());
+        };
+        font_source inflated = source();
+        EXPECT_EQ(inflated.bytes(), font);
+        font_source raw = source();
+        EXPECT_EQ(raw.raw_bytes(packed.size()), packed);
+        font_source longer = source();
+        EXPECT_EQ(refusal(longer, packed.size() - 1),
+                  path + ": larger than " + std::to_string(packed.size() - 1) + " bytes");
+    }
 }
 
 TEST(PsfFile, ReadsPlainAndGzipFilesAndWrites) {

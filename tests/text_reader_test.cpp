@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "failure.h"
 #include "test_support.h"
+#include "text_reader.h"
 
 namespace glyphmint_test {
 namespace {
@@ -429,6 +433,64 @@ TEST(TextReader, AcceptedForms) {
     };
     for (const cli_case& c : cases) {
         check_cli_case(c);
+    }
+}
+
+
+// What a read gave: the record or the failure's text, and the warnings.
+struct text_read {
+    std::optional<glyphmint::font_record> font;
+    std::string failure;
+    std::string warnings;
+    bool operator==(const text_read&) const = default;
+};
+
+text_read outcome(const std::function<glyphmint::font_record()>& read) {
+    text_read result;
+    testing::internal::CaptureStderr();
+    try {
+        result.font = read();
+    } catch (const glyphmint::fatal_error& failure) {
+        result.failure = failure.what();
+    } catch (const glyphmint::syntax_error& failure) {
+        result.failure = failure.what();
+    }
+    result.warnings = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+// A file's bytes held in memory read as the file itself: the same font, or
+// the same failure after the same warnings.
+TEST(TextReader, BytesInMemoryReadAsTheFile) {
+    struct bytes_case {
+        std::string name;
+        std::string text;
+        bool reads;
+    };
+    const bytes_case cases[] = {
+        {"an example", source_file("examples/prop9x15.txt"), true},
+        {"cr lf line ends and comments",
+         txt_font().insert_before("point", "# a comment").text("\r\n"), true},
+        {"an overlong line dropped", txt_font().insert_before("point", std::string(85, 'z')).text(),
+         true},
+        {"a header line missing", txt_font().remove("ascent").text(), false},
+        {"a check of the header", txt_font().value("first_ade", "67").text(), false},
+        {"cut inside a character", without_last_lf(txt_font().keep_through("X.X").text()), false},
+        {"empty", "", false},
+    };
+    const temp_dir dir;
+    const std::string path = (dir / "in.txt").string();
+    for (const bytes_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.text);
+        const text_read from_file = outcome([&] { return glyphmint::read_text_font(path.c_str()); });
+        const text_read in_memory = outcome([&] {
+            return glyphmint::text_font_from_bytes(
+                std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()),
+                path.c_str());
+        });
+        EXPECT_EQ(in_memory, from_file);
+        EXPECT_EQ(from_file.font.has_value(), c.reads);
     }
 }
 

@@ -150,22 +150,34 @@
       a.glyphs.every((g, i) => glyphText(g) === glyphText(b.glyphs[i]));
   }
 
-  // Runs the converter with args in a new folder that holds the file from,
-  // and returns its exit status, what it printed on standard error, the
-  // bytes of output (null when it wrote none) and the picture it drew. While
-  // the folder is there, within(name) is called, if given.
+  // Calls use(at, size) with the bytes placed in the converter's memory,
+  // at byte at, and frees them after.
+  function withBytes(bytes, use) {
+    const at = converter._malloc(Math.max(bytes.length, 1));
+    try {
+      converter.HEAPU8.set(bytes, at);
+      return use(at, bytes.length);
+    } finally {
+      converter._free(at);
+    }
+  }
+
+  // Runs the converter with args in a new folder, on the bytes of the file
+  // from, and returns its exit status, what it printed on standard error,
+  // the bytes of output (null when it wrote none) and the picture it drew.
+  // While the folder is there, within(from) is called, if given.
   function run(from, args, output, within) {
     const folder = "/run" + (++runs);
     const FS = converter.FS;
     FS.mkdir(folder);
     FS.chdir(folder);
-    FS.writeFile(from.name, from.bytes);
     const argument = [];
     for (const arg of args) {
       argument.push(...utf8.encode(arg), 0);
     }
-    const status = converter.ccall("page_run", "number", ["array", "number"],
-                                   [argument, argument.length]);
+    const status = withBytes(from.bytes, (at, size) => converter.ccall(
+      "page_run", "number", ["array", "number", "number", "number"],
+      [argument, argument.length, at, size]));
     const said = converter.HEAPU8.slice(converter._page_messages(),
                                         converter._page_messages() + converter._page_messages_size());
     let bytes = null;
@@ -176,7 +188,7 @@
     if (status === 0 && typeof converter._page_picture_width === "function") {
       picture = takePicture();
     }
-    const extra = within ? within(from.name) : null;
+    const extra = within ? within(from) : null;
     FS.chdir("/");
     for (const entry of FS.readdir(folder)) {
       if (entry !== "." && entry !== "..") {
@@ -304,10 +316,8 @@
   }
 
   function describe(from) {
-    converter.FS.writeFile("/" + from.name, from.bytes);
-    const description = converter.ccall("page_describe", "string", ["string"], ["/" + from.name]);
-    converter.FS.unlink("/" + from.name);
-    return description;
+    return withBytes(from.bytes, (at, size) => converter.ccall(
+      "page_describe", "string", ["string", "number", "number"], [from.name, at, size]));
   }
 
   // The font is refused as a whole when every conversion is refused in the
@@ -346,9 +356,10 @@
       const outputName = stem + entry.extension;
       const args = [...optionArguments(entry), from.name, "-o", outputName];
       const scale = scaleControl.value === "" ? 0 : Number(scaleControl.value);
-      const within = entry.picture ? (name) => converter.ccall(
-        "page_sheet_layout", "string", ["string", "number", "string"],
-        [name, scale, charsetControl.value]) : null;
+      const within = entry.picture ? (file) => withBytes(file.bytes, (at, size) =>
+        converter.ccall("page_sheet_layout", "string",
+                        ["string", "number", "number", "number", "string"],
+                        [file.name, at, size, scale, charsetControl.value])) : null;
       results.push({ entry, outputName, result: run(from, args, outputName, within) });
     }
     const refusals = results.map(({ result }) => shownLines(result.said).join("\n"));

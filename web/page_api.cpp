@@ -76,6 +76,11 @@ class captured_standard_error {
     int saved_ = -1;
 };
 
+// The size bytes at data, which the page placed in the converter's memory.
+std::vector<std::uint8_t> bytes_of(const unsigned char* data, int size) {
+    return size > 0 ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{};
+}
+
 void add_field(std::string& out, std::string_view field, std::string_view value) {
     out.append(field).append(1, '\t').append(value).append(1, '\n');
 }
@@ -159,7 +164,7 @@ std::string describe_layout(const glyphmint::sheet_layout& layout,
 
 extern "C" {
 
-int page_run(const char* arguments, int size) {
+int page_run(const char* arguments, int size, const unsigned char* source, int source_size) {
     std::vector<const char*> argv{"glyphmint-bridge"};
     const std::string_view all(arguments, static_cast<std::size_t>(std::max(size, 0)));
     for (std::size_t start = 0; start < all.size();) {
@@ -169,7 +174,7 @@ int page_run(const char* arguments, int size) {
     glyphmint::forget_page_picture();
     const captured_standard_error capture;
     return glyphmint::run_bridge(static_cast<int>(argv.size()), argv.data(),
-                                 glyphmint::page_formats());
+                                 glyphmint::page_formats(), bytes_of(source, source_size));
 }
 
 int page_picture_width() {
@@ -204,11 +209,12 @@ const char* page_written_formats() {
     return written_formats.c_str();
 }
 
-const char* page_describe(const char* filename) {
+const char* page_describe(const char* name, const unsigned char* bytes, int size) {
     description.clear();
     const captured_standard_error capture;
     try {
-        description = describe(glyphmint::read_font(glyphmint::page_formats(), filename, {}));
+        glyphmint::font_source source(name, bytes_of(bytes, size));
+        description = describe(glyphmint::read_font(glyphmint::page_formats(), source, {}));
     } catch (const std::exception&) {
         // The conversions the page runs next report the failure in the
         // command line's own words.
@@ -230,7 +236,8 @@ const char* page_read_formats() {
     return read_formats.c_str();
 }
 
-const char* page_sheet_layout(const char* filename, int scale, const char* charset) {
+const char* page_sheet_layout(const char* name, const unsigned char* bytes, int size, int scale,
+                              const char* charset) {
     layout_text.clear();
     const captured_standard_error capture;
     try {
@@ -244,8 +251,9 @@ const char* page_sheet_layout(const char* filename, int scale, const char* chars
             set = glyphmint::resolve_character_set(charset);
             options.set = &*set;
         }
+        glyphmint::font_source source(name, bytes_of(bytes, size));
         const glyphmint::bitmap_font font = glyphmint::read_for_destination(
-            glyphmint::page_formats(), filename, "sheet.png", options);
+            glyphmint::page_formats(), source, "sheet.png", options);
         const glyphmint::picture_options picture = glyphmint::picture_options_of(options);
         layout_text = describe_layout(glyphmint::lay_out_sheet(font, picture), font, picture);
     } catch (const std::exception&) {

@@ -16,8 +16,10 @@ page_picture kept;
 
 // The page's picture writer: the texts, which a canvas cannot carry, are
 // left out.
-void keep_picture(const bitmap_font& font, const char* destination, const run_options& options) {
-    const raster picture = draw_picture(font, picture_options_of(options, destination)).picture;
+void keep_picture(const bitmap_font& font, const font_destination& destination,
+                  const run_options& options) {
+    const raster picture =
+        draw_picture(font, picture_options_of(options, destination.name())).picture;
     page_picture taken;
     taken.width = picture.width();
     taken.height = picture.height();

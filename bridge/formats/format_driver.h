@@ -6,6 +6,7 @@
 // conversion chooses what to do from the rows of its source and destination
 // alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,12 +15,14 @@
 
 #include "bridge_options.h"
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
 // A source as a reader takes it: its name, for messages and the font's
 // source, and its bytes, read from the file of that name once, when a
-// reader first asks for them, or given in memory.
+// reader first asks for them, or given in memory as such a file would hold
+// them. A reader asks for them once, in one of two ways.
 class font_source {
   public:
     explicit font_source(const char* name) : name_(name) {}
@@ -28,14 +31,29 @@ class font_source {
 
     const char* name() const { return name_; }
 
+    // Whether the bytes are at hand: given in memory, or read already. A
+    // reader that can take a file piece by piece (to hold no more of a long
+    // file than it needs) takes them instead where they are.
+    bool in_memory() const { return bytes_.has_value(); }
+
     // The bytes, inflated when they are gzip data, at most FONT_FILE_LIMIT
     // of them; throws fatal_error as read_file_bytes() does. The reader may
-    // take them (move them away); they are asked for once.
+    // take them (move them away).
     std::vector<std::uint8_t>& bytes();
+
+    // The bytes as the file holds them, for a format that takes no gzip
+    // data (a GDOS font may begin with the bytes 1F 8B): never inflated, at
+    // most limit of them; throws fatal_error as read_raw_file_bytes() does.
+    std::vector<std::uint8_t>& raw_bytes(std::size_t limit);
+
+    // Lets the bytes go, for a reader that has taken what it needs of them
+    // before it makes the model.
+    void let_go() { bytes_.emplace(); }
 
   private:
     const char* name_;
     std::optional<std::vector<std::uint8_t>> bytes_;
+    bool inflated_ = false;  // bytes_ given in memory and made what bytes() gives
 };
 
 // How a format numbers its glyphs, which decides what becomes of the codes
@@ -73,7 +91,7 @@ struct format_extension {
 
 struct format_driver {
     using reader = bitmap_font (*)(font_source& source, const run_options& options);
-    using writer = void (*)(const bitmap_font& font, const char* destination,
+    using writer = void (*)(const bitmap_font& font, const font_destination& destination,
                             const run_options& options);
 
     std::span<const format_extension> extensions;

@@ -89,6 +89,18 @@ void append_rows(format_table formats, std::span<char> room, std::size_t& used,
 std::vector<std::uint8_t>& font_source::bytes() {
     if (!bytes_) {
         bytes_ = read_file_bytes(name_);
+    } else if (!inflated_) {
+        bytes_ = file_content(std::move(*bytes_), name_);
+    }
+    inflated_ = true;
+    return *bytes_;
+}
+
+std::vector<std::uint8_t>& font_source::raw_bytes(std::size_t limit) {
+    if (!bytes_) {
+        bytes_ = read_raw_file_bytes(name_, limit);
+    } else {
+        check_file_size(*bytes_, name_, limit);
     }
     return *bytes_;
 }
@@ -151,14 +163,18 @@ std::string_view usage_of(format_table formats, std::span<char> room) {
 }
 
 bitmap_font read_font(format_table formats, const char* filename, const run_options& options) {
-    const std::optional<format_match> match = driver_of(formats, filename);
+    font_source source(filename);
+    return read_font(formats, source, options);
+}
+
+bitmap_font read_font(format_table formats, font_source& source, const run_options& options) {
+    const std::optional<format_match> match = driver_of(formats, source.name());
     if (!match) {
         fatal("wrong file type");
     }
     if (!match->reads()) {
         fatal("cannot read %s files", match->extension->name);
     }
-    font_source source(filename);
     return match->driver->read(source, options);
 }
 

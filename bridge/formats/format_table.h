@@ -47,4 +47,7 @@ std::string_view usage_of(format_table formats, std::span<char> room);
 // file type" or "cannot read NAME files", or whatever the reader throws.
 bitmap_font read_font(format_table formats, const char* filename, const run_options& options);
 
+// read_font of a source given as a font_source (its bytes in memory, say).
+bitmap_font read_font(format_table formats, font_source& source, const run_options& options);
+
 }  // namespace glyphmint

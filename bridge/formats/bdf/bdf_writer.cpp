@@ -227,8 +227,9 @@ char* put_glyph(char* p, const bitmap_glyph& g, std::size_t index, int points, i
 
 }  // namespace
 
-void write_bdf_font(const bitmap_font& font, const char* filename) {
-    output_file file(filename, "wb");
+void write_bdf_font(const bitmap_font& font, const font_destination& to) {
+    const char* const filename = to.name();
+    output_file file(to, "wb");
     const font_metrics& m = font.metrics;
     const int rows = std::max(0, m.ascent) + std::max(0, m.descent);
     const int points = m.point_size > 0 ? m.point_size : std::max(1, rows);

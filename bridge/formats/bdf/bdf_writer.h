@@ -4,15 +4,16 @@
 // order, and every glyph with a tight box around its ink.
 
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
-// Writes font as a BDF 2.1 file. FONT_ASCENT and FONT_DESCENT come from the
-// metrics (added after the other properties when the font has none);
+// Writes font to the destination to as a BDF 2.1 file. FONT_ASCENT and
+// FONT_DESCENT come from the metrics (added after the other properties when the font has none);
 // GLYPHMINT_NAME is written with its bytes quoted as the text form quotes a
 // name. A font without glyphs gets one blank unencoded glyph, since BDF
 // tools take no font without any. Throws fatal_error on an open, write or
 // close failure.
-void write_bdf_font(const bitmap_font& font, const char* filename);
+void write_bdf_font(const bitmap_font& font, const font_destination& to);
 
 }  // namespace glyphmint

@@ -5,6 +5,7 @@
 
 #include "c_writer.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "font_record.h"
 #include "formats/gdos/gdos_reader.h"
 #include "formats/gdos/gdos_writer.h"
@@ -36,36 +37,49 @@ void check_gdos_cells(const bitmap_font& font) {
 }
 
 // glyphmint's C writer, of the record the model gives.
-void write_c(const bitmap_font& font, const char* destination, const run_options&) {
+void write_c(const bitmap_font& font, const font_destination& destination, const run_options&) {
     check_gdos_cells(font);
-    write_c_font(record_from_font(font), destination);
+    write_c_font_to(record_from_font(font), destination);
 }
 
-// glyphmint's text reader, its record in the model.
+// glyphmint's text reader, its record in the model. The text is never
+// inflated, and a file of any length is taken (the reader stops where the
+// font ends, at "endfont").
 bitmap_font read_text(font_source& source, const run_options&) {
-    bitmap_font font = font_from_record(read_text_font(source.name()));
+    const font_record record =
+        source.in_memory() ? text_font_from_bytes(source.raw_bytes(NO_FILE_LIMIT), source.name())
+                           : read_text_font(source.name());
+    source.let_go();
+    bitmap_font font = font_from_record(record);
     font.source = source.name();
     return font;
 }
 
 // glyphmint's text writer, of the record with the text form's own cells.
-void write_text(const bitmap_font& font, const char* destination, const run_options&) {
+void write_text(const bitmap_font& font, const font_destination& destination, const run_options&) {
     check_gdos_cells(font);
     font_record record = text_record_from_font(font);
     fit_for_text(record);
-    write_text_font(record, destination);
+    write_text_font_to(record, destination);
 }
 
-// Every GDOS font file, whatever glyphmint's own reader refuses in it.
+// Every GDOS font file, whatever glyphmint's own reader refuses in it: its
+// bytes as they are, as GDOS data is never gzip data. A file is read piece
+// by piece where its chain points, which holds no more of it than its
+// sections.
 bitmap_font read_gdos(font_source& source, const run_options&) {
-    return font_from_gdos(read_gdos_font(source.name()), source.name());
+    const gdos_font file =
+        source.in_memory() ? gdos_font_from_bytes(source.raw_bytes(GDOS_FILE_LIMIT), source.name())
+                           : read_gdos_font(source.name());
+    source.let_go();
+    return font_from_gdos(file, source.name());
 }
 
 // In the byte order --little-endian or --big-endian asks for; else in the
 // source's, when it was a GDOS file, so that a font converted in place
 // changes in nothing but what was asked; else in big_endian.
-void write_gdos_in(const bitmap_font& font, const char* destination, const run_options& options,
-                   bool big_endian) {
+void write_gdos_in(const bitmap_font& font, const font_destination& destination,
+                   const run_options& options, bool big_endian) {
     check_gdos_cells(font);
     if (options.little_endian || options.big_endian) {
         big_endian = options.big_endian;
@@ -76,13 +90,14 @@ void write_gdos_in(const bitmap_font& font, const char* destination, const run_o
 }
 
 // FNT: big-endian, as glyphmint writes it.
-void write_fnt(const bitmap_font& font, const char* destination, const run_options& options) {
+void write_fnt(const bitmap_font& font, const font_destination& destination,
+               const run_options& options) {
     write_gdos_in(font, destination, options, true);
 }
 
 // The device types: little-endian, the only order the systems that load
 // them read.
-void write_device(const bitmap_font& font, const char* destination,
+void write_device(const bitmap_font& font, const font_destination& destination,
                   const run_options& options) {
     write_gdos_in(font, destination, options, false);
 }

@@ -29,6 +29,11 @@ inline constexpr std::size_t GDOS_AT_STREAM_SIZE = 150;
 // size (at 150), at bytes 92 to 149: kept, never used.
 inline constexpr std::size_t GDOS_EXTENSION_WORDS = 29;
 
+// The longest GDOS file held in memory that is read, whose chain's sections
+// all lie within it: the run budget's file limit. GDOS data is never
+// inflated (a font's id may begin with the bytes 1F 8B).
+inline constexpr std::size_t GDOS_FILE_LIMIT = BUDGET_FILE_BYTES;
+
 // The most form bytes a font's sections may have in all: the run budget's.
 inline constexpr std::size_t GDOS_MAX_FORM_BYTES = BUDGET_FORM_BYTES;
 
@@ -69,8 +74,10 @@ struct gdos_font {
     std::array<std::uint16_t, GDOS_EXTENSION_WORDS> extension{};
 };
 
-// Reads filename with every section of its chain. Throws fatal_error
-// ("fopen", "memory", or "file NAME: ..." saying what is wrong or missing).
+// Reads filename with every section of its chain, each piece where the
+// chain points, so that a file of any size is read in no more memory than
+// its sections take. Throws fatal_error ("fopen", "memory", or "file NAME:
+// ..." saying what is wrong or missing).
 // Warns once, with the count, when only the end of the last section's form
 // is missing (the rest is left blank), and as glyphmint's writers do for a
 // character whose cell runs past its form (it is left out).

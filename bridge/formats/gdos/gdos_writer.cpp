@@ -63,7 +63,8 @@ void put_u16(std::uint8_t* p, std::uint16_t v, bool big_endian) {
 
 }  // namespace
 
-void write_gdos_font(const bitmap_font& model, const char* filename, bool big_endian) {
+void write_gdos_font(const bitmap_font& model, const font_destination& to, bool big_endian) {
+    const char* const filename = to.name();
     cell_layout cells = cells_of_font(model, cell_rule::OFFSETS);
     font_record& font = cells.record;
     // A point size that would not tell the byte order, or a single code,
@@ -140,7 +141,7 @@ void write_gdos_font(const bitmap_font& model, const char* filename, bool big_en
         put_u16(p, font.off_table[c], big_endian);
     }
 
-    output_file out(filename, "wb");
+    output_file out(to, "wb");
     out.write(header.data(), header_size);
     out.write(tables.data(), tables.size());
     out.write(font.dat_table.data(), std::size_t{font.form_width} * font.form_height);

@@ -10,7 +10,7 @@ bitmap_font read_hex(font_source& source, const run_options&) {
     return font_from_hex(source.bytes(), source.name());
 }
 
-void write_hex(const bitmap_font& font, const char* destination, const run_options&) {
+void write_hex(const bitmap_font& font, const font_destination& destination, const run_options&) {
     write_hex_font(font, destination);
 }
 

@@ -212,9 +212,10 @@ std::string hex_text(const bitmap_font& font, const char* filename) {
     return out;
 }
 
-void write_hex_font(const bitmap_font& font, const char* filename) {
+void write_hex_font(const bitmap_font& font, const font_destination& to) {
+    const char* const filename = to.name();
     const std::string text = hex_text(font, filename);
-    output_file file(filename, "wb");
+    output_file file(to, "wb");
     file.write(text);
     file.close();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -38,8 +39,8 @@ bitmap_font font_from_hex(std::span<const std::uint8_t> bytes, const char* name)
 // a font whose ascent and descent are more than 16 rows.
 std::string hex_text(const bitmap_font& font, const char* filename);
 
-// Writes hex_text(font, filename) to filename through output_file; throws as
+// Writes hex_text(font, filename) to the destination to through output_file; throws as
 // both do.
-void write_hex_font(const bitmap_font& font, const char* filename);
+void write_hex_font(const bitmap_font& font, const font_destination& to);
 
 }  // namespace glyphmint

@@ -32,10 +32,10 @@ constexpr format_driver picture_row(format_driver::writer write) {
 // The row of the PNG file writer.
 extern const format_driver PNG_DRIVER;
 
-// Writes the picture of font that options ask for to filename as PNG.
+// Writes the picture of font that options ask for to the destination to as PNG.
 // Throws fatal_error as draw_picture() and write_png_file() do.
 void write_png_picture(const bitmap_font& font, const picture_options& options,
-                       const char* filename);
+                       const font_destination& to);
 #endif
 
 }  // namespace glyphmint

@@ -222,7 +222,8 @@ std::string png_latin1_text(std::string_view bytes) {
 }
 
 void write_png_file(const raster& picture, const std::vector<picture_text>& texts,
-                    const char* filename) {
+                    const font_destination& to) {
+    const char* const filename = to.name();
     if (picture.width() == 0 || picture.height() == 0) {
         fatal_in_file("PNG: a picture of %d x %d pixels", picture.width(), picture.height());
     }
@@ -256,7 +257,7 @@ void write_png_file(const raster& picture, const std::vector<picture_text>& text
                 state)) {
         fatal("cannot write %s: %s", filename, state.message);
     }
-    output_file file(filename, "wb");
+    output_file file(to, "wb");
     file.write(bytes.data(), bytes.size());
     file.close();
 }

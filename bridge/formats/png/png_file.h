@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "picture/raster.h"
 
 namespace glyphmint {
@@ -15,13 +16,13 @@ namespace glyphmint {
 // Latin-1 nor a line feed becomes '?'.
 std::string png_latin1_text(std::string_view bytes);
 
-// Writes picture to filename as PNG, with one tEXt chunk per text (its
+// Writes picture to the destination to as PNG, with one tEXt chunk per text (its
 // keyword 1 to 79 printable Latin-1 bytes, its text made fit as
-// png_latin1_text does). Nothing is left at filename on failure.
+// png_latin1_text does). Nothing is left at its path on failure.
 // Throws fatal_error as output_file does, "memory", "PNG: a picture of W x H
 // pixels" (naming no file) for an empty picture, or "cannot write FILE: " and
 // the library's own message.
 void write_png_file(const raster& picture, const std::vector<picture_text>& texts,
-                    const char* filename);
+                    const font_destination& to);
 
 }  // namespace glyphmint

@@ -14,8 +14,9 @@ bitmap_font read_psf(font_source& source, const run_options& options) {
 }
 
 // Version 2 unless --psf1 asks for 1.
-void write_psf(const bitmap_font& font, const char* destination, const run_options& options) {
-    write_psf_file(psf_from_font(font, destination), options.psf1 ? 1 : 2, destination);
+void write_psf(const bitmap_font& font, const font_destination& destination,
+               const run_options& options) {
+    write_psf_file(psf_from_font(font, destination.name()), options.psf1 ? 1 : 2, destination);
 }
 
 constexpr format_extension PSF_EXTENSIONS[] = {

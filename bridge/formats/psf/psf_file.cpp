@@ -569,7 +569,8 @@ std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const cha
     return out;
 }
 
-void write_psf_file(const psf_font& font, int version, const char* filename) {
+void write_psf_file(const psf_font& font, int version, const font_destination& to) {
+    const char* const filename = to.name();
     check_for(font, version, filename);
     version = version == 1 ? 1 : 2;
     // The parts go out one after another, the bitmaps from where they are.
@@ -577,7 +578,7 @@ void write_psf_file(const psf_font& font, int version, const char* filename) {
     const std::vector<std::uint8_t> table = table_of(font, version);
     check_file_size(header.size() + font.bitmaps.size() + table.size(), version, filename);
     warn_of_console(font, filename);
-    output_file file(filename, "wb");
+    output_file file(to, "wb");
     file.write(header.data(), header.size());
     file.write(font.bitmaps.data(), font.bitmaps.size());
     file.write(table.data(), table.size());

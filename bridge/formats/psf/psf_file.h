@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 namespace glyphmint {
 
 // The characters one glyph draws: single code points, then sequences (a
@@ -76,8 +78,8 @@ bool fits_psf1(const psf_font& font);
 // font that fits_psf1; throws fatal_error "NAME: ..." saying why not.
 std::vector<std::uint8_t> psf_bytes(const psf_font& font, int version, const char* name);
 
-// Writes psf_bytes(font, version) to filename through output_file; throws
+// Writes psf_bytes(font, version) to the destination to through output_file; throws
 // fatal_error on a font PSF1 cannot hold or an open, write or close failure.
-void write_psf_file(const psf_font& font, int version, const char* filename);
+void write_psf_file(const psf_font& font, int version, const font_destination& to);
 
 }  // namespace glyphmint

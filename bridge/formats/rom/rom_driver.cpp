@@ -23,8 +23,9 @@ bitmap_font read_rom(font_source& source, const run_options& options) {
     return font_from_rom(source.bytes(), height, source.name());
 }
 
-void write_rom(const bitmap_font& font, const char* destination, const run_options& options) {
-    write_rom_font(font, height_for(destination, options), destination);
+void write_rom(const bitmap_font& font, const font_destination& destination,
+               const run_options& options) {
+    write_rom_font(font, height_for(destination.name(), options), destination);
 }
 
 constexpr format_extension ROM_EXTENSIONS[] = {

@@ -115,9 +115,10 @@ std::vector<std::uint8_t> rom_bytes(const bitmap_font& font, std::int32_t height
     return out;
 }
 
-void write_rom_font(const bitmap_font& font, std::int32_t height, const char* filename) {
+void write_rom_font(const bitmap_font& font, std::int32_t height, const font_destination& to) {
+    const char* const filename = to.name();
     const std::vector<std::uint8_t> bytes = rom_bytes(font, height, filename);
-    output_file file(filename, "wb");
+    output_file file(to, "wb");
     file.write(bytes.data(), bytes.size());
     file.close();
 }

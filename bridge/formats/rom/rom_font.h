@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -46,8 +47,8 @@ bitmap_font font_from_rom(std::span<const std::uint8_t> bytes, std::int32_t heig
 std::vector<std::uint8_t> rom_bytes(const bitmap_font& font, std::int32_t height,
                                     const char* filename);
 
-// Writes rom_bytes(font, height, filename) to filename through output_file;
+// Writes rom_bytes(font, height, filename) to the destination to through output_file;
 // throws as both do.
-void write_rom_font(const bitmap_font& font, std::int32_t height, const char* filename);
+void write_rom_font(const bitmap_font& font, std::int32_t height, const font_destination& to);
 
 }  // namespace glyphmint

@@ -168,10 +168,11 @@ std::vector<std::uint8_t> otb_bytes(const bitmap_font& font, const sfnt_options&
     return sfnt_bytes(std::move(tables));
 }
 
-void write_otb_font(const bitmap_font& font, const char* filename) {
+void write_otb_font(const bitmap_font& font, const font_destination& to) {
+    const char* const filename = to.name();
     const std::vector<std::uint8_t> bytes =
         otb_bytes(font, sfnt_options_from_environment(), filename);
-    write_font_bytes(bytes, filename);
+    write_font_bytes(bytes, to);
 }
 
 }  // namespace glyphmint

@@ -11,6 +11,7 @@
 
 #include "formats/truetype/sfnt_font.h"
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -20,9 +21,9 @@ namespace glyphmint {
 std::vector<std::uint8_t> otb_bytes(const bitmap_font& font, const sfnt_options& options,
                                     const char* filename);
 
-// Writes otb_bytes() of font to filename with the options of the
+// Writes otb_bytes() of font to the destination to with the options of the
 // environment; throws fatal_error as otb_bytes() does, or on a failure to
 // open, write or close the file.
-void write_otb_font(const bitmap_font& font, const char* filename);
+void write_otb_font(const bitmap_font& font, const font_destination& to);
 
 }  // namespace glyphmint

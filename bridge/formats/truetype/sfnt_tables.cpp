@@ -35,8 +35,8 @@ binary_search binary_search_of(std::size_t count) {
     return search;
 }
 
-void write_font_bytes(const std::vector<std::uint8_t>& bytes, const char* filename) {
-    output_file file(filename, "wb");
+void write_font_bytes(const std::vector<std::uint8_t>& bytes, const font_destination& to) {
+    output_file file(to, "wb");
     file.write(bytes.data(), bytes.size());
     file.close();
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output_file.h"
+
 namespace glyphmint {
 
 // Bytes appended in the font's byte order, most significant first.
@@ -65,9 +67,9 @@ struct binary_search {
 };
 binary_search binary_search_of(std::size_t count);
 
-// Writes a made font's bytes to filename; throws fatal_error as
+// Writes a made font's bytes to the destination to; throws fatal_error as
 // output_file does.
-void write_font_bytes(const std::vector<std::uint8_t>& bytes, const char* filename);
+void write_font_bytes(const std::vector<std::uint8_t>& bytes, const font_destination& to);
 
 // The sum of bytes as big-endian 32-bit words, the last one padded with zero
 // bytes.

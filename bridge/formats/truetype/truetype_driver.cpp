@@ -24,11 +24,11 @@ constexpr format_driver::reader SFNT_READER = read_through_freetype;
 constexpr format_driver::reader SFNT_READER = nullptr;
 #endif
 
-void write_ttf(const bitmap_font& font, const char* destination, const run_options&) {
+void write_ttf(const bitmap_font& font, const font_destination& destination, const run_options&) {
     write_truetype_font(font, destination);
 }
 
-void write_otb(const bitmap_font& font, const char* destination, const run_options&) {
+void write_otb(const bitmap_font& font, const font_destination& destination, const run_options&) {
     write_otb_font(font, destination);
 }
 
@@ -70,7 +70,7 @@ const format_driver OTB_DRIVER{
 #if GLYPHMINT_WOFF2
 namespace {
 
-void write_woff2(const bitmap_font& font, const char* destination, const run_options&) {
+void write_woff2(const bitmap_font& font, const font_destination& destination, const run_options&) {
     write_woff2_font(font, destination);
 }
 

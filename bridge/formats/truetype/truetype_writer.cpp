@@ -144,10 +144,11 @@ std::vector<std::uint8_t> truetype_bytes(const bitmap_font& font, const sfnt_opt
     return sfnt_bytes(std::move(tables));
 }
 
-void write_truetype_font(const bitmap_font& font, const char* filename) {
+void write_truetype_font(const bitmap_font& font, const font_destination& to) {
+    const char* const filename = to.name();
     const std::vector<std::uint8_t> bytes =
         truetype_bytes(font, sfnt_options_from_environment(), filename);
-    write_font_bytes(bytes, filename);
+    write_font_bytes(bytes, to);
 }
 
 }  // namespace glyphmint

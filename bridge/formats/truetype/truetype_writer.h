@@ -12,6 +12,7 @@
 
 #include "formats/truetype/sfnt_font.h"
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -21,9 +22,9 @@ namespace glyphmint {
 std::vector<std::uint8_t> truetype_bytes(const bitmap_font& font, const sfnt_options& options,
                                          const char* filename);
 
-// Writes truetype_bytes() of font to filename with the options of the
+// Writes truetype_bytes() of font to the destination to with the options of the
 // environment. Throws fatal_error on a failure to lay the font out, or to
 // open, write or close the file.
-void write_truetype_font(const bitmap_font& font, const char* filename);
+void write_truetype_font(const bitmap_font& font, const font_destination& to);
 
 }  // namespace glyphmint

@@ -159,10 +159,11 @@ std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truety
     return woff2;
 }
 
-void write_woff2_font(const bitmap_font& font, const char* filename) {
+void write_woff2_font(const bitmap_font& font, const font_destination& to) {
+    const char* const filename = to.name();
     const std::vector<std::uint8_t> bytes = woff2_of_truetype(
         truetype_bytes(font, sfnt_options_from_environment(), filename), filename);
-    write_font_bytes(bytes, filename);
+    write_font_bytes(bytes, to);
 }
 
 }  // namespace glyphmint

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/bitmap_font.h"
+#include "output_file.h"
 
 namespace glyphmint {
 
@@ -19,9 +20,9 @@ std::vector<std::uint8_t> woff2_of_truetype(std::span<const std::uint8_t> truety
                                             const char* filename);
 
 // Writes the WOFF2 form of font's TrueType (truetype_bytes() with the
-// options of the environment) to filename; throws fatal_error as
+// options of the environment) to the destination to; throws fatal_error as
 // truetype_bytes() and woff2_of_truetype() do, or on a failure to open,
 // write or close the file.
-void write_woff2_font(const bitmap_font& font, const char* filename);
+void write_woff2_font(const bitmap_font& font, const font_destination& to);
 
 }  // namespace glyphmint
