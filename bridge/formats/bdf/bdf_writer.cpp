@@ -19,6 +19,7 @@
 #include "formats/bdf/bdf_metrics.h"
 #include "model/run_budget.h"
 #include "output_file.h"
+#include "uninitialized_array.h"
 
 namespace glyphmint {
 
@@ -322,7 +323,7 @@ void write_bdf_font(const bitmap_font& font, const font_destination& to) {
     std::vector<std::uint8_t> scratch(widest_row);
     const std::string_view end = "ENDFONT\n";
     const std::size_t room = STRETCH + std::max(glyph_room, end.size());
-    const auto text = std::make_unique_for_overwrite<char[]>(room);
+    const auto text = make_uninitialized_array<char>(room);
     char* p = text.get();
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         p = put_glyph(p, font.glyphs[i], i, points, resolution_x, scratch);
