@@ -94,17 +94,18 @@ struct format_driver {
     using writer = void (*)(const bitmap_font& font, const font_destination& destination,
                             const run_options& options);
 
+    // A row gives its extensions and numbering, and what else it has.
     std::span<const format_extension> extensions;
-    reader read;   // nullptr: written only
-    writer write;  // nullptr: read only
+    reader read = nullptr;   // nullptr: written only
+    writer write = nullptr;  // nullptr: read only
     glyph_numbering numbering;
-    format_limits limits;
+    format_limits limits{};
     unsigned writer_options = NO_WRITER_OPTION;  // writer_option bits its writer takes
     // The lines the usage text gives the format and its options, empty when
     // another row's lines tell of it, and their place among the rows' lines
     // (the bridge's first format, BDF, is told of first).
-    std::string_view usage;
-    std::string_view option_usage;
+    std::string_view usage{};
+    std::string_view option_usage{};
     int usage_place = 0;
 };
 

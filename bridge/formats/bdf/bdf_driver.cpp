@@ -32,11 +32,7 @@ const format_driver BDF_DRIVER{
     .read = read_bdf,
     .write = write_bdf,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      BDF  .bdf\n",
-    .option_usage = {},
-    .usage_place = 0,
 };
 
 }  // namespace glyphmint

@@ -27,10 +27,7 @@ constexpr format_extension OUTLINE_EXTENSIONS[] = {
 const format_driver PCF_DRIVER{
     .extensions = PCF_EXTENSIONS,
     .read = read_through_freetype,
-    .write = nullptr,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      PCF  .pcf .pcf.gz, FON .fon, OTF .otf, and the collections TTC\n"
              "           .ttc, OTC .otc: read only\n",
     .option_usage = "    --size PX        draws an outline font PX pixels per em, or takes the\n"
@@ -42,25 +39,13 @@ const format_driver PCF_DRIVER{
 const format_driver FON_DRIVER{
     .extensions = FON_EXTENSIONS,
     .read = read_through_freetype,
-    .write = nullptr,
     .numbering = glyph_numbering::CODE_PAGE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
-    .usage = {},
-    .option_usage = {},
-    .usage_place = 0,
 };
 
 const format_driver OUTLINE_DRIVER{
     .extensions = OUTLINE_EXTENSIONS,
     .read = read_through_freetype,
-    .write = nullptr,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
-    .usage = {},
-    .option_usage = {},
-    .usage_place = 0,
 };
 
 }  // namespace glyphmint

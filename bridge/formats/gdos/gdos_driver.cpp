@@ -117,13 +117,10 @@ constexpr format_extension DEVICE_EXTENSIONS[] = {
 
 const format_driver C_DRIVER{
     .extensions = C_EXTENSIONS,
-    .read = nullptr,
     .write = write_c,
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = GDOS_LIMITS,
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      C    .c, written only\n",
-    .option_usage = {},
     .usage_place = 3,
 };
 
@@ -133,9 +130,7 @@ const format_driver TXT_DRIVER{
     .write = write_text,
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = GDOS_LIMITS,
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      TXT  .txt\n",
-    .option_usage = {},
     .usage_place = 1,
 };
 
@@ -162,9 +157,6 @@ const format_driver GDOS_DEVICE_DRIVER{
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = GDOS_LIMITS,
     .writer_options = BYTE_ORDER_OPTIONS,
-    .usage = {},
-    .option_usage = {},
-    .usage_place = 0,
 };
 
 }  // namespace glyphmint

@@ -24,9 +24,7 @@ const format_driver HEX_DRIVER{
     .write = write_hex,
     .numbering = glyph_numbering::UNICODE,
     .limits = {MAX_CODE, 16},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      HEX  .hex, a glyph a line in hex digits: 8 or 16 pixels wide, 16 high\n",
-    .option_usage = {},
     .usage_place = 4,
 };
 

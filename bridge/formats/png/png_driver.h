@@ -16,11 +16,9 @@ inline constexpr format_extension PNG_EXTENSIONS[] = {{"PNG", ".png", ".PNG"}};
 constexpr format_driver picture_row(format_driver::writer write) {
     return {
         .extensions = PNG_EXTENSIONS,
-        .read = nullptr,
-        .write = write,
+            .write = write,
         .numbering = glyph_numbering::AS_GIVEN,
-        .limits = {},
-        .writer_options = PICTURE_OPTIONS,
+            .writer_options = PICTURE_OPTIONS,
         .usage = "      PNG  .png, written only: a sheet of every glyph, or a sample text\n",
         .option_usage = "    --scale N        draws each pixel of the font N x N in a PNG (1 to 64)\n"
                         "    --sample TEXT    draws TEXT set in the font instead of the sheet\n",

@@ -33,8 +33,6 @@ const format_driver PSF_DRIVER{
     .read = read_psf,
     .write = write_psf,
     .numbering = glyph_numbering::POSITION,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      PSF  .psf .psfu, and .psf.gz .psfu.gz read only\n",
     .option_usage = "    --psf1           writes PSF version 1\n",
     .usage_place = 4,

@@ -43,7 +43,6 @@ const format_driver ROM_DRIVER{
     .write = write_rom,
     .numbering = glyph_numbering::GDOS_CODE,
     .limits = {static_cast<std::int32_t>(ROM_GLYPHS) - 1, ROM_MAX_HEIGHT},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      ROM  .f08 .f14 .f16 .rom, raw ROM fonts: 256 cells 8 pixels wide and 8,\n"
              "           14, 16 or (.rom) --height rows high\n",
     .option_usage = "    --height N       the rows of a .rom font's cells (1 to 32)\n",

@@ -42,8 +42,6 @@ const format_driver TTF_DRIVER{
     .read = SFNT_READER,
     .write = write_ttf,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
 #if GLYPHMINT_FREETYPE
     .usage = "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
              "           strike of the font's pixel size\n",
@@ -51,7 +49,6 @@ const format_driver TTF_DRIVER{
     .usage = "      TTF  .ttf, the glyphs as pixel outlines, and OTB .otb, as a bitmap\n"
              "           strike of the font's pixel size: written only\n",
 #endif
-    .option_usage = {},
     .usage_place = 5,
 };
 
@@ -60,11 +57,6 @@ const format_driver OTB_DRIVER{
     .read = SFNT_READER,
     .write = write_otb,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
-    .usage = {},
-    .option_usage = {},
-    .usage_place = 0,
 };
 
 #if GLYPHMINT_WOFF2
@@ -80,13 +72,9 @@ constexpr format_extension WOFF2_EXTENSIONS[] = {{"WOFF2", ".woff2", ".WOFF2"}};
 
 const format_driver WOFF2_DRIVER{
     .extensions = WOFF2_EXTENSIONS,
-    .read = nullptr,
     .write = write_woff2,
     .numbering = glyph_numbering::UNICODE,
-    .limits = {},
-    .writer_options = NO_WRITER_OPTION,
     .usage = "      WOFF2 .woff2, written only: the TrueType compressed for web pages\n",
-    .option_usage = {},
     .usage_place = 5,
 };
 #endif
