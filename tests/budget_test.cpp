@@ -3,7 +3,6 @@
 // under a limit on the bridge's address space with its exact message.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 #if GLYPHMINT_FREETYPE
 #include "formats/freetype/freetype_font.h"
 #endif
+#include "gzip_data.h"
 #include "test_support.h"
 #include "truetype_builder.h"
 
@@ -166,21 +166,6 @@ std::string psf2(std::uint32_t count, std::uint32_t width, std::uint32_t height)
         }
     }
     return file + std::string(std::size_t{count} * glyph_bytes, '\0');
-}
-
-// data as one gzip member.
-std::string gzip(const std::string& data) {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&s, static_cast<uLong>(data.size())) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
 }
 
 std::vector<cli_case> psf_cases() {

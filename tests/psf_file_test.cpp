@@ -2,7 +2,6 @@
 // each case one field away from a valid font.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -12,12 +11,14 @@
 #include "file_bytes.h"
 #include "formats/format_driver.h"
 #include "formats/psf/psf_file.h"
+#include "gzip_data.h"
 #include "test_support.h"
 
 namespace glyphmint {
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
+using glyphmint_test::gzip;
 using glyphmint_test::temp_dir;
 
 void add_u16(bytes& out, unsigned v) {
@@ -325,21 +326,6 @@ TEST(PsfWriter, Refusals) {
         }
         EXPECT_EQ(message, c.message);
     }
-}
-
-// gzip members of data, as gzip writes them.
-bytes gzip(const bytes& data) {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    bytes out(deflateBound(&s, static_cast<uLong>(data.size())) + 32);
-    s.next_in = const_cast<Bytef*>(data.data());
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
 }
 
 std::string gunzip_error(const bytes& data, std::size_t limit) {

@@ -6,7 +6,6 @@
 // are those of the file it writes, and no file is made.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,24 +18,11 @@
 #include "failure.h"
 #include "formats/bdf/bdf_reader.h"
 #include "formats/format_table.h"
+#include "gzip_data.h"
 #include "test_support.h"
 
 namespace glyphmint_test {
 namespace {
-
-std::string gzip(const std::string& data) {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&s, static_cast<uLong>(data.size())) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
 
 struct outcome {
     int status = -1;
